@@ -1,0 +1,171 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Reflection.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine {
+
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine& Engine::current() {
+  assert(g_engine && "no engine is running");
+  return *g_engine;
+}
+bool Engine::running() { return g_engine != nullptr; }
+
+Engine::Engine(Platform platform, EngineOptions options)
+    : platform_(platform), options_(options), random_(options.seed), routines_(time_, log_), timers_(log_) {
+  assert(!g_engine && "only one engine runs at a time");
+  g_engine = this;
+  SetCurrentLogger(&log_);
+  RoutineScheduler::SetCurrent(&routines_);
+  scenes_ = std::make_unique<SceneManager>(*this);
+  ui_ = std::make_unique<UiSystem>(*this);
+  ui_->SetScreenSize(options.screenWidth, options.screenHeight);
+}
+
+Engine::~Engine() {
+  scenes_->Shutdown();
+  scenes_.reset();
+  RoutineScheduler::SetCurrent(nullptr);
+  SetCurrentLogger(nullptr);
+  g_engine = nullptr;
+}
+
+void Engine::Guard(const Behaviour& b, const char* callback, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log_.Error(std::string(b.Type().name) + "." + callback + " threw: " + e.what());
+  } catch (...) {
+    log_.Error(std::string(b.Type().name) + "." + callback + " threw an unknown exception");
+  }
+}
+
+void Engine::GuardCall(const Behaviour& b, const char* callback, void (Behaviour::*fn)()) {
+  try {
+    (const_cast<Behaviour&>(b).*fn)();
+  } catch (const std::exception& e) {
+    log_.Error(std::string(b.Type().name) + "." + callback + " threw: " + e.what());
+  } catch (...) {
+    log_.Error(std::string(b.Type().name) + "." + callback + " threw an unknown exception");
+  }
+}
+
+void Engine::Unregister(Behaviour* b) {
+  auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+  if (it != behaviours_.end()) *it = nullptr;  // compacted at the end of the frame
+  unregisteredDuringFrame_ = true;
+}
+
+void Engine::AddHook(FrameStage stage, std::function<void()> fn) { hooks_.emplace_back(stage, std::move(fn)); }
+
+void Engine::RunHooks(FrameStage stage) {
+  for (std::size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].first == stage) hooks_[i].second();
+  }
+}
+
+namespace {
+bool Runs(const Behaviour* b) {
+  if (!b || !b->enabled()) return false;
+  const GameObject& o = b->gameObject();
+  return o.scene() && o.scene()->live() && !o.IsDestroyed() && o.activeInHierarchy();
+}
+}  // namespace
+
+void Engine::RunFixedUpdate() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (Runs(b) && b->started_) GuardCall(*b, "FixedUpdate", &Behaviour::FixedUpdate);
+  }
+}
+
+void Engine::FixedSteps() {
+  fixedAccumulator_ += static_cast<double>(time_.deltaTime_);
+  int steps = 0;
+  const double dt = time_.fixedDeltaTime_;
+  while (fixedAccumulator_ + 1e-9 >= dt && steps < Time::kMaxFixedStepsPerFrame) {
+    fixedAccumulator_ -= dt;
+    ++steps;
+    time_.inFixedStep_ = true;
+    time_.fixedTime_ += dt;
+    RunFixedUpdate();
+    if (physics_) physics_->Step(time_.fixedDeltaTime_);
+    time_.inFixedStep_ = false;
+  }
+  if (steps == Time::kMaxFixedStepsPerFrame && fixedAccumulator_ >= dt) fixedAccumulator_ = 0;
+}
+
+void Engine::StartAndUpdate() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (Runs(b) && !b->started_) {
+      b->started_ = true;
+      GuardCall(*b, "Start", &Behaviour::Start);
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (Runs(b) && b->started_) GuardCall(*b, "Update", &Behaviour::Update);
+  }
+}
+
+void Engine::LateUpdate() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (Runs(b) && b->started_) GuardCall(*b, "LateUpdate", &Behaviour::LateUpdate);
+  }
+}
+
+void Engine::Frame(double realSeconds) {
+  if (realSeconds < 0) realSeconds = 0;
+  float unscaled = static_cast<float>(std::min(realSeconds, static_cast<double>(Time::kMaximumDeltaTime)));
+  ++time_.frameCount_;
+  time_.realtime_ += realSeconds;
+  time_.unscaledDeltaTime_ = unscaled;
+  time_.unscaledTime_ += unscaled;
+  time_.deltaTime_ = unscaled * time_.timeScale_;
+  time_.time_ += time_.deltaTime_;
+
+  FixedSteps();                      // 1
+  input_.BeginFrame();               // 2
+  ui_->ProcessInput(input_);
+  RunHooks(FrameStage::AfterInput);
+  StartAndUpdate();                  // 3
+  routines_.TickFrame();             // 4
+  timers_.Tick(time_.time_);         // 5
+  LateUpdate();                      // 6
+  RunHooks(FrameStage::AfterLateUpdate);
+  ui_->Layout();                     // 7
+  RunHooks(FrameStage::Render);
+  routines_.TickEndOfFrame();        // 8
+  RunHooks(FrameStage::EndOfFrame);
+  scenes_->EndOfFrame();             // 9
+  if (unregisteredDuringFrame_) {
+    std::erase(behaviours_, nullptr);
+    unregisteredDuringFrame_ = false;
+  }
+}
+
+void Engine::NotifyQuit() {
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (Runs(b)) GuardCall(*b, "OnApplicationQuit", &Behaviour::OnApplicationQuit);
+  }
+  if (platform_.prefs) platform_.prefs->Save();
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#pragma once
+// GameObject: a named node of a scene with a Transform and components it owns.
+// Create objects through Scene::CreateObject (or GameObject::Instantiate at run time);
+// destroy them with Destroy(), which takes effect at the end of the frame.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+class Engine;
+
+class GameObject : public Trackable {
+ public:
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform& transform() const { return *transform_; }
+  Scene* scene() const { return scene_; }
+  Engine* engine() const;
+
+  bool activeSelf() const { return activeSelf_; }
+  /// True when this object and all its parents are active.
+  bool activeInHierarchy() const;
+  /// Sets this object's own active flag; raises Awake/OnEnable/OnDisable across the subtree
+  /// as objects enter or leave the active hierarchy (when its scene is live).
+  void SetActive(bool value);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+  bool IsDestroyed() const { return destroyMarked_; }
+
+  /// Adds a component. On a live, active object it is awoken (and enabled) at once.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+
+  template <class T>
+  T* GetComponent() const {
+    if (auto* t = dynamic_cast<T*>(transform_)) return t;
+    for (auto& c : components_) {
+      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) return p;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_) {
+      if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) out.push_back(p);
+    }
+    return out;
+  }
+  /// Depth-first search of this object and its descendants (active ones only unless asked).
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if ((includeInactive || activeInHierarchy())) {
+      if (auto* p = GetComponent<T>()) return p;
+    }
+    for (Transform* child : transform_->children()) {
+      if (auto* p = child->gameObject().GetComponentInChildren<T>(includeInactive)) return p;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->transform_->parent() ? &o->transform_->parent()->gameObject() : nullptr) {
+      if (auto* p = o->GetComponent<T>()) return p;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// Finds a component by its reflected class name (or a base class name).
+  Component* FindComponent(const TypeInfo& type) const;
+
+ private:
+  friend class Scene;
+  friend class SceneManager;
+  friend class Transform;
+  friend class Engine;
+  friend class Behaviour;
+  GameObject(Scene* scene, std::string objectName, std::unique_ptr<Transform> transform);
+
+  void Attach(std::unique_ptr<Component> c);
+  static void ActivateTree(GameObject& o);
+  static void DeactivateTree(GameObject& o);
+  void Activate();    // entered the active hierarchy
+  void Deactivate();  // left the active hierarchy
+  void SetSceneRecursive(Scene* s);
+  bool Live() const;  // in a scene whose objects receive callbacks
+
+  Scene* scene_ = nullptr;
+  Transform* transform_ = nullptr;  // owned as components_[0]
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool destroyMarked_ = false;
+};
+
+/// Marks an object (and its children) or a component for destruction at the end of the frame.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+/// Marks the object to survive scene loads.
+void DontDestroyOnLoad(GameObject& object);
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/core/Rendering.h"
+
+namespace engine {
+
+TT_REGISTER(Camera, Behaviour, t) {
+  t.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("depth", &Camera::depth);
+}
+TT_REGISTER(Light, Behaviour, t) { t.field("intensity", &Light::intensity).field("shadows", &Light::shadows); }
+TT_REGISTER(MeshRenderer, Behaviour, t) { t.field("color", &MeshRenderer::color).field("decal", &MeshRenderer::decal); }
+
+}  // namespace engine

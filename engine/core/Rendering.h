@@ -1,0 +1,48 @@
+#pragma once
+// What the renderer reads from the scene: cameras, lights and simple meshes. The engine
+// never draws; in the window build engine/render turns these into GL calls each frame.
+
+#include <string>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+class Camera : public Behaviour {
+  TT_TYPE(Camera)
+ public:
+  /// Vertical field of view in degrees.
+  float fieldOfView = 60.0f;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  /// Cameras draw in increasing depth; the highest enabled one is the main view.
+  float depth = 0.0f;
+  glm::vec4 backgroundColor{0.53f, 0.74f, 0.92f, 1.0f};
+};
+
+class Light : public Behaviour {
+  TT_TYPE(Light)
+ public:
+  enum class LightType { Directional, Point };
+  LightType type = LightType::Directional;
+  glm::vec3 color{1.0f};
+  float intensity = 1.0f;
+  bool shadows = true;
+};
+
+/// A solid primitive drawn at the object's transform (unit size, scaled by the transform).
+class MeshRenderer : public Behaviour {
+  TT_TYPE(MeshRenderer)
+ public:
+  enum class Mesh { Cube, Sphere, Cylinder, Plane, Quad, Capsule, Wheel, Arrow };
+  Mesh mesh = Mesh::Cube;
+  glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
+  bool castShadows = true;
+  /// Marked areas (parking spots) are drawn as flat translucent decals on the road.
+  bool decal = false;
+};
+
+}  // namespace engine

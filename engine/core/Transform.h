@@ -1,0 +1,75 @@
+#pragma once
+// Transform: position, rotation and scale relative to the parent, with the hierarchy.
+// Every GameObject has exactly one (a RectTransform for UI objects).
+
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+
+namespace engine {
+
+class Transform : public Component {
+  TT_TYPE(Transform)
+ public:
+  glm::vec3 localPosition{0.0f};
+  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale{1.0f};
+
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  Transform* Find(std::string_view childName) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+
+  /// Re-parents this transform (nullptr makes it a root). With worldPositionStays the world
+  /// pose is kept; otherwise the local values are kept. The object's scene follows the parent's.
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  bool IsChildOf(const Transform& other) const;
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const;
+  glm::vec3 position() const;
+  void set_position(const glm::vec3& world);
+  glm::quat rotation() const;
+  void set_rotation(const glm::quat& world);
+  glm::vec3 lossyScale() const;
+  /// Euler angles in degrees (Z, then X, then Y, as game editors show them).
+  glm::vec3 localEulerAngles() const;
+  void set_localEulerAngles(const glm::vec3& degrees);
+  glm::vec3 eulerAngles() const;
+  void set_eulerAngles(const glm::vec3& degrees);
+
+  glm::vec3 forward() const;  // +Z
+  glm::vec3 right() const;    // +X
+  glm::vec3 up() const;       // +Y
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 TransformDirection(const glm::vec3& local) const;
+  /// Moves by `delta` in world space, or along the local axes when `selfSpace`.
+  void Translate(const glm::vec3& delta, bool selfSpace = true);
+  /// Rotates by Euler degrees about the local axes (or the world axes).
+  void Rotate(const glm::vec3& eulerDegrees, bool selfSpace = true);
+  void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
+
+  /// Euler degrees -> quaternion in the editor's Z-X-Y order; and back.
+  static glm::quat Euler(const glm::vec3& degrees);
+  static glm::vec3 ToEuler(const glm::quat& q);
+
+ private:
+  friend class GameObject;
+  friend class SceneManager;
+  friend class Scene;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  void DetachFromParent();
+};
+
+}  // namespace engine

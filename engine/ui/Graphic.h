@@ -1,0 +1,62 @@
+#pragma once
+// Drawable UI elements: Image (with fill amount), RawImage (a texture), Text.
+
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+using Color = glm::vec4;
+namespace colors {
+inline constexpr Color white{1, 1, 1, 1};
+inline constexpr Color black{0, 0, 0, 1};
+inline constexpr Color clear{0, 0, 0, 0};
+}  // namespace colors
+
+class Graphic : public Behaviour {
+  TT_TYPE(Graphic)
+ public:
+  Color color = colors::white;
+  /// Whether the pointer can hit this element.
+  bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+  TT_TYPE(Image)
+ public:
+  enum class ImageType { Simple, Sliced, Filled };
+  enum class FillMethod { Horizontal, Vertical, Radial360 };
+  /// The sprite's name; the renderer draws a rounded panel when empty.
+  std::string sprite;
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  /// 0..1 of a filled image shown.
+  float fillAmount = 1.0f;
+  /// Corner radius of the drawn panel, in canvas units.
+  float cornerRadius = 0.0f;
+};
+
+class RawImage : public Graphic {
+  TT_TYPE(RawImage)
+ public:
+  /// The file (or generated texture name) shown; empty draws the colour.
+  std::string texture;
+  /// Bumped whenever the pixels behind `texture` change.
+  int textureVersion = 0;
+};
+
+class Text : public Graphic {
+  TT_TYPE(Text)
+ public:
+  enum class Align { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+  std::string text;
+  int fontSize = 28;
+  bool bold = false;
+  Align alignment = Align::MiddleCenter;
+  Text() { raycastTarget = false; }
+};
+
+}  // namespace engine
