@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/WebClient.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -141,6 +142,7 @@ void Engine::Frame(double realSeconds) {
 
   FixedSteps();                      // 1
   input_.BeginFrame();               // 2
+  if (platform_.web) platform_.web->Poll();
   ui_->ProcessInput(input_);
   RunHooks(FrameStage::AfterInput);
   StartAndUpdate();                  // 3

@@ -278,3 +278,26 @@ class TypeBuilder {
   }                                                                                          \
   [[maybe_unused]] static const ::engine::TypeInfo& Class##_registered = Class::StaticType(); \
   static void Class##_reflect([[maybe_unused]] ::engine::TypeBuilder<Class>& t)
+
+/// Declares the reflected type of a static helper class (no instances).
+#define TT_STATIC_TYPE(Class) \
+ public:                      \
+  static const ::engine::TypeInfo& StaticType();
+
+/// Defines the reflected type of a static helper class: only static fields and operations.
+#define TT_REGISTER_STATIC(Class, t)                                                         \
+  static void Class##_reflect(::engine::TypeBuilder<Class>& t);                              \
+  const ::engine::TypeInfo& Class::StaticType() {                                            \
+    static const ::engine::TypeInfo* info = [] {                                              \
+      auto* ti = new ::engine::TypeInfo();                                                   \
+      ti->name = #Class;                                                                     \
+      ti->cast = [](::engine::Component*) -> void* { return nullptr; };                      \
+      ::engine::TypeBuilder<Class> b(*ti);                                                   \
+      Class##_reflect(b);                                                                    \
+      ::engine::TypeRegistry::Get().Add(ti);                                                 \
+      return ti;                                                                             \
+    }();                                                                                     \
+    return *info;                                                                            \
+  }                                                                                          \
+  [[maybe_unused]] static const ::engine::TypeInfo& Class##_registered = Class::StaticType(); \
+  static void Class##_reflect([[maybe_unused]] ::engine::TypeBuilder<Class>& t)

@@ -12,3 +12,9 @@ TT_REGISTER(Light, Behaviour, t) { t.field("intensity", &Light::intensity).field
 TT_REGISTER(MeshRenderer, Behaviour, t) { t.field("color", &MeshRenderer::color).field("decal", &MeshRenderer::decal); }
 
 }  // namespace engine
+
+#include "engine/core/Contacts.h"
+
+namespace engine {
+TT_REGISTER(Collider, Behaviour, t) { t.field("isTrigger", &Collider::isTrigger); }
+}  // namespace engine

@@ -1,0 +1,133 @@
+#include "app/AppHost.h"
+
+#include <cstdio>
+
+#include "engine/core/Statics.h"
+#include "engine/platform/CurlWebClient.h"
+#include "engine/platform/MemoryPreferenceStore.h"
+#include "engine/platform/ScriptedWebClient.h"
+#include "engine/platform/SqlitePreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+#include "game/shell/SceneNames.h"
+#include "scenes/Scenes.h"
+
+namespace app {
+
+void DefineSettings(engine::Settings& settings) {
+  settings.Define("identifier", "com.roadside.towtruck");
+  settings.Define("productName", "Tow Truck Rescue");
+}
+
+AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
+  DefineSettings(settings_);
+  if (options_.dataDir.empty() && options_.scripted) {
+    tempDir_.emplace();
+    dataDir_ = tempDir_->Path();
+  } else if (auto dir = engine::OpenDataDirectory(options_.dataDir)) {
+    dataDir_ = *dir;
+  } else {
+    std::fprintf(stderr, "towtruck: no usable data directory; progress will not be kept\n");
+  }
+  OpenServices();
+}
+
+AppHost::~AppHost() { StopEngine(); }
+
+void AppHost::OpenServices() {
+  if (dataDir_.empty()) {
+    prefs_ = std::make_unique<engine::MemoryPreferenceStore>();
+  } else {
+    prefs_ = std::make_unique<engine::SqlitePreferenceStore>(dataDir_);
+  }
+  if (options_.scripted) {
+    auto web = std::make_unique<engine::ScriptedWebClient>();
+    auto reach = std::make_unique<engine::ScriptedReachability>();
+    auto urls = std::make_unique<engine::RecordingUrlOpener>();
+    // Keep what a scenario scripted before a restart.
+    if (scriptedWeb_ == nullptr) {
+      scriptedWeb_ = web.get();
+      web_ = std::move(web);
+      scriptedReach_ = reach.get();
+      reach_ = std::move(reach);
+      recordingUrls_ = urls.get();
+      urls_ = std::move(urls);
+    }
+  } else {
+    web_ = std::make_unique<engine::CurlWebClient>();
+    reach_ = std::make_unique<engine::DesktopReachability>();
+    urls_ = std::make_unique<engine::DesktopUrlOpener>();
+  }
+  if (!device_) device_ = std::make_unique<engine::Device>(options_.platform, options_.scripted);
+}
+
+bool AppHost::Start(const std::optional<std::string>& scene) {
+  if (engine_) return false;
+  quit_ = false;
+  engine::Platform platform;
+  platform.prefs = prefs_.get();
+  platform.settings = &settings_;
+  platform.web = web_.get();
+  platform.reachability = reach_.get();
+  platform.urls = urls_.get();
+  platform.device = device_.get();
+  engine::EngineOptions eo;
+  eo.headless = options_.headless;
+  eo.seed = options_.seed;
+  engine_ = std::make_unique<engine::Engine>(platform, eo);
+  if (options_.trace) engine_->logger().SetEcho(stdout);
+  scenes::RegisterAll(engine_->scenes());
+  std::string first = scene.value_or(std::string(game::scenes::First));
+  return engine_->scenes().LoadImmediately(first);
+}
+
+void AppHost::Frame() { Frame(1.0 / static_cast<double>(options_.fps > 0 ? options_.fps : 60)); }
+
+void AppHost::Frame(double realSeconds) {
+  if (!engine_ || hasQuit()) return;
+  engine_->Frame(realSeconds);
+  if (device_->HasQuit() && !quit_) Quit();
+}
+
+void AppHost::Quit() {
+  if (!engine_ || quit_) return;
+  engine_->NotifyQuit();
+  device_->Quit();
+  quit_ = true;
+}
+
+bool AppHost::hasQuit() const { return quit_ || (device_ && device_->HasQuit()); }
+
+void AppHost::StopEngine() {
+  if (!engine_) return;
+  for (auto& l : engine_->logger().Lines()) pastLog_.push_back(l);
+  for (auto& t : engine_->ui().toastHistory()) pastToasts_.push_back(t.text);
+  engine_.reset();
+}
+
+bool AppHost::Restart() {
+  Quit();
+  StopEngine();
+  engine::ResetStatics();
+  prefs_.reset();  // closes the database before it is opened again
+  device_.reset();
+  OpenServices();
+  return Start();
+}
+
+std::vector<engine::LogLine> AppHost::AllLogLines() const {
+  std::vector<engine::LogLine> out = pastLog_;
+  if (engine_) {
+    for (auto& l : engine_->logger().Lines()) out.push_back(l);
+  }
+  return out;
+}
+
+std::vector<std::string> AppHost::AllToasts() const {
+  std::vector<std::string> out = pastToasts_;
+  if (engine_) {
+    for (auto& t : engine_->ui().toastHistory()) out.push_back(t.text);
+  }
+  return out;
+}
+
+}  // namespace app

@@ -1,0 +1,95 @@
+#pragma once
+// The application around the engine: the platform services (real in the window build,
+// scripted for scenarios and tests), the engine, the game's scenes and settings, and the
+// app's lifecycle (start, frames, quit, restart on the same data directory).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/UrlOpener.h"
+#include "engine/platform/ScriptedWebClient.h"
+#include "engine/platform/WebClient.h"
+
+namespace app {
+
+struct AppOptions {
+  /// Scripted services (scenarios, tests, the bot) or the real ones (the window build).
+  bool scripted = true;
+  bool headless = true;
+  /// Empty: a fresh temporary directory when scripted, the user's data directory otherwise.
+  std::filesystem::path dataDir;
+  int fps = 60;
+  std::uint32_t seed = 1;
+  bool trace = false;
+  engine::Device::Platform platform = engine::Device::Platform::Desktop;
+};
+
+/// Defines every setting of the app with its default value.
+void DefineSettings(engine::Settings& settings);
+
+class AppHost {
+ public:
+  explicit AppHost(AppOptions options);
+  ~AppHost();
+
+  /// Boots the engine at the first scene, or straight into `scene`. Runs no frame.
+  bool Start(const std::optional<std::string>& scene = std::nullopt);
+  bool started() const { return engine_ != nullptr; }
+  /// One frame of 1/fps seconds of real time (headless), or of `realSeconds`.
+  void Frame();
+  void Frame(double realSeconds);
+  /// Quit callbacks run and the store is flushed; the engine stops running frames.
+  void Quit();
+  bool hasQuit() const;
+  /// Quits, then starts again on the same data directory with fresh process state.
+  bool Restart();
+
+  engine::Engine& engine() { return *engine_; }
+  const AppOptions& options() const { return options_; }
+  const std::filesystem::path& dataDir() const { return dataDir_; }
+  engine::PreferenceStore& prefs() { return *prefs_; }
+  engine::Settings& settings() { return settings_; }
+  engine::Device& device() { return *device_; }
+  /// Scripted services (nullptr in a real run).
+  engine::ScriptedWebClient* scriptedWeb() { return scriptedWeb_; }
+  engine::ScriptedReachability* scriptedReachability() { return scriptedReach_; }
+  engine::RecordingUrlOpener* recordingUrls() { return recordingUrls_; }
+
+  /// Every log line since the first start, across restarts.
+  std::vector<engine::LogLine> AllLogLines() const;
+  /// Every toast shown since the first start, across restarts.
+  std::vector<std::string> AllToasts() const;
+
+ private:
+  void OpenServices();
+  void StopEngine();
+
+  AppOptions options_;
+  std::optional<engine::TemporaryDataDirectory> tempDir_;
+  std::filesystem::path dataDir_;
+  engine::Settings settings_;
+  std::unique_ptr<engine::PreferenceStore> prefs_;
+  std::unique_ptr<engine::WebClient> web_;
+  std::unique_ptr<engine::Reachability> reach_;
+  std::unique_ptr<engine::UrlOpener> urls_;
+  std::unique_ptr<engine::Device> device_;
+  engine::ScriptedWebClient* scriptedWeb_ = nullptr;
+  engine::ScriptedReachability* scriptedReach_ = nullptr;
+  engine::RecordingUrlOpener* recordingUrls_ = nullptr;
+  std::unique_ptr<engine::Engine> engine_;
+  std::vector<engine::LogLine> pastLog_;
+  std::vector<std::string> pastToasts_;
+  bool quit_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,115 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+
+namespace {
+bool ParseInt(const char* s, long min, long max, long& out) {
+  const char* end = s + std::strlen(s);
+  auto r = std::from_chars(s, end, out);
+  return r.ec == std::errc() && r.ptr == end && out >= min && out <= max;
+}
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
+  CommandLine cl;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char* name) -> const char* {
+      if (i + 1 >= argc) {
+        error = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      cl.help = true;
+    } else if (arg == "--headless") {
+      cl.headless = true;
+    } else if (arg == "--demo") {
+      cl.demo = true;
+    } else if (arg == "--trace") {
+      cl.trace = true;
+    } else if (arg == "--scenario") {
+      const char* v = value("--scenario");
+      if (!v) return std::nullopt;
+      cl.scenario = v;
+    } else if (arg == "--data-dir") {
+      const char* v = value("--data-dir");
+      if (!v) return std::nullopt;
+      cl.dataDir = v;
+    } else if (arg == "--fps") {
+      const char* v = value("--fps");
+      long n = 0;
+      if (!v || !ParseInt(v, 1, 1000, n)) {
+        if (v) error = "--fps takes a whole number from 1 to 1000";
+        return std::nullopt;
+      }
+      cl.fps = static_cast<int>(n);
+    } else if (arg == "--seed") {
+      const char* v = value("--seed");
+      long n = 0;
+      if (!v || !ParseInt(v, 0, 4294967295L, n)) {
+        if (v) error = "--seed takes a whole number from 0 to 4294967295";
+        return std::nullopt;
+      }
+      cl.seed = static_cast<std::uint32_t>(n);
+    } else if (arg == "--platform") {
+      const char* v = value("--platform");
+      if (!v) return std::nullopt;
+      auto p = engine::ParsePlatform(v);
+      if (!p) {
+        error = "--platform is one of desktop, android, ios";
+        return std::nullopt;
+      }
+      cl.platform = *p;
+    } else if (arg == "--setting") {
+      const char* v = value("--setting");
+      if (!v) return std::nullopt;
+      std::string kv = v;
+      auto eq = kv.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--setting takes KEY=VALUE";
+        return std::nullopt;
+      }
+      cl.settings.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+    } else {
+      error = "unknown argument " + arg + " (see --help)";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}
+
+const char* HelpText() {
+  return R"(towtruck - a tow-truck driving game
+
+usage:
+  towtruck                      play in a window (the headless demo when no display exists)
+  towtruck --headless --scenario FILE [options]
+                                run a scenario file without a window and check what it did
+  towtruck --scenario FILE      run a scenario file in the window, drawing every frame
+  towtruck --headless --demo    play the game's road headless and print what happened
+
+options:
+  --data-dir DIR        where progress and settings are kept (default: $XDG_DATA_HOME/towtruck,
+                        or ~/.local/share/towtruck; a scenario gets a fresh temporary directory)
+  --fps N               frames per second of the headless clock (default 60)
+  --seed N              seed of the random source (default 1)
+  --platform P          the platform the app reports: desktop (default), android, ios
+  --setting KEY=VALUE   override one of the app's settings for this run
+  --trace               print each scenario command as it runs and every engine log line
+  --help                this text
+
+exit status of a scenario run: 0 every check held; 1 a check failed (the file, line, expected
+and actual value are printed); 2 the file cannot be read or parsed, or it uses a command of a
+feature that is not built.
+
+In the window: the mouse is the finger; arrows or WASD drive, Space brakes; Escape is the
+device's back key; F11 toggles fullscreen; F1 shows the inspector.
+)";
+}
+
+}  // namespace app

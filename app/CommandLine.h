@@ -1,0 +1,34 @@
+#pragma once
+// The towtruck command line.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/Device.h"
+
+namespace app {
+
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  bool demo = false;
+  std::filesystem::path scenario;
+  std::filesystem::path dataDir;
+  int fps = 60;
+  std::uint32_t seed = 1;
+  bool trace = false;
+  engine::Device::Platform platform = engine::Device::Platform::Desktop;
+  std::vector<std::pair<std::string, std::string>> settings;
+};
+
+/// Parses argv; on a bad argument returns nothing and sets `error`.
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error);
+
+/// The text `towtruck --help` prints.
+const char* HelpText();
+
+}  // namespace app

@@ -1,0 +1,339 @@
+// The checks of a scenario file: each says whether it holds now, what it expected and what
+// it found.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/scenario/Refs.h"
+#include "app/scenario/Runner.h"
+#include "engine/anim/Animator.h"
+#include "engine/platform/ScriptedWebClient.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app::scenario {
+
+namespace {
+
+struct BadCheck {
+  std::string message;
+};
+
+std::string Fmt(double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+double Num(const Token& t) {
+  auto v = ParseNumber(t.text);
+  if (!v) throw BadCheck{"expected a number, got '" + t.text + "'"};
+  return *v;
+}
+
+bool Flag(const Token& t) {
+  auto v = ParseBool(t.text);
+  if (!v) throw BadCheck{"expected true or false, got '" + t.text + "'"};
+  return *v;
+}
+
+std::string Vec(std::initializer_list<float> v) {
+  std::string s;
+  for (float x : v) s += (s.empty() ? "" : " ") + Fmt(static_cast<double>(x));
+  return s;
+}
+
+bool Near(float a, double b, double tol) { return std::abs(static_cast<double>(a) - b) <= tol; }
+
+std::string Q(const std::string& s) { return "\"" + s + "\""; }
+
+bool ValueMatches(const engine::Value& actual, const Token& expected) {
+  if (auto b = std::get_if<bool>(&actual)) {
+    auto e = ParseBool(expected.text);
+    return e && *e == *b;
+  }
+  if (auto i = std::get_if<int>(&actual)) {
+    auto e = ParseNumber(expected.text);
+    return e && std::abs(*e - *i) < 1e-9;
+  }
+  if (auto f = std::get_if<float>(&actual)) {
+    auto e = ParseNumber(expected.text);
+    return e && std::abs(*e - static_cast<double>(*f)) <= 1e-4;
+  }
+  if (auto s = std::get_if<std::string>(&actual)) return *s == expected.text;
+  return expected.text == "nothing";
+}
+
+engine::Text* TextOf(engine::GameObject& o) {
+  if (auto* t = o.GetComponent<engine::Text>()) return t;
+  return o.GetComponentInChildren<engine::Text>(true);
+}
+
+}  // namespace
+
+Runner::Held Runner::Check(Words w) {
+  if (w.empty()) throw BadCheck{"an empty check"};
+  const std::string& kind = w[0].text;
+  Words a = w.subspan(1);
+  auto need = [&](std::size_t n, const char* usage) {
+    if (a.size() != n) throw BadCheck{std::string("usage: expect ") + usage};
+  };
+  auto object = [&](const Token& ref) -> engine::GameObject* {
+    std::string why;
+    engine::GameObject* o = ResolveObject(E(), ref.text, why);
+    return o;
+  };
+  auto missing = [&](const Token& ref) {
+    std::string why;
+    ResolveObject(E(), ref.text, why);
+    return Held{false, "an object for " + ref.text, why};
+  };
+
+  try {
+    if (kind == "not") {
+      Held h = Check(a);
+      return Held{!h.ok, "not " + h.expected, h.got};
+    }
+    if (kind == "scene") {
+      need(1, "scene NAME");
+      engine::Scene* s = E().scenes().activeScene();
+      std::string got = s ? s->name : "no scene";
+      return Held{got == a[0].text, "scene " + a[0].text, got};
+    }
+    if (kind == "active") {
+      need(2, "active REF true|false");
+      bool want = Flag(a[1]);
+      engine::GameObject* o = object(a[0]);
+      if (!o) return want ? missing(a[0]) : Held{true, "", ""};
+      bool got = o->activeInHierarchy();
+      return Held{got == want, a[0].text + " active " + (want ? "true" : "false"), got ? "true" : "false"};
+    }
+    if (kind == "enabled") {
+      need(3, "enabled REF CLASS true|false");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      const engine::TypeInfo* t = engine::TypeRegistry::Get().Find(a[1].text);
+      if (!t) throw BadCheck{"unknown class " + a[1].text};
+      engine::Component* c = o->FindComponent(*t);
+      auto* b = dynamic_cast<engine::Behaviour*>(c);
+      if (!b) return Held{false, a[1].text + " on " + a[0].text, "none"};
+      bool want = Flag(a[2]);
+      return Held{b->enabled() == want, a[1].text + " enabled " + a[2].text, b->enabled() ? "true" : "false"};
+    }
+    if (kind == "text") {
+      need(2, "text REF \"TEXT\"");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      engine::Text* t = TextOf(*o);
+      if (!t) return Held{false, "a text on " + a[0].text, "none"};
+      return Held{t->text == a[1].text, Q(a[1].text), Q(t->text)};
+    }
+    if (kind == "fill") {
+      need(2, "fill REF NUMBER");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      auto* img = o->GetComponent<engine::Image>();
+      if (!img) return Held{false, "an image on " + a[0].text, "none"};
+      return Held{Near(img->fillAmount, Num(a[1]), 1e-4), "fill " + a[1].text, Fmt(img->fillAmount)};
+    }
+    if (kind == "value") {
+      need(2, "value REF NUMBER");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      float v;
+      if (auto* s = o->GetComponent<engine::Slider>()) v = s->value();
+      else if (auto* sb = o->GetComponent<engine::Scrollbar>()) v = sb->value();
+      else return Held{false, "a slider on " + a[0].text, "none"};
+      return Held{Near(v, Num(a[1]), 1e-4), "value " + a[1].text, Fmt(v)};
+    }
+    if (kind == "interactable") {
+      need(2, "interactable REF true|false");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      auto* s = o->GetComponent<engine::Selectable>();
+      if (!s) return Held{false, "a button or slider on " + a[0].text, "none"};
+      bool want = Flag(a[1]);
+      return Held{s->interactable == want, "interactable " + a[1].text, s->interactable ? "true" : "false"};
+    }
+    if (kind == "color") {
+      need(5, "color REF R G B A");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      auto* g = o->GetComponent<engine::Graphic>();
+      if (!g) return Held{false, "an image or text on " + a[0].text, "none"};
+      bool ok = true;
+      for (int i = 0; i < 4; ++i) ok = ok && Near(g->color[i], Num(a[static_cast<std::size_t>(i) + 1]), 1e-3);
+      return Held{ok, "color " + a[1].text + " " + a[2].text + " " + a[3].text + " " + a[4].text,
+                  Vec({g->color.r, g->color.g, g->color.b, g->color.a})};
+    }
+    if (kind == "scale" || kind == "position") {
+      need(4, "scale|position REF X Y Z");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      glm::vec3 v = o->transform().localScale;
+      if (kind == "position") {
+        v = o->transform().localPosition;
+        if (auto* rt = o->GetComponent<engine::RectTransform>()) v = {rt->anchoredPosition, v.z};
+      }
+      bool ok = Near(v.x, Num(a[1]), 1e-3) && Near(v.y, Num(a[2]), 1e-3) && Near(v.z, Num(a[3]), 1e-3);
+      return Held{ok, kind + " " + a[1].text + " " + a[2].text + " " + a[3].text, Vec({v.x, v.y, v.z})};
+    }
+    if (kind == "rotation") {
+      need(5, "rotation REF X Y Z W");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      glm::quat q = o->transform().localRotation;
+      double e[4] = {Num(a[1]), Num(a[2]), Num(a[3]), Num(a[4])};
+      auto same = [&](float sign) {
+        return Near(sign * q.x, e[0], 1e-3) && Near(sign * q.y, e[1], 1e-3) && Near(sign * q.z, e[2], 1e-3) &&
+               Near(sign * q.w, e[3], 1e-3);
+      };
+      return Held{same(1) || same(-1), "rotation " + a[1].text + " " + a[2].text + " " + a[3].text + " " + a[4].text,
+                  Vec({q.x, q.y, q.z, q.w})};
+    }
+    if (kind == "param") {
+      need(3, "param REF NAME VALUE");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      auto* an = o->GetComponent<engine::Animator>();
+      if (!an) return Held{false, "an animator on " + a[0].text, "none"};
+      auto p = an->Get(a[1].text);
+      if (!p) return Held{false, "parameter " + a[1].text, "no such parameter"};
+      engine::Value v = std::visit([](auto x) { return engine::Value(x); }, *p);
+      return Held{ValueMatches(v, a[2]), a[1].text + " = " + a[2].text, engine::ToString(v)};
+    }
+    if (kind == "children") {
+      need(2, "children REF N");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      int n = o->transform().childCount();
+      return Held{n == static_cast<int>(Num(a[1])), a[1].text + " children", std::to_string(n)};
+    }
+    if (kind == "instances") {
+      need(2, "instances CLASS N");
+      const engine::TypeInfo* t = engine::TypeRegistry::Get().Find(a[0].text);
+      if (!t) throw BadCheck{"unknown class " + a[0].text};
+      int n = static_cast<int>(Instances(E(), *t).size());
+      return Held{n == static_cast<int>(Num(a[1])), a[1].text + " instances of " + a[0].text, std::to_string(n)};
+    }
+    if (kind == "result") {
+      if (a.size() < 2) throw BadCheck{"usage: expect result CLASS.OP [ARG...] VALUE"};
+      engine::Value v = CallOp(a[0].text, a.subspan(1, a.size() - 2));
+      const Token& want = a[a.size() - 1];
+      return Held{ValueMatches(v, want), a[0].text + " = " + want.text, engine::ToString(v)};
+    }
+    if (kind == "field") {
+      if (a.size() != 2 && a.size() != 3) throw BadCheck{"usage: expect field [REF] CLASS.FIELD VALUE"};
+      const Token& spec = a[a.size() - 2];
+      const Token& want = a[a.size() - 1];
+      auto ref = ParseClassRef(spec.text);
+      if (!ref || ref->member.empty()) throw BadCheck{"expected CLASS.FIELD, got " + spec.text};
+      const engine::FieldInfo* f = ref->type->FindField(ref->member);
+      if (!f) throw BadCheck{ref->type->name + " has no field " + ref->member};
+      if (!f->get) throw BadCheck{ref->type->name + "." + ref->member + " is not a scalar field"};
+      void* self = nullptr;
+      if (!f->isStatic) {
+        engine::Component* c = nullptr;
+        if (a.size() == 3) {
+          engine::GameObject* o = object(a[0]);
+          if (!o) return missing(a[0]);
+          c = o->FindComponent(*ref->type);
+          if (!c) return Held{false, ref->type->name + " on " + a[0].text, "none"};
+        } else {
+          c = PickInstance(E(), *ref);
+          if (!c) return Held{false, "an instance of " + ref->type->name, "none"};
+        }
+        self = f->owner->cast(c);
+      }
+      engine::Value v = f->get(self);
+      return Held{ValueMatches(v, want), spec.text + " = " + want.text, engine::ToString(v)};
+    }
+    if (kind == "timescale") {
+      need(1, "timescale NUMBER");
+      float t = E().time().timeScale();
+      return Held{Near(t, Num(a[0]), 1e-4), "timescale " + a[0].text, Fmt(t)};
+    }
+    if (kind == "pref") {
+      need(3, "pref int|float|string KEY VALUE");
+      auto v = host_->prefs().Find(a[1].text);
+      std::string want = a[0].text + " " + a[2].text;
+      if (!v) return Held{false, want, "no such key"};
+      std::string got = std::string(engine::PrefTypeName(v->Type())) + " " + engine::FormatPrefValue(*v);
+      bool ok = false;
+      if (a[0].text == "int" && v->Type() == engine::PrefType::Int) ok = v->AsInt() == static_cast<int>(Num(a[2]));
+      else if (a[0].text == "float" && v->Type() == engine::PrefType::Float) ok = Near(v->AsFloat(), Num(a[2]), 1e-4);
+      else if (a[0].text == "string" && v->Type() == engine::PrefType::String) ok = v->AsString() == a[2].text;
+      else if (a[0].text != "int" && a[0].text != "float" && a[0].text != "string") throw BadCheck{"unknown type " + a[0].text};
+      return Held{ok, want, got};
+    }
+    if (kind == "nopref") {
+      need(1, "nopref KEY");
+      auto v = host_->prefs().Find(a[0].text);
+      return Held{!v, "no key " + a[0].text, v ? engine::FormatPrefValue(*v) : "none"};
+    }
+    if (kind == "log" || kind == "no-log" || kind == "log-count" || kind == "log-contains") {
+      if (a.empty()) throw BadCheck{"usage: expect " + kind + " \"LINE\""};
+      auto lines = host_->AllLogLines();
+      int exact = 0;
+      bool contains = false;
+      for (auto& l : lines) {
+        if (l.text == a[0].text) ++exact;
+        if (l.text.find(a[0].text) != std::string::npos) contains = true;
+      }
+      std::string last = lines.empty() ? "no log lines" : "last line " + Q(lines.back().text);
+      if (kind == "log") return Held{exact > 0, "log " + Q(a[0].text), last};
+      if (kind == "no-log") return Held{exact == 0, "no log " + Q(a[0].text), std::to_string(exact) + " such lines"};
+      if (kind == "log-contains") return Held{contains, "a log line containing " + Q(a[0].text), last};
+      need(2, "log-count \"LINE\" N");
+      return Held{exact == static_cast<int>(Num(a[1])), a[1].text + " lines " + Q(a[0].text), std::to_string(exact)};
+    }
+    if (kind == "toast" || kind == "toast-count") {
+      auto toasts = host_->AllToasts();
+      need(1, "toast \"TEXT\" | toast-count N");
+      if (kind == "toast-count") {
+        return Held{static_cast<int>(toasts.size()) == static_cast<int>(Num(a[0])), a[0].text + " toasts",
+                    std::to_string(toasts.size())};
+      }
+      bool found = std::find(toasts.begin(), toasts.end(), a[0].text) != toasts.end();
+      return Held{found, "toast " + Q(a[0].text), toasts.empty() ? "no toasts" : "last toast " + Q(toasts.back())};
+    }
+    if (kind == "opened" || kind == "opened-count") {
+      need(1, "opened \"URL\" | opened-count N");
+      const auto& opened = host_->recordingUrls()->Opened();
+      if (kind == "opened-count") {
+        return Held{static_cast<int>(opened.size()) == static_cast<int>(Num(a[0])), a[0].text + " addresses opened",
+                    std::to_string(opened.size())};
+      }
+      bool found = std::find(opened.begin(), opened.end(), a[0].text) != opened.end();
+      return Held{found, "opened " + Q(a[0].text), opened.empty() ? "nothing opened" : "last " + Q(opened.back())};
+    }
+    if (kind == "file") {
+      need(2, "file PATH exists|missing");
+      bool exists = std::filesystem::exists(host_->dataDir() / a[0].text);
+      if (a[1].text != "exists" && a[1].text != "missing") throw BadCheck{"usage: expect file PATH exists|missing"};
+      bool want = a[1].text == "exists";
+      return Held{exists == want, a[0].text + " " + a[1].text, exists ? "exists" : "missing"};
+    }
+    if (kind == "requests") {
+      need(2, "requests URL N");
+      int n = host_->scriptedWeb()->RequestCount(a[0].text);
+      return Held{n == static_cast<int>(Num(a[1])), a[1].text + " requests to " + a[0].text, std::to_string(n)};
+    }
+    if (kind == "quit") {
+      need(1, "quit true|false");
+      bool want = Flag(a[0]);
+      return Held{host_->hasQuit() == want, std::string("quit ") + a[0].text, host_->hasQuit() ? "true" : "false"};
+    }
+    if (kind == "debuglog" || kind == "ad" || kind == "analytics" || kind == "banner" || kind == "notifications") {
+      throw BadCheck{"not supported: expect " + kind};
+    }
+    throw BadCheck{"unknown check " + kind};
+  } catch (const BadCheck& b) {
+    throw ScriptProblem{b.message};
+  }
+}
+
+}  // namespace app::scenario

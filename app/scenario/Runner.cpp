@@ -1,0 +1,420 @@
+#include "app/scenario/Runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/scenario/Refs.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Contacts.h"
+#include "engine/platform/ScriptedWebClient.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+
+namespace app::scenario {
+
+namespace {
+
+using ScriptError = ScriptProblem;
+/// Stops the run: a check did not hold (exit 1).
+struct CheckFailed {
+  std::string expected;
+  std::string got;
+};
+
+[[noreturn]] void Bad(std::string msg) { throw ScriptError{std::move(msg)}; }
+[[noreturn]] void Unsupported(const std::string& what) { throw ScriptError{"not supported: " + what}; }
+
+std::string Fmt(double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+double Number(const Token& t, const char* what) {
+  auto v = ParseNumber(t.text);
+  if (!v) Bad(std::string("expected a number for ") + what + ", got '" + t.text + "'");
+  return *v;
+}
+
+bool Bool(const Token& t) {
+  auto v = ParseBool(t.text);
+  if (!v) Bad("expected true or false, got '" + t.text + "'");
+  return *v;
+}
+
+void Need(std::span<const Token> w, std::size_t n, const char* usage) {
+  if (w.size() != n) Bad(std::string("usage: ") + usage);
+}
+
+engine::Value ArgValue(const Token& t) {
+  if (!t.quoted) {
+    if (auto b = ParseBool(t.text)) return *b;
+    if (auto n = ParseNumber(t.text)) {
+      if (t.text.find('.') == std::string::npos && std::abs(*n) < 2147483648.0) return static_cast<int>(*n);
+      return static_cast<float>(*n);
+    }
+  }
+  return t.text;
+}
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+void DumpTree(engine::Engine& e) {
+  for (engine::Scene* s : e.scenes().loadedScenes()) {
+    std::printf("scene %s\n", s->name.c_str());
+    std::function<void(engine::Transform&, int)> walk = [&](engine::Transform& t, int depth) {
+      engine::GameObject& o = t.gameObject();
+      std::string comps;
+      for (auto& c : o.components()) comps += " " + c->Type().name;
+      std::printf("%*s%s%s [%s]\n", depth * 2 + 2, "", o.name.c_str(), o.activeSelf() ? "" : " (inactive)",
+                  comps.c_str() + 1);
+      for (engine::Transform* ch : t.children()) walk(*ch, depth + 1);
+    };
+    for (engine::Transform* r : s->roots()) walk(*r, 0);
+  }
+}
+
+}  // namespace
+
+Runner::Runner(std::filesystem::path file, RunnerOptions options, WindowHooks window)
+    : file_(std::move(file)), options_(std::move(options)), window_(std::move(window)) {
+  appOptions_.scripted = true;
+  appOptions_.headless = options_.headless;
+  appOptions_.dataDir = options_.dataDir;
+  appOptions_.fps = options_.fps;
+  appOptions_.seed = options_.seed;
+  appOptions_.trace = options_.trace;
+}
+
+Runner::~Runner() = default;
+
+engine::Engine& Runner::E() { return host_->engine(); }
+
+void Runner::RequireStarted(const std::string& cmd) const {
+  if (!host_ || !host_->started()) Bad(cmd + " needs the app started: use start first");
+}
+
+int Runner::Run() {
+  std::ifstream in(file_, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read the scenario file\n", file_.string().c_str());
+    return 2;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::optional<ParseError> perr;
+  auto lines = Tokenize(ss.str(), perr);
+  if (perr) {
+    std::fprintf(stderr, "%s:%d: %s\n", file_.string().c_str(), perr->line, perr->message.c_str());
+    return 2;
+  }
+  for (const Line& line : lines) {
+    if (options_.trace) {
+      std::string text;
+      for (auto& w : line.words) text += (text.empty() ? "" : " ") + (w.quoted ? Quote(w.text) : w.text);
+      std::printf("%s:%d: %s\n", file_.filename().string().c_str(), line.number, text.c_str());
+    }
+    try {
+      Exec(line);
+    } catch (const ScriptError& e) {
+      std::fprintf(stderr, "%s:%d: %s\n", file_.string().c_str(), line.number, e.message.c_str());
+      return 2;
+    } catch (const CheckFailed& f) {
+      std::fprintf(stderr, "%s:%d: expected %s, got %s\n", file_.string().c_str(), line.number, f.expected.c_str(),
+                   f.got.c_str());
+      std::printf("%s: 0 passed, 1 failed\n", file_.filename().string().c_str());
+      return 1;
+    }
+  }
+  std::printf("%s: %d passed, 0 failed\n", file_.filename().string().c_str(), checks_);
+  return 0;
+}
+
+void Runner::Frames(int n) {
+  for (int i = 0; i < n && !host_->hasQuit(); ++i) {
+    host_->Frame();
+    if (window_.afterFrame) window_.afterFrame(*host_);
+  }
+}
+
+engine::GameObject& Runner::Object(const Token& ref) {
+  std::string why;
+  engine::GameObject* o = ResolveObject(E(), ref.text, why);
+  if (!o) throw CheckFailed{"an object for " + ref.text, why};
+  return *o;
+}
+
+void Runner::Setup(const std::string& cmd, Words w) {
+  if (cmd == "platform") {
+    Need(w, 1, "platform android|ios|desktop");
+    auto p = engine::ParsePlatform(w[0].text);
+    if (!p) Bad("unknown platform " + w[0].text);
+    appOptions_.platform = *p;
+    if (host_) host_->device().SetPlatform(*p);
+  } else if (cmd == "setting") {
+    Need(w, 2, "setting KEY VALUE");
+    if (host_) {
+      host_->settings().Override(w[0].text, w[1].text);
+    } else {
+      pendingSettings_.emplace_back(w[0].text, w[1].text);
+    }
+  }
+}
+
+void Runner::Exec(const Line& line) {
+  const std::string& cmd = line.words[0].text;
+  Words w(line.words.data() + 1, line.words.size() - 1);
+
+  auto host = [&]() -> AppHost& {
+    if (!host_) {
+      host_ = std::make_unique<AppHost>(appOptions_);
+      for (auto& [k, v] : pendingSettings_) host_->settings().Override(k, v);
+      pendingSettings_.clear();
+    }
+    return *host_;
+  };
+
+  if (cmd == "platform" || cmd == "setting") {
+    if (host_ && host_->started()) Bad(cmd + " belongs before start");
+    Setup(cmd, w);
+    return;
+  }
+  if (cmd == "network") {
+    Need(w, 1, "network on|off");
+    bool on = w[0].text == "on";
+    if (!on && w[0].text != "off") Bad("usage: network on|off");
+    host().scriptedReachability()->Set(on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                          : engine::NetworkReachability::NotReachable);
+    host().scriptedWeb()->SetNetworkAvailable(on);
+    return;
+  }
+  if (cmd == "pref") {
+    Need(w, 3, "pref int|float|string KEY VALUE");
+    auto& p = host().prefs();
+    if (w[0].text == "int") p.SetInt(w[1].text, static_cast<int>(Number(w[2], "an int pref")));
+    else if (w[0].text == "float") p.SetFloat(w[1].text, static_cast<float>(Number(w[2], "a float pref")));
+    else if (w[0].text == "string") p.SetString(w[1].text, w[2].text);
+    else Bad("usage: pref int|float|string KEY VALUE");
+    return;
+  }
+  if (cmd == "file") {
+    Need(w, 2, "file PATH \"CONTENT\"");
+    std::filesystem::path rel(w[0].text);
+    if (rel.is_absolute() || rel.empty()) Bad("file PATH must be relative to the data directory");
+    for (auto& part : rel) {
+      if (part == "..") Bad("file PATH must stay inside the data directory");
+    }
+    auto full = host().dataDir() / rel;
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary) << w[1].text;
+    return;
+  }
+  if (cmd == "http") {
+    // http URL status CODE [body "TEXT" | bodyfile PATH]
+    if (w.size() != 3 && w.size() != 5) Bad("usage: http URL status CODE [body \"TEXT\" | bodyfile PATH]");
+    if (w[1].text != "status") Bad("usage: http URL status CODE ...");
+    std::string body;
+    if (w.size() == 5) {
+      if (w[3].text == "body") {
+        body = w[4].text;
+      } else if (w[3].text == "bodyfile") {
+        std::ifstream f(file_.parent_path() / w[4].text, std::ios::binary);
+        if (!f) Bad("cannot read bodyfile " + w[4].text);
+        std::stringstream b;
+        b << f.rdbuf();
+        body = b.str();
+      } else {
+        Bad("usage: http URL status CODE [body \"TEXT\" | bodyfile PATH]");
+      }
+    }
+    host().scriptedWeb()->SetResponse(w[0].text, static_cast<long>(Number(w[2], "the status")), body);
+    return;
+  }
+  if (cmd == "remote" || cmd == "ad" || cmd == "clock" || cmd == "signin" || cmd == "adevent" || cmd == "autoplay") {
+    Unsupported(cmd);
+  }
+  if (cmd == "start") {
+    if (w.size() > 1) Bad("usage: start [SCENE]");
+    if (host_ && host_->started()) Bad("the app is already started");
+    std::optional<std::string> scene;
+    if (!w.empty()) scene = w[0].text;
+    if (!host().Start(scene)) Bad("cannot start at scene " + (scene ? *scene : std::string("(first)")));
+    if (window_.onStart) window_.onStart(*host_);
+    return;
+  }
+
+  if (cmd == "expect") {
+    RequireStarted(cmd);
+    Held h = Check(w);
+    ++checks_;
+    if (!h.ok) throw CheckFailed{h.expected, h.got};
+    return;
+  }
+  if (cmd == "dump") {
+    RequireStarted(cmd);
+    Need(w, 1, "dump prefs|log|tree|toasts");
+    if (w[0].text == "prefs") {
+      for (auto& [k, v] : host_->prefs().Entries()) {
+        std::printf("%s %s %s\n", std::string(engine::PrefTypeName(v.Type())).c_str(), k.c_str(),
+                    engine::FormatPrefValue(v).c_str());
+      }
+    } else if (w[0].text == "log") {
+      for (auto& l : host_->AllLogLines()) std::printf("%s\n", l.text.c_str());
+    } else if (w[0].text == "tree") {
+      DumpTree(E());
+    } else if (w[0].text == "toasts") {
+      for (auto& t : host_->AllToasts()) std::printf("%s\n", t.c_str());
+    } else {
+      Bad("usage: dump prefs|log|tree|toasts");
+    }
+    return;
+  }
+
+  RequireStarted(cmd);
+  if (cmd == "frames") {
+    Need(w, 1, "frames N");
+    Frames(static_cast<int>(Number(w[0], "N")));
+  } else if (cmd == "wait") {
+    Need(w, 1, "wait SECONDS");
+    double s = Number(w[0], "SECONDS");
+    Frames(static_cast<int>(std::ceil(s * options_.fps - 1e-6)));
+  } else if (cmd == "until") {
+    double timeout = 60;
+    Words check = w;
+    if (w.size() >= 3 && w[w.size() - 2].text == "timeout") {
+      timeout = Number(w[w.size() - 1], "the timeout");
+      check = w.first(w.size() - 2);
+    }
+    if (check.empty()) Bad("usage: until CHECK [timeout SECONDS]");
+    double startReal = E().time().realtimeSinceStartup();
+    Held h = Check(check);
+    while (!h.ok) {
+      if (host_->hasQuit() || E().time().realtimeSinceStartup() - startReal >= timeout - 1e-9) {
+        throw CheckFailed{h.expected + " within " + Fmt(timeout) + " s", h.got};
+      }
+      Frames(1);
+      h = Check(check);
+    }
+    ++checks_;
+  } else if (cmd == "call") {
+    if (w.empty()) Bad("usage: call CLASS.OP [ARG...]");
+    CallOp(w[0].text, w.subspan(1));
+  } else if (cmd == "click" || cmd == "press" || cmd == "release") {
+    Need(w, 1, "click|press|release REF");
+    engine::GameObject& o = Object(w[0]);
+    auto* rt = o.GetComponent<engine::RectTransform>();
+    glm::vec2 at = rt ? rt->worldRect().center() : glm::vec2(0.0f);
+    auto& ui = E().ui();
+    if (cmd == "click") {
+      if (!o.activeInHierarchy()) throw CheckFailed{w[0].text + " active in the hierarchy", "inactive"};
+      auto* sel = o.GetComponent<engine::Selectable>();
+      if (!sel) throw CheckFailed{w[0].text + " to be a button", "no button on " + o.name};
+      if (!sel->interactable) throw CheckFailed{w[0].text + " interactable", "not interactable"};
+      ui.PointerDown(o, at);
+      ui.PointerUp(o, at);
+      ui.PointerClick(o, at);
+    } else if (cmd == "press") {
+      ui.PointerDown(o, at);
+    } else {
+      ui.PointerUp(o, at);
+    }
+  } else if (cmd == "slider") {
+    Need(w, 2, "slider REF VALUE");
+    engine::GameObject& o = Object(w[0]);
+    auto* s = o.GetComponent<engine::Slider>();
+    if (!s) throw CheckFailed{w[0].text + " to be a slider", "no slider on " + o.name};
+    s->set_value(static_cast<float>(Number(w[1], "VALUE")));
+  } else if (cmd == "key") {
+    Need(w, 2, "key down|up KEY");
+    auto k = engine::KeyFromName(w[1].text);
+    if (!k) Bad("unknown key " + w[1].text);
+    if (w[0].text != "down" && w[0].text != "up") Bad("usage: key down|up KEY");
+    E().input().QueueKey(*k, w[0].text == "down");
+  } else if (cmd == "touch") {
+    Need(w, 3, "touch begin|move|end X Y");
+    engine::TouchPhase phase;
+    if (w[0].text == "begin") phase = engine::TouchPhase::Began;
+    else if (w[0].text == "move") phase = engine::TouchPhase::Moved;
+    else if (w[0].text == "end") phase = engine::TouchPhase::Ended;
+    else Bad("usage: touch begin|move|end X Y");
+    E().input().QueueTouch(phase, {static_cast<float>(Number(w[1], "X")), static_cast<float>(Number(w[2], "Y"))});
+  } else if (cmd == "contact") {
+    if (w.size() != 4 || (w[2].text != "tag" && w[2].text != "with")) {
+      Bad("usage: contact trigger-enter|trigger-exit|collision REF tag TAG|with REF2");
+    }
+    const std::string& kind = w[0].text;
+    if (kind != "trigger-enter" && kind != "trigger-exit" && kind != "collision") Bad("unknown contact " + kind);
+    engine::GameObject& target = Object(w[1]);
+    engine::Collider* other = nullptr;
+    if (w[2].text == "with") {
+      engine::GameObject& o2 = Object(w[3]);
+      other = o2.GetComponent<engine::Collider>();
+      if (!other) other = &o2.AddComponent<engine::Collider>();
+    } else {
+      // A probe collider carrying the tag, kept in the persistent scene.
+      std::string probeName = "ContactProbe:" + w[3].text;
+      engine::GameObject* probe = nullptr;
+      for (engine::Transform* r : E().scenes().persistentScene().roots()) {
+        if (r->gameObject().name == probeName) probe = &r->gameObject();
+      }
+      if (!probe) {
+        probe = &E().scenes().persistentScene().CreateObject(probeName);
+        probe->tag = w[3].text;
+        probe->SetActive(false);
+      }
+      other = probe->GetComponent<engine::Collider>();
+      if (!other) other = &probe->AddComponent<engine::Collider>();
+    }
+    engine::Collision collision{other, &other->gameObject(), glm::vec3(0.0f), other->transform().position()};
+    std::vector<engine::Behaviour*> receivers;
+    for (auto& c : target.components()) {
+      if (auto* b = dynamic_cast<engine::Behaviour*>(c.get())) receivers.push_back(b);
+    }
+    for (engine::Behaviour* b : receivers) {
+      if (kind == "trigger-enter") E().Guard(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*other); });
+      else if (kind == "trigger-exit") E().Guard(*b, "OnTriggerExit", [&] { b->OnTriggerExit(*other); });
+      else E().Guard(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
+    }
+  } else if (cmd == "activate") {
+    Need(w, 2, "activate REF true|false");
+    Object(w[0]).SetActive(Bool(w[1]));
+  } else if (cmd == "capture") {
+    Need(w, 1, "capture PATH");
+    if (!window_.capture) Unsupported("capture needs the window build (run without --headless)");
+    if (!window_.capture(*host_, w[0].text)) throw CheckFailed{"a screenshot at " + w[0].text, "no picture"};
+  } else if (cmd == "quit") {
+    host_->Quit();
+  } else if (cmd == "restart") {
+    if (!host_->Restart()) Bad("the app could not start again");
+    if (window_.onStart) window_.onStart(*host_);
+  } else {
+    Bad("unknown command " + cmd);
+  }
+}
+
+engine::Value Runner::CallOp(const std::string& target, Words args) {
+  auto ref = ParseClassRef(target);
+  if (!ref || ref->member.empty()) Bad("expected CLASS.OP, got " + target);
+  const engine::OpInfo* op = ref->type->FindOp(ref->member);
+  if (!op) Bad(ref->type->name + " has no operation " + ref->member);
+  std::vector<engine::Value> values;
+  for (auto& a : args) values.push_back(ArgValue(a));
+  if (static_cast<int>(values.size()) != op->arity) {
+    Bad(ref->type->name + "." + op->name + " takes " + std::to_string(op->arity) + " argument(s), got " +
+        std::to_string(values.size()));
+  }
+  void* self = nullptr;
+  if (!op->isStatic) {
+    engine::Component* c = PickInstance(E(), *ref);
+    if (!c) throw CheckFailed{"an instance of " + ref->type->name, "none"};
+    self = op->owner->cast(c);
+  }
+  return op->call(self, values);
+}
+
+}  // namespace app::scenario

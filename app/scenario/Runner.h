@@ -1,0 +1,73 @@
+#pragma once
+// Runs a scenario file against the app headless (or in the window), as a player and the
+// platform would, and checks what it did. Exit codes: 0 every check held; 1 a check failed
+// (after printing FILE:LINE: expected ..., got ...); 2 the file cannot be read or parsed, or
+// it uses a command of a feature not built.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/AppHost.h"
+#include "app/scenario/Script.h"
+
+namespace app::scenario {
+
+/// The file is at fault: it cannot be run (exit 2).
+struct ScriptProblem {
+  std::string message;
+};
+
+struct RunnerOptions {
+  std::filesystem::path dataDir;
+  int fps = 60;
+  std::uint32_t seed = 1;
+  bool trace = false;
+  bool headless = true;
+};
+
+/// The window build attaches itself to each started engine through this hook (captures).
+struct WindowHooks {
+  std::function<void(AppHost&)> onStart;
+  std::function<bool(AppHost&, const std::filesystem::path&)> capture;
+  std::function<void(AppHost&)> afterFrame;
+};
+
+class Runner {
+ public:
+  Runner(std::filesystem::path file, RunnerOptions options, WindowHooks window = {});
+  ~Runner();
+  /// Runs the whole file; returns the exit status.
+  int Run();
+
+ private:
+  struct Held {
+    bool ok;
+    std::string expected;
+    std::string got;
+  };
+  using Words = std::span<const Token>;
+
+  void Exec(const Line& line);
+  void Setup(const std::string& cmd, Words w);
+  Held Check(Words w);
+  void Frames(int n);
+  void RequireStarted(const std::string& cmd) const;
+  engine::Engine& E();
+  engine::GameObject& Object(const Token& ref);
+  engine::Value CallOp(const std::string& target, Words args);
+
+  std::filesystem::path file_;
+  RunnerOptions options_;
+  WindowHooks window_;
+  AppOptions appOptions_;
+  std::unique_ptr<AppHost> host_;
+  std::vector<std::pair<std::string, std::string>> pendingSettings_;
+  int checks_ = 0;
+};
+
+}  // namespace app::scenario

@@ -1,0 +1,25 @@
+#pragma once
+// What contact callbacks carry: the other collider, and for collisions the contact data.
+// The physics world (engine/physics) derives its shaped colliders from Collider.
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+class Collider : public Behaviour {
+  TT_TYPE(Collider)
+ public:
+  /// A trigger reports enter and exit instead of colliding.
+  bool isTrigger = false;
+};
+
+struct Collision {
+  Collider* collider = nullptr;  // the other collider
+  GameObject* gameObject = nullptr;
+  glm::vec3 relativeVelocity{0.0f};
+  glm::vec3 point{0.0f};
+};
+
+}  // namespace engine

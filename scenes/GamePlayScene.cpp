@@ -1,0 +1,17 @@
+#include "scenes/LoadingScreen.h"
+#include "scenes/Scenes.h"
+#include "scenes/UiKit.h"
+
+namespace scenes {
+
+using namespace scenes::ui;
+
+// The screen's own content arrives with its subsystem; until then it offers the road onward.
+void BuildGamePlay(engine::Scene& scene) {
+  BuildBackdrop(scene, {0.53f, 0.74f, 0.92f, 1.0f});
+  engine::GameObject& canvas = BuildScreenCanvas(scene, "MISSION");
+  AddLoadButton(scene, canvas.transform(), "NextButton", "HOME", "Main", kBottomRight, {-200, 100});
+  BuildLoadingScreen(scene, scene.name);
+}
+
+}  // namespace scenes

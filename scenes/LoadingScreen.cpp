@@ -1,0 +1,112 @@
+#include "scenes/LoadingScreen.h"
+
+#include "engine/core/Rendering.h"
+#include "scenes/UiKit.h"
+
+namespace scenes {
+
+using namespace scenes::ui;
+
+game::LoadingManager& BuildLoadingScreen(engine::Scene& scene, std::string_view returnScene) {
+  engine::GameObject& canvas = Canvas(scene, "LoadingCanvas", 100);
+  auto& manager = canvas.AddComponent<game::LoadingManager>();
+  manager.unloadSceneName = std::string(returnScene);
+
+  engine::GameObject& window = Fill(scene, canvas.transform(), "LoadingWindow");
+  auto& shade = window.AddComponent<engine::Image>();
+  shade.color = {0.05f, 0.07f, 0.12f, 0.97f};
+  Label(scene, window.transform(), "Title", "LOADING", kCenter, {0, 120}, {800, 90}, 64, palette::kAccent, true);
+  Label(scene, window.transform(), "Hint", "Reverse into the marked spot, then work the crane levers.", kCenter,
+        {0, 40}, {1000, 50}, 26, {0.8f, 0.85f, 0.95f, 1.0f});
+
+  Panel(scene, window.transform(), "BarBack", kCenter, {0, -50}, {720, 34}, palette::kPanelLight, 17);
+  engine::Image& bar = Panel(scene, window.transform(), "loadingBar", kCenter, {0, -50}, {712, 26}, palette::kGo, 13);
+  bar.type = engine::Image::ImageType::Filled;
+  bar.fillMethod = engine::Image::FillMethod::Horizontal;
+  bar.fillAmount = 0;
+
+  engine::Button& cont = MakeButton(scene, window.transform(), "LoadButton", "TAP TO CONTINUE", kCenter, {0, -170},
+                                    {420, 90}, palette::kGo, palette::kText);
+  cont.interactable = false;
+  cont.gameObject().SetActive(false);
+  game::LoadingManager* m = &manager;
+  engine::Ref<game::LoadingManager> ref(m);
+  cont.onClick.AddListener([ref] {
+    if (ref) ref->SwitchScene();
+  });
+
+  manager.LoadingWindow = &window;
+  manager.loadingBar = &bar;
+  manager.LoadButton = &cont;
+  window.SetActive(false);
+  return manager;
+}
+
+game::LoadingManager1& BuildAlternativeLoadingScreen(engine::Scene& scene, engine::Transform& parent) {
+  engine::GameObject& root = Node(scene, parent, "LoadingManager1", kBottom, {0, 110}, {900, 180});
+  auto& manager = root.AddComponent<game::LoadingManager1>();
+
+  engine::GameObject& dots = Node(scene, root.transform(), "LodingAnimatedObj", kCenter, {0, 50}, {300, 40});
+  for (int i = 0; i < 4; ++i) {
+    engine::Image& dot = Panel(scene, dots.transform(), "loadingImages_" + std::to_string(i), kCenter,
+                               {-105.0f + 70.0f * static_cast<float>(i), 0}, {34, 34}, palette::kAccent, 17);
+    dot.gameObject().SetActive(false);
+    manager.loadingImages.emplace_back(&dot);
+  }
+
+  engine::GameObject& sliderObj = Node(scene, root.transform(), "loadingBar", kCenter, {0, -10}, {700, 22});
+  sliderObj.AddComponent<engine::Image>().color = palette::kPanelLight;
+  auto& slider = sliderObj.AddComponent<engine::Slider>();
+  slider.interactable = false;
+  manager.loadingBar = &slider;
+
+  manager.loadingText = &Label(scene, root.transform(), "loadingText", "0 %", kCenter, {0, -50}, {300, 40}, 26);
+  engine::Button& play = MakeButton(scene, root.transform(), "LoadButton", "PLAY", kCenter, {0, -50}, {1, 1});
+  play.interactable = false;
+  manager.LoadButton = &play;
+  engine::Text& tap = Label(scene, root.transform(), "TapToPlayText", "TAP TO PLAY", kCenter, {0, 50}, {500, 50}, 34,
+                            palette::kAccent, true);
+  tap.gameObject().SetActive(false);
+  manager.TapToPlayText = &tap.gameObject();
+  manager.LodingAnimatedObj = &dots;
+  return manager;
+}
+
+void BuildBackdrop(engine::Scene& scene, glm::vec4 sky) {
+  engine::GameObject& cam = scene.CreateObject("Main Camera");
+  cam.tag = "MainCamera";
+  cam.transform().localPosition = {0, 4, -10};
+  cam.transform().set_localEulerAngles({12, 0, 0});
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.backgroundColor = sky;
+  camera.farClipPlane = 300;
+
+  engine::GameObject& sun = scene.CreateObject("Directional Light");
+  sun.transform().set_localEulerAngles({50, -30, 0});
+  sun.AddComponent<engine::Light>();
+
+  engine::GameObject& ground = scene.CreateObject("Ground");
+  ground.transform().localScale = {20, 1, 20};
+  auto& mesh = ground.AddComponent<engine::MeshRenderer>();
+  mesh.mesh = engine::MeshRenderer::Mesh::Plane;
+  mesh.color = {0.36f, 0.55f, 0.30f, 1.0f};
+  mesh.castShadows = false;
+}
+
+engine::GameObject& BuildScreenCanvas(engine::Scene& scene, std::string title) {
+  engine::GameObject& canvas = Canvas(scene, "Canvas", 0);
+  Panel(scene, canvas.transform(), "TitleBar", kTop, {0, -60}, {760, 96}, palette::kPanel, 24);
+  Label(scene, canvas.transform(), "Title", std::move(title), kTop, {0, -60}, {740, 90}, 52, palette::kAccent, true);
+  return canvas;
+}
+
+engine::Button& AddLoadButton(engine::Scene& scene, engine::Transform& canvas, std::string name, std::string label,
+                              std::string target, glm::vec2 anchor, glm::vec2 pos) {
+  engine::Button& b = MakeButton(scene, canvas, std::move(name), std::move(label), anchor, pos, {300, 96});
+  b.onClick.AddListener([target] {
+    if (game::LoadingManager::instance) game::LoadingManager::instance->LoadLevel(target);
+  });
+  return b;
+}
+
+}  // namespace scenes

@@ -1,0 +1,64 @@
+#include "scenes/UiKit.h"
+
+#include "engine/ui/Canvas.h"
+
+namespace scenes::ui {
+
+using engine::GameObject;
+
+namespace {
+engine::RectTransform& Rect(GameObject& o) { return *o.GetComponent<engine::RectTransform>(); }
+}  // namespace
+
+GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder) {
+  GameObject& o = scene.CreateUIObject(std::move(name));
+  o.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+  return o;
+}
+
+GameObject& Node(engine::Scene& scene, engine::Transform& parent, std::string name, glm::vec2 anchor, glm::vec2 pos,
+                 glm::vec2 size) {
+  GameObject& o = scene.CreateUIObject(std::move(name), &parent);
+  Rect(o).Place(anchor, pos, size);
+  return o;
+}
+
+GameObject& Fill(engine::Scene& scene, engine::Transform& parent, std::string name) {
+  GameObject& o = scene.CreateUIObject(std::move(name), &parent);
+  Rect(o).Stretch();
+  return o;
+}
+
+engine::Image& Panel(engine::Scene& scene, engine::Transform& parent, std::string name, glm::vec2 anchor,
+                     glm::vec2 pos, glm::vec2 size, engine::Color color, float radius) {
+  GameObject& o = Node(scene, parent, std::move(name), anchor, pos, size);
+  auto& img = o.AddComponent<engine::Image>();
+  img.color = color;
+  img.cornerRadius = radius;
+  return img;
+}
+
+engine::Text& Label(engine::Scene& scene, engine::Transform& parent, std::string name, std::string text,
+                    glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize, engine::Color color, bool bold) {
+  GameObject& o = Node(scene, parent, std::move(name), anchor, pos, size);
+  auto& t = o.AddComponent<engine::Text>();
+  t.text = std::move(text);
+  t.fontSize = fontSize;
+  t.color = color;
+  t.bold = bold;
+  return t;
+}
+
+engine::Button& MakeButton(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
+                           glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face,
+                           engine::Color labelColor) {
+  engine::Image& img = Panel(scene, parent, std::move(name), anchor, pos, size, face, size.y * 0.3f);
+  GameObject& o = img.gameObject();
+  auto& button = o.AddComponent<engine::Button>();
+  engine::Text& t = Label(scene, o.transform(), "Text", std::move(label), kCenter, {0, 0}, size,
+                          static_cast<int>(size.y * 0.42f), labelColor, true);
+  Rect(t.gameObject()).Stretch();
+  return button;
+}
+
+}  // namespace scenes::ui

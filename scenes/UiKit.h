@@ -1,0 +1,55 @@
+#pragma once
+// Building blocks the scene builders lay UI out with, on the 1280 x 720 canvas.
+// Colours and sizes of the game's look live here, so every screen shares them.
+
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace scenes::ui {
+
+namespace palette {
+inline constexpr engine::Color kPanel{0.09f, 0.13f, 0.22f, 0.94f};
+inline constexpr engine::Color kPanelLight{0.18f, 0.24f, 0.36f, 1.0f};
+inline constexpr engine::Color kAccent{1.0f, 0.71f, 0.10f, 1.0f};   // tow-truck amber
+inline constexpr engine::Color kGo{0.20f, 0.72f, 0.30f, 1.0f};
+inline constexpr engine::Color kStop{0.86f, 0.24f, 0.22f, 1.0f};
+inline constexpr engine::Color kText{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr engine::Color kTextDark{0.10f, 0.10f, 0.12f, 1.0f};
+inline constexpr engine::Color kShade{0.0f, 0.0f, 0.0f, 0.6f};
+}  // namespace palette
+
+// Anchor points.
+inline constexpr glm::vec2 kCenter{0.5f, 0.5f};
+inline constexpr glm::vec2 kTop{0.5f, 1.0f};
+inline constexpr glm::vec2 kBottom{0.5f, 0.0f};
+inline constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+inline constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+inline constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
+inline constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
+
+/// A root canvas drawn in `sortingOrder`.
+engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder = 0);
+/// An empty UI node placed at `anchor` + `pos` with `size`.
+engine::GameObject& Node(engine::Scene& scene, engine::Transform& parent, std::string name, glm::vec2 anchor,
+                         glm::vec2 pos, glm::vec2 size);
+/// A node stretched over its parent.
+engine::GameObject& Fill(engine::Scene& scene, engine::Transform& parent, std::string name);
+/// A rounded panel.
+engine::Image& Panel(engine::Scene& scene, engine::Transform& parent, std::string name, glm::vec2 anchor,
+                     glm::vec2 pos, glm::vec2 size, engine::Color color = palette::kPanel, float radius = 18.0f);
+/// A text element.
+engine::Text& Label(engine::Scene& scene, engine::Transform& parent, std::string name, std::string text,
+                    glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize = 28,
+                    engine::Color color = palette::kText, bool bold = false);
+/// A button with a rounded face and a centred label (child 0 "Text").
+engine::Button& MakeButton(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
+                           glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face = palette::kAccent,
+                           engine::Color labelColor = palette::kTextDark);
+
+}  // namespace scenes::ui
