@@ -125,8 +125,8 @@ int Runner::Run() {
       std::fprintf(stderr, "%s:%d: %s\n", file_.string().c_str(), line.number, e.message.c_str());
       return 2;
     } catch (const CheckFailed& f) {
-      std::fprintf(stderr, "%s:%d: expected %s, got %s\n", file_.string().c_str(), line.number, f.expected.c_str(),
-                   f.got.c_str());
+      std::printf("%s:%d: expected %s, got %s\n", file_.string().c_str(), line.number, f.expected.c_str(),
+                  f.got.c_str());
       std::printf("%s: 0 passed, 1 failed\n", file_.filename().string().c_str());
       return 1;
     }
