@@ -1,0 +1,43 @@
+// The engine's own cost: an idle frame with many behaviours, and loading a large scene.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace {
+
+class Idle : public engine::Behaviour {
+  TT_TYPE(Idle)
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+TT_REGISTER(Idle, engine::Behaviour, t) {}
+
+void BuildObjects(engine::Scene& s, int count) {
+  for (int i = 0; i < count; ++i) {
+    engine::GameObject& o = s.CreateObject("Object" + std::to_string(i));
+    o.AddComponent<Idle>();
+  }
+}
+
+void BM_FrameIdleBehaviours(benchmark::State& state) {
+  engine::Engine e(engine::Platform{});
+  const int count = static_cast<int>(state.range(0));
+  e.scenes().Register("Bench", [count](engine::Scene& s) { BuildObjects(s, count); });
+  e.scenes().LoadImmediately("Bench");
+  e.Frame(1.0 / 60);
+  for (auto _ : state) e.Frame(1.0 / 60);
+  state.counters["behaviours"] = static_cast<double>(count);
+}
+BENCHMARK(BM_FrameIdleBehaviours)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadScene(benchmark::State& state) {
+  engine::Engine e(engine::Platform{});
+  const int count = static_cast<int>(state.range(0));
+  e.scenes().Register("Bench", [count](engine::Scene& s) { BuildObjects(s, count); });
+  for (auto _ : state) e.scenes().LoadImmediately("Bench");
+}
+BENCHMARK(BM_LoadScene)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
