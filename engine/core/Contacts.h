@@ -23,3 +23,18 @@ struct Collision {
 };
 
 }  // namespace engine
+
+namespace engine {
+
+/// A body the physics world moves. Kinematic bodies are frozen: only their transform moves them.
+class Rigidbody : public Behaviour {
+  TT_TYPE(Rigidbody)
+ public:
+  float mass = 1.0f;
+  bool isKinematic = false;
+  bool useGravity = true;
+  glm::vec3 velocity{0.0f};
+  glm::vec3 angularVelocity{0.0f};
+};
+
+}  // namespace engine

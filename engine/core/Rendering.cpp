@@ -18,3 +18,9 @@ TT_REGISTER(MeshRenderer, Behaviour, t) { t.field("color", &MeshRenderer::color)
 namespace engine {
 TT_REGISTER(Collider, Behaviour, t) { t.field("isTrigger", &Collider::isTrigger); }
 }  // namespace engine
+
+namespace engine {
+TT_REGISTER(Rigidbody, Behaviour, t) {
+  t.field("mass", &Rigidbody::mass).field("isKinematic", &Rigidbody::isKinematic).field("useGravity", &Rigidbody::useGravity);
+}
+}  // namespace engine

@@ -114,7 +114,9 @@ bool RoutineScheduler::StartNested(Routine::Handle child, Routine::Handle parent
   Resume(s);
   if (s->done) {
     parent.promise().wait = WaitSpec{};
-    return false;  // the parent carries on at once
+    // The child may have stopped the parent (StopAllCoroutines): then the parent suspends here
+    // and is finished by its Resume instead of running on.
+    return p && p->stopRequested;  // otherwise the parent carries on at once
   }
   return true;
 }

@@ -1,0 +1,49 @@
+#pragma once
+// AudioSource: plays a clip at the object, through a mixer group. Headless, the audio model
+// still runs (what plays, at which volume) without a device; the window build mixes it out.
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+class AudioSource : public Behaviour {
+  TT_TYPE(AudioSource)
+ public:
+  /// The clip's name (see the clip library).
+  std::string clip;
+  /// The mixer group it plays through ("Music" or "Sound"; empty = master).
+  std::string mixerGroup;
+  float volume = 1.0f;
+  bool loop = false;
+  /// Starts playing when the object becomes active (and enabled).
+  bool playOnAwake = false;
+  bool mute = false;
+
+  void Play();
+  void Stop();
+  void Pause() { paused_ = true; }
+  void UnPause() { paused_ = false; }
+  /// Plays `clipName` once over whatever this source plays.
+  void PlayOneShot(const std::string& clipName);
+  bool isPlaying() const { return playing_ && !paused_; }
+  /// Seconds into the clip.
+  double time() const { return time_; }
+  /// How many times Play or PlayOneShot started a clip.
+  int playCount() const { return playCount_; }
+  const std::string& lastOneShot() const { return lastOneShot_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  bool playing_ = false;
+  bool paused_ = false;
+  double time_ = 0;
+  int playCount_ = 0;
+  std::string lastOneShot_;
+};
+
+}  // namespace engine
