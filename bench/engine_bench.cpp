@@ -1,6 +1,7 @@
 // The engine's own cost: an idle frame with many behaviours, and loading a large scene.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 

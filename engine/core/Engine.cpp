@@ -147,7 +147,7 @@ void Engine::Frame(double realSeconds) {
   RunHooks(FrameStage::AfterInput);
   StartAndUpdate();                  // 3
   routines_.TickFrame();             // 4
-  timers_.Tick(time_.time_);         // 5
+  if (time_.timeScale_ > 0) timers_.Tick(time_.time_);  // 5 (none while paused)
   LateUpdate();                      // 6
   RunHooks(FrameStage::AfterLateUpdate);
   ui_->Layout();                     // 7

@@ -29,8 +29,15 @@ GameObject::~GameObject() {
   for (auto& c : components_) c->KillAnchor();
   KillAnchor();
   if (Engine::running()) {
+    // An object can also go without being destroyed (a loaded scene that never activated):
+    // its routines and timed calls must not outlive it.
+    Engine& e = Engine::current();
     for (auto& c : components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) Engine::current().Unregister(b);
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        e.Unregister(b);
+        e.routines().StopOwner(b);
+        e.timers().CancelAll(b);
+      }
     }
   }
 }
@@ -67,7 +74,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   if (Live() && activeInHierarchy()) {
     raw->awoken_ = true;
     raw->DoAwake();
-    if (!raw->destroyed_) raw->DoActivate();
+    // Its Awake may have deactivated (or destroyed) the object: then OnEnable waits.
+    if (!raw->destroyed_ && Live() && activeInHierarchy()) raw->DoActivate();
   }
 }
 
@@ -80,6 +88,7 @@ void GameObject::Activate() {
     if (!c->awoken_) {
       c->awoken_ = true;
       c->DoAwake();
+      if (!activeInHierarchy() || destroyMarked_) return;  // its Awake deactivated the object
     }
     c->DoActivate();
   }

@@ -160,6 +160,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
   for (auto it = queue_.begin(); it != queue_.end();) {
     if ((*it)->scene_ == name && !(*it)->done_) {
       (*it)->cancelled_ = true;
+      (*it)->built_.reset();  // the scene built off to the side goes now, not with the last handle
       it = queue_.erase(it);
       dropped = true;
     } else {
@@ -237,7 +238,11 @@ void SceneManager::DestroyMarked() {
       GameObject& o = c->gameObject();
       c->destroyed_ = true;
       if (o.Live()) c->DoDestroy();
-      if (auto* b = dynamic_cast<Behaviour*>(c)) engine_.Unregister(b);
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        engine_.Unregister(b);
+        engine_.routines().StopOwner(b);  // also when no callbacks ran (a scene not yet live)
+        engine_.timers().CancelAll(b);
+      }
       auto it = std::find_if(o.components_.begin(), o.components_.end(), [c](auto& p) { return p.get() == c; });
       if (it != o.components_.end()) {
         (*it)->KillAnchor();

@@ -59,6 +59,8 @@ void TimedCalls::Tick(double now) {
       if (fn) fn();
     } catch (const std::exception& ex) {
       log_.Error("Timed call " + entries_[i].name + " threw: " + ex.what());
+    } catch (...) {
+      log_.Error("Timed call " + entries_[i].name + " threw an unknown exception");
     }
   }
   std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtc/matrix_transform.hpp>
@@ -37,14 +38,18 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-  if (!parent_) return;
-  auto& list = parent_->children_;
-  list.erase(std::find(list.begin(), list.end(), this));
+  // A root's siblings are the other roots of its scene (their order is draw and search order).
+  Scene* s = parent_ ? nullptr : gameObject().scene();
+  if (!parent_ && !s) return;
+  auto& list = parent_ ? parent_->children_ : s->roots_;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
   index = std::clamp(index, 0, static_cast<int>(list.size()));
   list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? parent_->childCount() : 0); }
+void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
 
 void Transform::DetachFromParent() {
   if (parent_) {
@@ -173,7 +178,17 @@ void Transform::Rotate(const glm::vec3& eulerDegrees, bool selfSpace) {
 void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
   glm::vec3 dir = worldTarget - position();
   if (glm::length(dir) < 1e-6f) return;
-  set_rotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+  dir = glm::normalize(dir);
+  // Looking along the up vector leaves no right axis: pitch from the current heading instead,
+  // so that the right axis is kept (the head's top turns to where the back or the face was).
+  glm::vec3 up = worldUp;
+  if (glm::length(glm::cross(up, dir)) < 1e-4f) {
+    glm::vec3 f = forward();
+    up = (f - dir * glm::dot(f, dir)) * (glm::dot(dir, worldUp) > 0 ? -1.0f : 1.0f);
+    if (glm::length(up) < 1e-4f) up = std::abs(dir.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+    up = glm::normalize(up);
+  }
+  set_rotation(glm::quatLookAtLH(dir, up));
 }
 
 }  // namespace engine

@@ -34,6 +34,16 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+/// A game controller's state, already normalised by the window: the left stick from -1 to 1
+/// (x right, y up, dead zone removed), the triggers from 0 to 1, buttons held. The window
+/// also reports the controller's back button as the Escape key.
+struct Gamepad {
+  bool connected = false;
+  float leftX = 0.0f, leftY = 0.0f;
+  float triggerL = 0.0f, triggerR = 0.0f;
+  bool buttonA = false, buttonB = false, back = false;
+};
+
 class Input {
  public:
   bool GetKey(KeyCode k) const { return held_[Index(k)]; }
@@ -59,6 +69,11 @@ class Input {
   /// Step 2: applies queued events to this frame's state.
   void BeginFrame();
 
+  /// The first connected game controller (all zero and not connected when there is none).
+  const Gamepad& gamepad() const { return gamepad_; }
+  /// Sets the controller state; called from outside the frame (the window's event pump).
+  void SetGamepad(const Gamepad& state) { gamepad_ = state; }
+
  private:
   static std::size_t Index(KeyCode k) { return static_cast<std::size_t>(k); }
   static constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Count);
@@ -70,6 +85,7 @@ class Input {
   std::vector<TouchEvent> frameTouches_;
   std::vector<TouchEvent> touchQueue_;
   std::vector<Touch> touches_;
+  Gamepad gamepad_;
 };
 
 }  // namespace engine

@@ -116,30 +116,45 @@ GameObject* UiSystem::Raycast(glm::vec2 canvasPoint) const {
 }
 
 namespace {
+/// The first object from `hit` up through its parents that has an enabled handler of I.
 template <class I>
-I* FindHandler(GameObject* hit) {
+GameObject* HandlerObject(GameObject* hit) {
   for (GameObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
     for (auto& c : o->components()) {
       auto* b = dynamic_cast<Behaviour*>(c.get());
-      if (!b || !b->enabled()) continue;
-      if (auto* h = dynamic_cast<I*>(c.get())) return h;
+      if (b && b->enabled() && dynamic_cast<I*>(c.get())) return o;
     }
   }
   return nullptr;
 }
+
+/// Every enabled handler of I on that object, in component order: an element may carry a
+/// widget and an event trigger, and both hear the event.
+template <class I>
+std::vector<I*> Handlers(GameObject* hit) {
+  std::vector<I*> out;
+  if (GameObject* o = HandlerObject<I>(hit)) {
+    for (auto& c : o->components()) {
+      auto* b = dynamic_cast<Behaviour*>(c.get());
+      if (!b || !b->enabled()) continue;
+      if (auto* h = dynamic_cast<I*>(c.get())) out.push_back(h);
+    }
+  }
+  return out;
+}
 }  // namespace
 
 void UiSystem::PointerDown(GameObject& target, glm::vec2 p, int id) {
-  if (auto* h = FindHandler<IPointerDownHandler>(&target)) h->OnPointerDown({p, id});
+  for (auto* h : Handlers<IPointerDownHandler>(&target)) h->OnPointerDown({p, id});
 }
 void UiSystem::PointerUp(GameObject& target, glm::vec2 p, int id) {
-  if (auto* h = FindHandler<IPointerUpHandler>(&target)) h->OnPointerUp({p, id});
+  for (auto* h : Handlers<IPointerUpHandler>(&target)) h->OnPointerUp({p, id});
 }
 void UiSystem::PointerClick(GameObject& target, glm::vec2 p, int id) {
-  if (auto* h = FindHandler<IPointerClickHandler>(&target)) h->OnPointerClick({p, id});
+  for (auto* h : Handlers<IPointerClickHandler>(&target)) h->OnPointerClick({p, id});
 }
 void UiSystem::Drag(GameObject& target, glm::vec2 p, int id) {
-  if (auto* h = FindHandler<IDragHandler>(&target)) h->OnDrag({p, id});
+  for (auto* h : Handlers<IDragHandler>(&target)) h->OnDrag({p, id});
 }
 
 void UiSystem::ProcessInput(const Input& input) {
@@ -167,7 +182,7 @@ void UiSystem::ProcessInput(const Input& input) {
         PointerUp(*target, p, ev.finger);
         GameObject* over = Raycast(p);
         if (over && keep.Get() &&
-            FindHandler<IPointerClickHandler>(over) == FindHandler<IPointerClickHandler>(keep.Get()) &&
+            HandlerObject<IPointerClickHandler>(over) == HandlerObject<IPointerClickHandler>(keep.Get()) &&
             ev.phase == TouchPhase::Ended) {
           PointerClick(*keep.Get(), p, ev.finger);
         }

@@ -1,0 +1,45 @@
+#pragma once
+// What each graphics quality level draws. The levels are the device's: 0 "Low", 1 "Medium",
+// 2 "High" (engine::Device::kQualityNames). Each step costs visibly more and looks better.
+
+#include <limits>
+
+namespace render {
+
+struct QualitySettings {
+  /// Shadows from the sun at all; the map's size in texels per side.
+  bool shadows = false;
+  int shadowMapSize = 0;
+  /// World units in front of the camera that the shadow map covers.
+  float shadowDistance = 0.0f;
+  /// Soft shadow edge: 1 hardware-filtered tap, or a 3 x 3 kernel of them.
+  int shadowTaps = 1;
+  /// Samples per pixel of the world pass (0 = no multisampling); lowered to what the GL offers.
+  int msaaSamples = 0;
+  /// The camera's far plane is cut to this many world units (fog ends there).
+  float drawDistance = std::numeric_limits<float>::infinity();
+};
+
+inline constexpr int kQualityLevels = 3;
+
+/// The settings of `level`, clamped to 0 .. kQualityLevels - 1.
+inline QualitySettings QualityForLevel(int level) {
+  QualitySettings q;
+  if (level <= 0) {
+    q.drawDistance = 150.0f;
+  } else if (level == 1) {
+    q.shadows = true;
+    q.shadowMapSize = 1024;
+    q.shadowDistance = 60.0f;
+    q.drawDistance = 400.0f;
+  } else {
+    q.shadows = true;
+    q.shadowMapSize = 2048;
+    q.shadowDistance = 120.0f;
+    q.shadowTaps = 9;
+    q.msaaSamples = 4;
+  }
+  return q;
+}
+
+}  // namespace render

@@ -1,0 +1,19 @@
+#pragma once
+// GLSL 3.30 core sources of the renderers' programs.
+
+namespace render::shaders {
+
+/// The sky: a gradient from the camera's background colour with a glow around the sun.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+/// Meshes with the sun, hemisphere ambient, the shadow map, decal borders and distance fog.
+extern const char* const kLitVertex;
+extern const char* const kLitFragment;
+/// Depth only, for the shadow map.
+extern const char* const kDepthVertex;
+extern const char* const kDepthFragment;
+/// The UI: signed-distance rounded rectangles, fills, textures, glyphs and soft shadows.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace render::shaders

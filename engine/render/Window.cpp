@@ -1,0 +1,450 @@
+#include "engine/render/Window.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Device.h"
+#include "engine/render/GlObjects.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Inspector.h"
+#include "engine/render/Quality.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/UiPainter.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/WindowInput.h"
+#include "engine/render/WorldRenderer.h"
+#include "engine/ui/UiSystem.h"
+
+namespace render {
+
+namespace {
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO;
+bool RealDriver(const char* driver) {
+  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+}  // namespace
+
+struct Window::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool controllersInit = false;
+  WindowOptions options;
+  std::unique_ptr<UiFonts> fonts;
+  std::unique_ptr<TextureCache> textures;
+  std::unique_ptr<WorldRenderer> world;
+  std::unique_ptr<UiRenderer> ui;
+  std::unique_ptr<UiPainter> painter;
+  UiDrawList drawList;
+  RenderTarget frame;
+  Inspector inspector;
+  int quality = 1;
+  int deviceLevel = -1000;  // the device's level last followed
+  bool fullscreen = false;
+  bool closed = false;
+  bool drawn = false;
+  int maxTarget = 0;
+  FrameStats stats;
+
+  // Hooks hold a weak handle and the attachment they belong to.
+  std::shared_ptr<char> alive = std::make_shared<char>(0);
+  int attachment = 0;
+
+  struct Capture {
+    std::string path;
+    int factor = 1;
+  };
+  std::vector<Capture> pending;
+
+  SDL_GameController* controller = nullptr;
+  SDL_JoystickID controllerId = -1;
+  bool backHeld = false;
+  bool mouseDown = false;
+  bool mouseToInspector = false;
+  std::set<engine::KeyCode> heldKeys;
+
+  ~Impl() { Close(); }
+
+  void Close() {
+    pending.clear();
+    if (gl) SDL_GL_MakeCurrent(window, gl);
+    painter.reset();
+    ui.reset();
+    world.reset();
+    textures.reset();
+    frame.Release();
+    fonts.reset();
+    if (controller) SDL_GameControllerClose(controller);
+    controller = nullptr;
+    if (gl) SDL_GL_DeleteContext(gl);
+    gl = nullptr;
+    if (window) {
+      SDL_DestroyWindow(window);
+      SDL_QuitSubSystem(kSubsystems);
+    }
+    window = nullptr;
+    if (controllersInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllersInit = false;
+    drawn = false;
+  }
+
+  glm::ivec2 Drawable() const {
+    int w = 0, h = 0;
+    if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+  }
+  glm::ivec2 Points() const {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+  }
+
+  void SyncScreenSize(engine::Engine& e) {
+    glm::ivec2 size = Drawable();
+    if (e.ui().screenSize() != size) e.ui().SetScreenSize(size.x, size.y);
+  }
+
+  void FollowDevice(engine::Engine& e) {
+    if (const engine::Device* device = e.platform().device) {
+      int level = device->GetQualityLevel();
+      if (level != deviceLevel) {
+        deviceLevel = level;
+        quality = std::clamp(level, 0, kQualityLevels - 1);
+      }
+    }
+  }
+
+  void DrawFrame(engine::Engine& e, const RenderTarget& target, const QualitySettings& q) {
+    const int w = target.width(), h = target.height();
+    WorldView view = CollectWorld(e.scenes(), static_cast<float>(w) / static_cast<float>(h), q.drawDistance);
+    world->Render(view, q, target);
+    target.Resolve();
+    target.BindResolved();
+    drawList.Clear();
+    painter->Begin(drawList, {static_cast<float>(w), static_cast<float>(h)});
+    painter->PaintCanvases(e.ui());
+    painter->PaintToasts(e.ui(), e.time().realtimeSinceStartup());
+    if (inspector.visible()) inspector.Paint(*painter, e.scenes());
+    ui->Render(drawList, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats.meshesDrawn = world->lastStats().meshesDrawn;
+    stats.shadowCasters = world->lastStats().shadowCasters;
+    stats.uiQuads = drawList.quadCount();
+  }
+
+  void RenderHook(engine::Engine& e) {
+    if (!window) return;
+    SDL_GL_MakeCurrent(window, gl);
+    FollowDevice(e);
+    SyncScreenSize(e);
+    const glm::ivec2 size = Drawable();
+    const QualitySettings q = QualityForLevel(quality);
+    if (!frame.Ensure(size.x, size.y, q.msaaSamples)) return;
+    DrawFrame(e, frame, q);
+    frame.BlitToWindow(size.x, size.y);
+    drawn = true;
+    textures->EndFrame();
+  }
+
+  void EndOfFrameHook(engine::Engine& e) {
+    if (!window || pending.empty()) return;
+    SDL_GL_MakeCurrent(window, gl);
+    std::vector<Capture> captures = std::move(pending);
+    pending.clear();
+    for (const Capture& c : captures) {
+      std::vector<std::uint8_t> rgb;
+      int w = 0, h = 0;
+      if (c.factor <= 1) {
+        if (!drawn) {
+          engine::log().Error("Cannot capture the screen to " + c.path + ": no frame was drawn");
+          continue;
+        }
+        rgb = frame.ReadRgb();
+        w = frame.width();
+        h = frame.height();
+      } else {
+        // Drawn again at the larger size; supersampling stands in for multisampling.
+        QualitySettings q = QualityForLevel(quality);
+        q.msaaSamples = 0;
+        const glm::ivec2 size = Drawable() * c.factor;
+        RenderTarget big;
+        if (!big.Ensure(size.x, size.y, 0)) {
+          engine::log().Error("Cannot capture the screen to " + c.path + ": the picture is too large");
+          continue;
+        }
+        DrawFrame(e, big, q);
+        rgb = big.ReadRgb();
+        w = big.width();
+        h = big.height();
+      }
+      if (WritePng(c.path, w, h, rgb, true)) {
+        engine::log().Info("Saved a screen capture to " + c.path);
+      } else {
+        engine::log().Error("Cannot write the screen capture " + c.path);
+      }
+    }
+  }
+
+  void OpenController(int deviceIndex) {
+    if (controller || !SDL_IsGameController(deviceIndex)) return;
+    controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller) controllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  }
+
+  void QueueKey(engine::Engine& e, engine::KeyCode k, bool down) {
+    if (down) heldKeys.insert(k);
+    else heldKeys.erase(k);
+    e.input().QueueKey(k, down);
+  }
+
+  /// Keys of the window itself; true when the key was one of them.
+  bool WindowKey(const SDL_KeyboardEvent& k) {
+    const SDL_Keycode sym = k.keysym.sym;
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    const bool isToggle = sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
+    const bool isInspector = sym == SDLK_F1 || sym == SDLK_BACKQUOTE;
+    if (!isToggle && !isInspector) return false;
+    if (k.type == SDL_KEYDOWN && !k.repeat) {
+      if (isToggle) SetFullscreen(!fullscreen);
+      else inspector.Toggle();
+    }
+    return true;
+  }
+
+  void SetFullscreen(bool on) {
+    if (!window) return;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
+    else engine::log().Warning(std::string("Cannot change to fullscreen: ") + SDL_GetError());
+  }
+
+  void ReleaseAll(engine::Engine& e) {
+    for (engine::KeyCode k : std::set<engine::KeyCode>(heldKeys)) QueueKey(e, k, false);
+    if (mouseDown && !mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Canceled, lastMouse, 0);
+    mouseDown = false;
+  }
+  glm::vec2 lastMouse{0.0f};
+
+  void Event(engine::Engine& e, const SDL_Event& ev) {
+    switch (ev.type) {
+      case SDL_QUIT: closed = true; break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.windowID != SDL_GetWindowID(window)) break;
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) SyncScreenSize(e);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll(e);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (WindowKey(ev.key) || ev.key.repeat) break;
+        engine::KeyCode k = KeyFromSdl(ev.key.keysym.sym);
+        if (k != engine::KeyCode::None) QueueKey(e, k, ev.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN: {
+        if (ev.button.button != SDL_BUTTON_LEFT) break;
+        glm::vec2 p = WindowToScreen({ev.button.x, ev.button.y}, Points(), Drawable());
+        lastMouse = p;
+        mouseDown = true;
+        mouseToInspector = inspector.Press(e.ui().ScreenToCanvas(p));
+        if (!mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Began, p, 0);
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        glm::vec2 p = WindowToScreen({ev.motion.x, ev.motion.y}, Points(), Drawable());
+        lastMouse = p;
+        if (mouseDown && !mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Moved, p, 0);
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        if (ev.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+        glm::vec2 p = WindowToScreen({ev.button.x, ev.button.y}, Points(), Drawable());
+        lastMouse = p;
+        if (!mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Ended, p, 0);
+        mouseDown = false;
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        if (inspector.visible()) inspector.Scroll(e.ui().ScreenToCanvas(lastMouse), static_cast<float>(-ev.wheel.y) * 3.0f);
+        break;
+      case SDL_CONTROLLERDEVICEADDED: OpenController(ev.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (controller && ev.cdevice.which == controllerId) {
+          SDL_GameControllerClose(controller);
+          controller = nullptr;
+          controllerId = -1;
+          for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void UpdateGamepad(engine::Engine& e) {
+    engine::Gamepad g = ReadGamepad(controller);
+    if (g.back != backHeld) {
+      backHeld = g.back;
+      QueueKey(e, engine::KeyCode::Escape, g.back);
+    }
+    e.input().SetGamepad(g);
+  }
+};
+
+Window::Window() : impl_(std::make_unique<Impl>()) {}
+Window::~Window() = default;
+
+bool Window::DisplayAvailable() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool real = RealDriver(SDL_GetCurrentVideoDriver());
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return real;
+}
+
+bool Window::Open(const WindowOptions& options) {
+  Impl& m = *impl_;
+  if (m.window) return true;
+  m.options = options;
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    engine::log().Error(std::string("Cannot start the display: ") + SDL_GetError());
+    return false;
+  }
+  m.controllersInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // frames are drawn off screen and copied
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              std::max(options.width, 1), std::max(options.height, 1), flags);
+  if (!m.window) {
+    engine::log().Error(std::string("Cannot open the window: ") + SDL_GetError());
+    SDL_QuitSubSystem(kSubsystems);
+    m.Close();
+    return false;
+  }
+  m.gl = SDL_GL_CreateContext(m.window);
+  if (!m.gl || epoxy_gl_version() < 33) {
+    engine::log().Error(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    m.Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(m.window, m.gl);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  m.fullscreen = options.fullscreen;
+
+  m.fonts = std::make_unique<UiFonts>();
+  m.fonts->regular.Load(options.fontFile);
+  m.fonts->bold.Load(options.boldFontFile);
+  m.textures = std::make_unique<TextureCache>(options.spriteFolders);
+  m.painter = std::make_unique<UiPainter>(*m.fonts, *m.textures);
+  m.world = std::make_unique<WorldRenderer>();
+  m.ui = std::make_unique<UiRenderer>();
+  if (!m.world->Init() || !m.ui->Init()) {
+    m.Close();
+    return false;
+  }
+  m.maxTarget = MaxTargetSize();
+  m.quality = std::clamp(options.quality, 0, kQualityLevels - 1);
+  m.closed = false;
+  const glm::ivec2 size = m.Drawable();
+  engine::log().Info("Opened a " + std::to_string(size.x) + " x " + std::to_string(size.y) + " window on " +
+                     reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return true;
+}
+
+bool Window::isOpen() const { return impl_->window != nullptr; }
+
+void Window::Attach(engine::Engine& engine) {
+  Impl* m = impl_.get();
+  const int attachment = ++m->attachment;
+  std::weak_ptr<char> alive = m->alive;
+  engine.AddHook(engine::FrameStage::Render, [m, alive, attachment, &engine] {
+    if (!alive.expired() && m->attachment == attachment) m->RenderHook(engine);
+  });
+  engine.AddHook(engine::FrameStage::EndOfFrame, [m, alive, attachment, &engine] {
+    if (!alive.expired() && m->attachment == attachment) m->EndOfFrameHook(engine);
+  });
+  if (m->window) m->SyncScreenSize(engine);
+}
+
+bool Window::PumpEvents(engine::Engine& engine) {
+  Impl& m = *impl_;
+  if (!m.window) return false;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) m.Event(engine, ev);
+  m.SyncScreenSize(engine);
+  m.UpdateGamepad(engine);
+  return !m.closed;
+}
+
+void Window::Present() {
+  if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+}
+
+bool Window::RequestCapture(const std::string& path, int sizeFactor) {
+  Impl& m = *impl_;
+  if (!m.window) {
+    engine::log().Error("Cannot capture the screen to " + path + ": no window is open");
+    return false;
+  }
+  if (path.empty()) {
+    engine::log().Error("Cannot capture the screen: no file name was given");
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    engine::log().Error("Cannot capture the screen to " + path + ": there is no folder " + folder.string());
+    return false;
+  }
+  const int factor = std::max(sizeFactor, 1);
+  const glm::ivec2 size = m.Drawable() * factor;
+  if (std::max(size.x, size.y) > m.maxTarget) {
+    engine::log().Error("Cannot capture the screen to " + path + ": " + std::to_string(size.x) + " x " +
+                        std::to_string(size.y) + " is larger than the GL can draw");
+    return false;
+  }
+  m.pending.push_back({path, factor});
+  return true;
+}
+
+bool Window::SaveLastFrame(const std::string& path) {
+  Impl& m = *impl_;
+  if (!m.window || !m.drawn) {
+    engine::log().Error("Cannot capture the screen to " + path + ": no frame was drawn");
+    return false;
+  }
+  SDL_GL_MakeCurrent(m.window, m.gl);
+  if (!WritePng(path, m.frame.width(), m.frame.height(), m.frame.ReadRgb(), true)) {
+    engine::log().Error("Cannot write the screen capture " + path);
+    return false;
+  }
+  engine::log().Info("Saved a screen capture to " + path);
+  return true;
+}
+
+void Window::SetQuality(int level) { impl_->quality = std::clamp(level, 0, kQualityLevels - 1); }
+int Window::quality() const { return impl_->quality; }
+bool Window::inspectorVisible() const { return impl_->inspector.visible(); }
+void Window::SetInspectorVisible(bool visible) { impl_->inspector.SetVisible(visible); }
+engine::GameObject* Window::inspectorSelection() const { return impl_->inspector.selection(); }
+std::optional<engine::Rect> Window::inspectorRow(const engine::GameObject& object) const {
+  return impl_->inspector.RowRect(object);
+}
+void Window::SetFullscreen(bool fullscreen) { impl_->SetFullscreen(fullscreen); }
+bool Window::fullscreen() const { return impl_->fullscreen; }
+glm::ivec2 Window::drawableSize() const { return impl_->Drawable(); }
+glm::ivec2 Window::windowSize() const { return impl_->Points(); }
+const FrameStats& Window::lastFrameStats() const { return impl_->stats; }
+
+}  // namespace render

@@ -1,0 +1,256 @@
+#include "engine/render/WorldRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Shaders.h"
+
+namespace render {
+
+namespace {
+using Mesh = engine::MeshRenderer::Mesh;
+
+/// The decal's quad spans the primitive's footprint in XZ.
+glm::mat4 DecalModel(const DrawItem& item) {
+  float size = item.mesh == Mesh::Plane ? 10.0f : 1.0f;
+  return item.model * glm::scale(glm::mat4(1.0f), glm::vec3(size, 1.0f, size));
+}
+}  // namespace
+
+WorldRenderer::~WorldRenderer() {
+  auto drop = [](GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+  };
+  for (auto& m : meshes_) drop(m);
+  drop(decal_);
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+}
+
+WorldRenderer::GpuMesh WorldRenderer::Upload(const MeshData& data) {
+  GpuMesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+  auto attrib = [&](GLuint index, GLint count, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+  };
+  attrib(0, 3, offsetof(MeshVertex, position));
+  attrib(1, 3, offsetof(MeshVertex, normal));
+  attrib(2, 2, offsetof(MeshVertex, uv));
+  attrib(3, 1, offsetof(MeshVertex, shade));
+  attrib(4, 1, offsetof(MeshVertex, metal));
+  glBindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  return m;
+}
+
+bool WorldRenderer::Init() {
+  if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
+      !lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment) ||
+      !depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < meshes_.size(); ++i) meshes_[i] = Upload(BuildMesh(kAllMeshes[i]));
+  decal_ = Upload(BuildDecalQuad());
+  glGenVertexArrays(1, &emptyVao_);
+
+  const GLuint l = lit_.id();
+  auto u = [&](const char* n) { return glGetUniformLocation(l, n); };
+  lu_ = {u("uModel"),     u("uNormalMatrix"), u("uViewProj"),  u("uLightViewProj"), u("uLift"),
+         u("uColor"),     u("uEye"),          u("uIntensity"), u("uFogStart"),      u("uFogEnd"),
+         u("uShadowTaps"), u("uShadowMap"),   u("uShadowTexel"), u("uDecal"),       u("uDecalSize"),
+         u("uSkyColor"),  u("uSunDir"),       u("uSunColor")};
+  su_ = {sky_.Uniform("uInvViewProj"), sky_.Uniform("uEye"), sky_.Uniform("uSkyColor"), sky_.Uniform("uSunDir"),
+         sky_.Uniform("uSunColor")};
+  du_ = {depth_.Uniform("uModel"), depth_.Uniform("uLightViewProj")};
+  return true;
+}
+
+bool WorldRenderer::EnsureShadowMap(int size) {
+  if (shadowTexture_ && shadowSize_ == size) return true;
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+  glGenTextures(1, &shadowTexture_);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    engine::log().Warning("Cannot create the shadow map; drawing without shadows");
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+    shadowFbo_ = shadowTexture_ = 0;
+    shadowSize_ = 0;
+    return false;
+  }
+  shadowSize_ = size;
+  return true;
+}
+
+void WorldRenderer::ShadowPass(const WorldView& world, const glm::mat4& lightViewProj, int mapSize) {
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, mapSize, mapSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);  // planes and quads are one-sided but cast from both
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(depth_.id());
+  glUniformMatrix4fv(du_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  const Frustum volume = Frustum::FromMatrix(lightViewProj);
+  for (const DrawItem& item : world.items) {
+    if (!item.castShadows || item.color.a < 0.5f || !volume.Intersects(item.centre, item.radius)) continue;
+    const GpuMesh& m = meshes_[static_cast<std::size_t>(item.mesh)];
+    glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowCasters;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void WorldRenderer::DrawMesh(const DrawItem& item, bool decalPass) {
+  const glm::mat4 model = decalPass ? DecalModel(item) : item.model;
+  const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
+  glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
+  glUniformMatrix4fv(lu_.model, 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(lu_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4fv(lu_.color, 1, glm::value_ptr(item.color));
+  if (decalPass) {
+    glUniform2f(lu_.decalSize, glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
+  }
+  const GpuMesh& m = decalPass ? decal_ : meshes_[static_cast<std::size_t>(item.mesh)];
+  glBindVertexArray(m.vao);
+  glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats_.meshesDrawn;
+}
+
+void WorldRenderer::Render(const WorldView& world, const QualitySettings& quality, const RenderTarget& target) {
+  stats_ = {};
+  if (!world.hasCamera) {
+    target.BindWorld();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const ViewSetup& view = world.view;
+  const SunLight& sun = world.sun;
+  const glm::vec3 sky(world.background);
+  const glm::vec3 sunColor = sun.color;
+
+  // 1. The sun's shadow map.
+  const bool shadows = quality.shadows && sun.shadows && EnsureShadowMap(quality.shadowMapSize);
+  glm::mat4 lightViewProj(1.0f);
+  if (shadows) {
+    lightViewProj = FitShadow(view, sun.direction, quality.shadowDistance, quality.shadowMapSize);
+    ShadowPass(world, lightViewProj, quality.shadowMapSize);
+  }
+
+  // 2. Sky behind everything.
+  target.BindWorld();
+  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glUseProgram(sky_.id());
+  const glm::mat4 invViewProj = glm::inverse(view.viewProjection);
+  glUniformMatrix4fv(su_.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
+  glUniform3fv(su_.eye, 1, glm::value_ptr(view.position));
+  glUniform3fv(su_.skyColor, 1, glm::value_ptr(sky));
+  glUniform3fv(su_.sunDir, 1, glm::value_ptr(sun.direction));
+  glUniform3fv(su_.sunColor, 1, glm::value_ptr(sunColor));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  // 3. Meshes.
+  glUseProgram(lit_.id());
+  glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  glUniformMatrix4fv(lu_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  glUniform3fv(lu_.eye, 1, glm::value_ptr(view.position));
+  glUniform3fv(lu_.skyColor, 1, glm::value_ptr(sky));
+  glUniform3fv(lu_.sunDir, 1, glm::value_ptr(sun.direction));
+  glUniform3fv(lu_.sunColor, 1, glm::value_ptr(sunColor));
+  glUniform1f(lu_.intensity, sun.intensity);
+  glUniform1f(lu_.fogStart, view.farPlane * 0.6f);
+  glUniform1f(lu_.fogEnd, view.farPlane);
+  glUniform1i(lu_.shadowTaps, shadows ? quality.shadowTaps : 0);
+  glUniform1f(lu_.shadowTexel, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f);
+  glUniform1i(lu_.shadowMap, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+  glUniform1f(lu_.lift, 0.0f);
+  glUniform1i(lu_.decal, 0);
+
+  const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
+  std::vector<const DrawItem*> opaque, translucent, decals;
+  for (const DrawItem& item : world.items) {
+    if (item.color.a <= 0.0f || !frustum.Intersects(item.centre, item.radius)) continue;
+    if (item.decal) decals.push_back(&item);
+    else if (item.color.a < 0.999f) translucent.push_back(&item);
+    else opaque.push_back(&item);
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->mesh < b->mesh; });
+  auto distance = [&](const DrawItem* i) { return glm::length(i->centre - view.position); };
+  std::stable_sort(translucent.begin(), translucent.end(), [&](auto* a, auto* b) { return distance(a) > distance(b); });
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  for (auto* item : opaque) DrawMesh(*item, false);
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (auto* item : translucent) DrawMesh(*item, false);
+
+  // 4. Decals, lifted a little off the road they mark.
+  glUniform1i(lu_.decal, 1);
+  glUniform1f(lu_.lift, 0.02f);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  glDisable(GL_CULL_FACE);
+  for (auto* item : decals) DrawMesh(*item, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+}
+
+}  // namespace render

@@ -1,0 +1,65 @@
+#pragma once
+// Draws a WorldView with GL: the sky gradient, the sun's shadow map, lit meshes, translucent
+// meshes back to front, decals on the road, and distance fog that ends at the far plane.
+
+#include <array>
+#include <cstddef>
+
+#include "engine/render/GlObjects.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/Quality.h"
+#include "engine/render/WorldScene.h"
+
+namespace render {
+
+class WorldRenderer {
+ public:
+  WorldRenderer() = default;
+  ~WorldRenderer();
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+  /// Builds the programs and uploads the meshes; false (logged) when the GL refuses.
+  bool Init();
+
+  /// Draws `world` into the target's world buffer, clearing it first. Without a camera the
+  /// buffer is cleared to black.
+  void Render(const WorldView& world, const QualitySettings& quality, const RenderTarget& target);
+
+  struct Stats {
+    int meshesDrawn = 0;
+    int shadowCasters = 0;
+  };
+  const Stats& lastStats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+  };
+  GpuMesh Upload(const MeshData& data);
+  bool EnsureShadowMap(int size);
+  void ShadowPass(const WorldView& world, const glm::mat4& lightViewProj, int mapSize);
+  void DrawMesh(const DrawItem& item, bool decalPass);
+
+  std::array<GpuMesh, std::size(kAllMeshes)> meshes_{};
+  GpuMesh decal_{};
+  GLuint emptyVao_ = 0;
+  GlProgram sky_, lit_, depth_;
+  GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+  int shadowSize_ = 0;
+  Stats stats_;
+
+  struct LitUniforms {
+    GLint model, normalMatrix, viewProj, lightViewProj, lift, color, eye, intensity, fogStart, fogEnd, shadowTaps,
+        shadowMap, shadowTexel, decal, decalSize, skyColor, sunDir, sunColor;
+  } lu_{};
+  struct SkyUniforms {
+    GLint invViewProj, eye, skyColor, sunDir, sunColor;
+  } su_{};
+  struct DepthUniforms {
+    GLint model, lightViewProj;
+  } du_{};
+};
+
+}  // namespace render
