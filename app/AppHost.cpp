@@ -9,6 +9,7 @@
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/ui/UiSystem.h"
 #include "game/shell/SceneNames.h"
+#include "packages/tween/Tweener.h"
 #include "scenes/Scenes.h"
 
 namespace app {
@@ -75,6 +76,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   eo.seed = options_.seed;
   engine_ = std::make_unique<engine::Engine>(platform, eo);
   if (options_.trace) engine_->logger().SetEcho(stdout);
+  tween::Install(*engine_);
   scenes::RegisterAll(engine_->scenes());
   std::string first = scene.value_or(std::string(game::scenes::First));
   return engine_->scenes().LoadImmediately(first);

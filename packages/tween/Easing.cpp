@@ -145,8 +145,8 @@ constexpr bool InEnumOrder() {
   return true;
 }
 static_assert(InEnumOrder(), "kCurves must list every Ease once, in enum order");
-static_assert(kCurves[static_cast<int>(kDefaultEase)].curve == kDefaultCurve,
-              "NotUsed must evaluate as kDefaultEase");
+// That NotUsed evaluates as kDefaultEase is checked by the tests: comparing function
+// pointers is not a constant expression under the undefined-behaviour sanitizer.
 
 // Out-of-range values (a bad cast from data) read as NotUsed.
 const CurveEntry& Entry(Ease ease) {

@@ -290,6 +290,15 @@ bool Tweener::Call(int id, const char* what, Fn& fn, Args... args) {
   return false;
 }
 
+std::array<float, 4> Tweener::Mix(const Slot& s, float e) {
+  // All four lanes, used or not: one fixed-size loop the compiler turns into one vector step.
+  std::array<float, 4> v = s.to;  // exactly the end value at the end
+  if (e != 1.0f) {
+    for (int k = 0; k < 4; ++k) v[k] = s.from[k] + (s.to[k] - s.from[k]) * e;
+  }
+  return v;
+}
+
 void Tweener::Retire(Slot& s) {
   s.state = State::Ended;
   ++ended_;
@@ -309,14 +318,10 @@ void Tweener::Begin(Slot& s, engine::Component* target) {
   s.state = State::Running;
 }
 
-inline void Tweener::Apply(std::uint32_t slot, engine::Component* target, float e) {
+void Tweener::Apply(std::uint32_t slot, engine::Component* target, float e) {
   Slot& s = slots_[slot];
   const Channel& ch = ChannelOf(s.property);
-  // All four lanes, used or not: one fixed-size loop the compiler turns into one vector step.
-  std::array<float, 4> v = s.to;  // exactly the end value at the end
-  if (e != 1.0f) {
-    for (int k = 0; k < 4; ++k) v[k] = s.from[k] + (s.to[k] - s.from[k]) * e;
-  }
+  const std::array<float, 4> v = Mix(s, e);
   if (ch.write) {
     ch.write(target, v.data());
     return;
@@ -327,32 +332,35 @@ inline void Tweener::Apply(std::uint32_t slot, engine::Component* target, float 
   }
 }
 
-inline void Tweener::Advance(std::uint32_t slot, engine::Component* target, float seconds) {
-  Slot& s = slots_[slot];
+bool Tweener::Step(Slot& s, float seconds, float& u) {
   s.t += seconds;
-  float u = 0;
-  bool done = false;
   if (s.loop == Loop::Once) {
-    done = s.t + kTimeEpsilon >= s.duration;
+    const bool done = s.t + kTimeEpsilon >= s.duration;
     u = done ? 1.0f : s.t * s.perLeg;
-  } else {
-    const float leg = std::max(s.duration, kMinLeg);
-    const float trip = 2.0f * leg;
-    if (s.t + kTimeEpsilon >= trip) {
-      const float trips = std::floor((s.t + kTimeEpsilon) / trip);
-      s.t = std::max(0.0f, s.t - trips * trip);
-      if (s.tripsLeft > 0) {
-        s.tripsLeft -= static_cast<int>(std::min(trips, 1e9f));
-        done = s.tripsLeft <= 0;
+    return done;
+  }
+  const float leg = std::max(s.duration, kMinLeg);
+  const float trip = 2.0f * leg;
+  if (s.t + kTimeEpsilon >= trip) {
+    const float trips = std::floor((s.t + kTimeEpsilon) / trip);
+    s.t = std::max(0.0f, s.t - trips * trip);
+    if (s.tripsLeft > 0) {
+      s.tripsLeft -= static_cast<int>(std::min(trips, 1e9f));
+      if (s.tripsLeft <= 0) {
+        u = 0.0f;  // a finished ping-pong rests at its start
+        return true;
       }
     }
-    // The way back is the way there played backwards; a finished tween rests at its start.
-    u = done ? 0.0f : (s.t <= leg ? s.t : trip - s.t) * s.perLeg;
   }
-  const float e = Evaluate(s.ease, u);
-  const bool hasOnUpdate = s.hasOnUpdate;
-  const int id = s.id;
-  Apply(slot, target, e);  // `s` may dangle from here on: callbacks can add tweens
+  // The way back is the way there played backwards.
+  u = (s.t <= leg ? s.t : trip - s.t) * s.perLeg;
+  return false;
+}
+
+void Tweener::Advance(std::uint32_t slot, engine::Component* target, float e, bool done) {
+  const bool hasOnUpdate = slots_[slot].hasOnUpdate;
+  const int id = slots_[slot].id;
+  Apply(slot, target, e);  // slot references may dangle from here on: callbacks can add tweens
   if (hasOnUpdate && slots_[slot].state != State::Ended &&
       !Call(id, "OnUpdate", callbacks_[slot].onUpdate, e) && slots_[slot].state != State::Ended) {
     Retire(slots_[slot]);
@@ -401,7 +409,15 @@ void Tweener::Update(float deltaTime, float unscaledDeltaTime) {
         s.wait = 0;
         Begin(s, target);
       }
-      Advance(slot, target, step);
+      float u;
+      const bool done = Step(s, step, u);
+      const float e = Evaluate(s.ease, u);
+      const Channel& ch = ChannelOf(s.property);
+      if (!done && ch.write && !s.hasOnUpdate) {
+        ch.write(target, Mix(s, e).data());  // the common case: no callback to run
+        continue;
+      }
+      Advance(slot, target, e, done);
     }
   }
   if (ended_ > 0) Compact();

@@ -195,9 +195,15 @@ class Tweener {
   bool Alive(const Slot& s) const { return !s.hasTarget || s.target.Get() != nullptr; }
 
   void Begin(Slot& s, engine::Component* target);
-  // Writes `e` (the eased fraction) of the way from `from` to `to`; may run onValue.
+  // Moves the clock of a running tween on; sets the progress u of its way and returns
+  // whether it has reached its end.
+  static bool Step(Slot& s, float seconds, float& u);
+  // `e` (the eased fraction) of the way from `from` to `to`, in all four lanes.
+  static std::array<float, 4> Mix(const Slot& s, float e);
+  // Writes the value at `e`; may run onValue.
   void Apply(std::uint32_t slot, engine::Component* target, float e);
-  void Advance(std::uint32_t slot, engine::Component* target, float seconds);
+  // Apply(), then on-update, then, when `done`, the end with on-complete.
+  void Advance(std::uint32_t slot, engine::Component* target, float e, bool done);
   void End(std::uint32_t slot, bool callOnComplete);
   void Retire(Slot& s);
   void Compact();
