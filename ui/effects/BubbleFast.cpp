@@ -1,0 +1,38 @@
+#include "ui/effects/BubbleFast.h"
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "packages/tween/Tween.h"
+#include "ui/effects/Pulse.h"
+
+namespace game {
+
+TT_REGISTER(BubbleFast, engine::Behaviour, t) { t.field("id1", &BubbleFast::id1).field("id2", &BubbleFast::id2); }
+
+void BubbleFast::OnEnable() {
+  if (TweensReady(*this)) Down();
+}
+
+void BubbleFast::OnDisable() {
+  if (tween::Tweener::installed()) {
+    tween::Cancel(id1);
+    tween::Cancel(id2);
+  }
+  transform().localScale = glm::vec3(1.0f);
+}
+
+void BubbleFast::Down() {
+  id1 = PulseStep(gameObject(), kDown, kStep, [self = engine::Ref<BubbleFast>(this)] {
+    if (BubbleFast* b = self.Get()) b->Up();
+  });
+}
+
+void BubbleFast::Up() {
+  id2 = PulseStep(gameObject(), kUp, kStep, [self = engine::Ref<BubbleFast>(this)] {
+    if (BubbleFast* b = self.Get()) b->Down();
+  });
+}
+
+}  // namespace game
