@@ -1,5 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
+#include <cmath>
+
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -13,7 +16,8 @@ TT_REGISTER(AudioSource, Behaviour, t) {
       .op("Play", &AudioSource::Play)
       .op("Stop", &AudioSource::Stop)
       .op("isPlaying", &AudioSource::isPlaying)
-      .op("playCount", &AudioSource::playCount);
+      .op("playCount", &AudioSource::playCount)
+      .op("lastOneShot", &AudioSource::lastOneShot);
 }
 
 void AudioSource::Play() {
@@ -21,26 +25,47 @@ void AudioSource::Play() {
   paused_ = false;
   time_ = 0;
   ++playCount_;
+  if (AudioMixer* mixer = AudioMixer::current()) mixer->Play(*this, clip, false);
 }
 
 void AudioSource::Stop() {
   playing_ = false;
   time_ = 0;
+  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, false);
 }
 
 void AudioSource::PlayOneShot(const std::string& clipName) {
   lastOneShot_ = clipName;
   ++playCount_;
+  if (AudioMixer* mixer = AudioMixer::current()) mixer->Play(*this, clipName, true);
 }
 
 void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }
 
-void AudioSource::OnDisable() { playing_ = false; }
+void AudioSource::OnDisable() {
+  playing_ = false;
+  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, true);
+}
+
+void AudioSource::OnDestroy() {
+  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, true);
+}
 
 void AudioSource::Update() {
-  if (isPlaying()) time_ += Engine::current().time().unscaledDeltaTime();
+  if (!isPlaying()) return;
+  time_ += Engine::current().time().unscaledDeltaTime();
+  AudioMixer* mixer = AudioMixer::current();
+  const double length = mixer ? mixer->clips().Length(clip) : 0.0;
+  if (length <= 0) return;  // without a mixer or a known clip, only the model runs
+  if (time_ < length) return;
+  if (loop) {
+    time_ = std::fmod(time_, length);
+  } else {
+    playing_ = false;
+    time_ = 0;
+  }
 }
 
 }  // namespace engine

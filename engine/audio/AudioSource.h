@@ -1,6 +1,8 @@
 #pragma once
 // AudioSource: plays a clip at the object, through a mixer group. Headless, the audio model
 // still runs (what plays, at which volume) without a device; the window build mixes it out.
+// With an AudioMixer installed (AudioMixer.h) the source's voices play through it and a clip
+// that is not looping stops at its end; without one, only the model runs.
 
 #include <string>
 
@@ -11,7 +13,7 @@ namespace engine {
 class AudioSource : public Behaviour {
   TT_TYPE(AudioSource)
  public:
-  /// The clip's name (see the clip library).
+  /// The clip's name (see AudioClipLibrary).
   std::string clip;
   /// The mixer group it plays through ("Music" or "Sound"; empty = master).
   std::string mixerGroup;
@@ -21,13 +23,16 @@ class AudioSource : public Behaviour {
   bool playOnAwake = false;
   bool mute = false;
 
+  /// Starts `clip` from its beginning (replacing what this source played).
   void Play();
+  /// Stops the clip started by Play (one-shots play on).
   void Stop();
   void Pause() { paused_ = true; }
   void UnPause() { paused_ = false; }
-  /// Plays `clipName` once over whatever this source plays.
+  /// Plays `clipName` once over whatever this source plays, at this source's volume.
   void PlayOneShot(const std::string& clipName);
   bool isPlaying() const { return playing_ && !paused_; }
+  bool isPaused() const { return paused_; }
   /// Seconds into the clip.
   double time() const { return time_; }
   /// How many times Play or PlayOneShot started a clip.
@@ -36,6 +41,7 @@ class AudioSource : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
   void Update() override;
 
  private:

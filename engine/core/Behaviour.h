@@ -80,6 +80,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool started_ = false;
   bool enableRaised_ = false;  // OnEnable raised and not yet matched by OnDisable
+  std::size_t registryIndex_ = static_cast<std::size_t>(-1);  // slot in the engine's list
 
   void DoAwake() override;
   void DoActivate() override;

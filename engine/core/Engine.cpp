@@ -61,10 +61,30 @@ void Engine::GuardCall(const Behaviour& b, const char* callback, void (Behaviour
   }
 }
 
+void Engine::Register(Behaviour* b) {
+  b->registryIndex_ = behaviours_.size();
+  behaviours_.push_back(b);
+}
+
 void Engine::Unregister(Behaviour* b) {
-  auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-  if (it != behaviours_.end()) *it = nullptr;  // compacted at the end of the frame
-  unregisteredDuringFrame_ = true;
+  std::size_t i = b->registryIndex_;
+  if (i < behaviours_.size() && behaviours_[i] == b) {
+    behaviours_[i] = nullptr;  // compacted at the end of the frame
+    b->registryIndex_ = static_cast<std::size_t>(-1);
+    unregisteredDuringFrame_ = true;
+  }
+}
+
+void Engine::CompactBehaviours() {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+    if (Behaviour* b = behaviours_[i]) {
+      b->registryIndex_ = out;
+      behaviours_[out++] = b;
+    }
+  }
+  behaviours_.resize(out);
+  unregisteredDuringFrame_ = false;
 }
 
 void Engine::AddHook(FrameStage stage, std::function<void()> fn) { hooks_.emplace_back(stage, std::move(fn)); }
@@ -155,10 +175,7 @@ void Engine::Frame(double realSeconds) {
   routines_.TickEndOfFrame();        // 8
   RunHooks(FrameStage::EndOfFrame);
   scenes_->EndOfFrame();             // 9
-  if (unregisteredDuringFrame_) {
-    std::erase(behaviours_, nullptr);
-    unregisteredDuringFrame_ = false;
-  }
+  if (unregisteredDuringFrame_) CompactBehaviours();
 }
 
 void Engine::NotifyQuit() {

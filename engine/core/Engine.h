@@ -90,7 +90,7 @@ class Engine {
   void GuardCall(const Behaviour& b, const char* callback, void (Behaviour::*fn)());
 
   // ---- behaviour registry (used by GameObject) ----
-  void Register(Behaviour* b) { behaviours_.push_back(b); }
+  void Register(Behaviour* b);
   void Unregister(Behaviour* b);
   const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
@@ -102,6 +102,7 @@ class Engine {
   void StartAndUpdate();
   void LateUpdate();
   void RunHooks(FrameStage stage);
+  void CompactBehaviours();
 
   Platform platform_;
   EngineOptions options_;

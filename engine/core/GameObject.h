@@ -105,6 +105,7 @@ class GameObject : public Trackable {
   bool Live() const;  // in a scene whose objects receive callbacks
 
   Scene* scene_ = nullptr;
+  std::size_t sceneIndex_ = 0;  // slot in the owning scene's list
   Transform* transform_ = nullptr;  // owned as components_[0]
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;

@@ -22,7 +22,7 @@ GameObject& Scene::CreateObject(std::string objectName, Transform* parent) {
   if (parent) {
     ref.transform().SetParent(parent, false);
   } else {
-    AddRoot(&ref.transform());
+    roots_.push_back(&ref.transform());  // a new object cannot be a root already
   }
   return ref;
 }
@@ -33,7 +33,7 @@ GameObject& Scene::CreateUIObject(std::string objectName, Transform* parent) {
   if (parent) {
     ref.transform().SetParent(parent, false);
   } else {
-    AddRoot(&ref.transform());
+    roots_.push_back(&ref.transform());
   }
   return ref;
 }
@@ -52,15 +52,21 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
 
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> o) {
   o->scene_ = this;
+  o->sceneIndex_ = objects_.size();
   objects_.push_back(std::move(o));
   return *objects_.back();
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* o) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [o](auto& p) { return p.get() == o; });
-  if (it == objects_.end()) return nullptr;
-  auto owned = std::move(*it);
-  objects_.erase(it);
+  std::size_t i = o->sceneIndex_;
+  if (i >= objects_.size() || objects_[i].get() != o) return nullptr;
+  auto owned = std::move(objects_[i]);
+  // The list only owns; scene order lives in the hierarchy, so swap the last one in.
+  if (i + 1 != objects_.size()) {
+    objects_[i] = std::move(objects_.back());
+    objects_[i]->sceneIndex_ = i;
+  }
+  objects_.pop_back();
   RemoveRoot(&o->transform());
   return owned;
 }
@@ -257,15 +263,46 @@ void SceneManager::DestroyMarked() {
   }
 }
 
+void SceneManager::TearDown(std::unique_ptr<Scene>& scene) {
+  if (!scene) return;
+  // Callbacks children first, as for single destructions; then the scene goes in one piece
+  // rather than object by object.
+  const bool live = scene->live_;
+  std::vector<GameObject*> order;
+  order.reserve(scene->objectCount());
+  std::vector<std::pair<Transform*, bool>> stack;
+  auto roots = scene->roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, false);
+  while (!stack.empty()) {
+    auto [t, expanded] = stack.back();
+    stack.pop_back();
+    if (expanded) {
+      order.push_back(&t->gameObject());
+      continue;
+    }
+    stack.emplace_back(t, true);
+    const auto& ch = t->children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.emplace_back(*it, false);
+  }
+  for (GameObject* o : order) o->destroyMarked_ = true;
+  if (live) {
+    for (GameObject* o : order) {
+      for (std::size_t i = 0; i < o->components_.size(); ++i) {
+        Component* c = o->components_[i].get();
+        if (!c->destroyed_) {
+          c->destroyed_ = true;
+          c->DoDestroy();
+        }
+      }
+    }
+  }
+  scene.reset();
+}
+
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {
   // The old scene goes first, so that the new scene's Awake sees no stale instances.
-  if (active_) {
-    Scene* old = active_.get();
-    auto roots = old->roots();
-    for (Transform* r : roots) MarkDestroyed(r->gameObject());
-    DestroyMarked();
-    active_.reset();
-  }
+  DestroyMarked();
+  TearDown(active_);
   active_ = std::move(scene);
   active_->live_ = true;
   auto roots = active_->roots();
@@ -310,12 +347,11 @@ void SceneManager::EndOfFrame() {
 void SceneManager::Shutdown() {
   queue_.clear();
   directLoad_.clear();
-  if (active_) {
-    for (Transform* r : std::vector<Transform*>(active_->roots())) MarkDestroyed(r->gameObject());
-  }
-  for (Transform* r : std::vector<Transform*>(persistent_->roots())) MarkDestroyed(r->gameObject());
   DestroyMarked();
-  active_.reset();
+  TearDown(active_);
+  TearDown(persistent_);
+  persistent_ = std::make_unique<Scene>(engine_, "DontDestroyOnLoad");
+  persistent_->live_ = true;
 }
 
 }  // namespace engine

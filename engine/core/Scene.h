@@ -136,6 +136,7 @@ class SceneManager {
  private:
   std::unique_ptr<Scene> Build(std::string_view name);
   void Activate(std::unique_ptr<Scene> scene);
+  void TearDown(std::unique_ptr<Scene>& scene);
   void DestroyMarked();
   void DestroyNow(GameObject& o);
 

@@ -128,6 +128,13 @@ class SqlitePreferenceStore::Database {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 
+    // Exclusive locking: the first read below takes the file's lock, and the transaction at
+    // the end makes it exclusive; it is kept until close. A second copy of the game cannot
+    // read or write behind this one's back (it waits for the busy timeout and runs on
+    // memory), so the copy of the table read below stays the truth. Set before WAL is
+    // entered, it also keeps the WAL index in heap memory: no "-shm" file to create and map.
+    if (!Exec("PRAGMA locking_mode = EXCLUSIVE", error)) return false;
+
     // Check before writing anything, so that a bad file is moved aside exactly as it was.
     std::string check;
     if (!QueryText("PRAGMA quick_check", check, error)) return false;
@@ -151,12 +158,6 @@ class SqlitePreferenceStore::Database {
     // milliseconds on a phone's flash) to close that window; `Save` (a checkpoint, which
     // syncs the WAL and the file) closes it at the moments that matter instead.
     if (!Exec("PRAGMA synchronous = NORMAL", error)) return false;
-    // Exclusive locking, taken by the transaction below and kept until close: a second copy
-    // of the game cannot write behind this one's back (it waits for the busy timeout and runs
-    // on memory), so the copy of the table read above stays the truth. Set only once WAL is
-    // entered: set before, every write paid for large heap allocations inside SQLite and
-    // took several times as long (see bench/prefs_bench.cpp).
-    if (!Exec("PRAGMA locking_mode = EXCLUSIVE", error)) return false;
     if (!Exec("BEGIN EXCLUSIVE", error)) return false;
     if (!Exec(kCreateTable, error) || !Exec("COMMIT", error)) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -19,15 +19,17 @@ std::uint64_t NextAtlasId() {
   return ++next;
 }
 
-/// ASCII, Latin-1 and the punctuation that UI texts use.
+/// ASCII, Latin-1, the punctuation that UI texts use, arrows and the shapes of button icons.
 const std::vector<int>& Codepoints() {
   static const std::vector<int> cps = [] {
     std::vector<int> v;
     for (int c = 32; c < 127; ++c) v.push_back(c);
     for (int c = 160; c < 256; ++c) v.push_back(c);
-    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0x2190, 0x2191,
-                  0x2192, 0x2193, 0x25B6, 0x25B8, 0x25BC, 0x25BE, 0x2605, 0x2713, 0xFFFD})
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC, 0x2122, 0x2605, 0x2606,
+                  0x2713, 0x2715, 0xFFFD})
       v.push_back(c);
+    for (int c = 0x2190; c <= 0x2199; ++c) v.push_back(c);  // arrows
+    for (int c = 0x25A0; c <= 0x25FF; ++c) v.push_back(c);  // geometric shapes: play, pause, dots
     return v;
   }();
   return cps;

@@ -12,7 +12,7 @@ struct QualitySettings {
   int shadowMapSize = 0;
   /// World units in front of the camera that the shadow map covers.
   float shadowDistance = 0.0f;
-  /// Soft shadow edge: 1 hardware-filtered tap, or a 3 x 3 kernel of them.
+  /// Shadow edge: 1 hardware-filtered tap, or 4 of them for a softer edge.
   int shadowTaps = 1;
   /// Samples per pixel of the world pass (0 = no multisampling); lowered to what the GL offers.
   int msaaSamples = 0;
@@ -36,7 +36,7 @@ inline QualitySettings QualityForLevel(int level) {
     q.shadows = true;
     q.shadowMapSize = 2048;
     q.shadowDistance = 120.0f;
-    q.shadowTaps = 9;
+    q.shadowTaps = 4;
     q.msaaSamples = 4;
   }
   return q;

@@ -23,7 +23,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
 }
 )";
 
@@ -75,7 +75,7 @@ uniform vec3 uEye;
 uniform float uIntensity;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uShadowTaps;          // 0 none, 1 one filtered tap, 9 a 3 x 3 kernel
+uniform int uShadowTaps;          // 0 none, 1 one filtered tap, 4 a soft kernel
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform int uDecal;
@@ -94,10 +94,10 @@ float sunVisibility(float ndl) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   p.z -= 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
   if (uShadowTaps == 1) return texture(uShadowMap, p);
-  float s = 0.0;
-  for (int x = -1; x <= 1; ++x)
-    for (int y = -1; y <= 1; ++y) s += texture(uShadowMap, p + vec3(float(x), float(y), 0.0) * uShadowTexel);
-  return s / 9.0;
+  // Four filtered taps around the point: a soft edge about three texels wide.
+  vec2 o = vec2(0.75 * uShadowTexel);
+  return 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
+                 texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
 }
 
 void main() {
@@ -125,8 +125,7 @@ void main() {
 
   float dist = length(vWorld - uEye);
   float f = clamp((dist - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-  f = f * f * (3.0 - 2.0 * f);
-  c = mix(c, skyColor(-v), f);
+  if (f > 0.0) c = mix(c, skyColor(-v), f * f * (3.0 - 2.0 * f));
   fragColor = vec4(c, alpha);
 }
 )";

@@ -130,7 +130,11 @@ void WorldRenderer::ShadowPass(const WorldView& world, const glm::mat4& lightVie
   glUniformMatrix4fv(du_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   const Frustum volume = Frustum::FromMatrix(lightViewProj);
   for (const DrawItem& item : world.items) {
-    if (!item.castShadows || item.color.a < 0.5f || !volume.Intersects(item.centre, item.radius)) continue;
+    // A ground plane could only shadow what lies beneath it: it is left out of the map.
+    if (!item.castShadows || item.mesh == engine::MeshRenderer::Mesh::Plane || item.color.a < 0.5f ||
+        !volume.Intersects(item.centre, item.radius)) {
+      continue;
+    }
     const GpuMesh& m = meshes_[static_cast<std::size_t>(item.mesh)];
     glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(item.model));
     glBindVertexArray(m.vao);
@@ -177,24 +181,14 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
     ShadowPass(world, lightViewProj, quality.shadowMapSize);
   }
 
-  // 2. Sky behind everything.
+  // 2. Clear to the sky's colour; the sky itself is drawn after the opaque meshes, only where
+  //    none covers the pixel.
   target.BindWorld();
   glClearColor(sky.r, sky.g, sky.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
-  glUseProgram(sky_.id());
-  const glm::mat4 invViewProj = glm::inverse(view.viewProjection);
-  glUniformMatrix4fv(su_.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
-  glUniform3fv(su_.eye, 1, glm::value_ptr(view.position));
-  glUniform3fv(su_.skyColor, 1, glm::value_ptr(sky));
-  glUniform3fv(su_.sunDir, 1, glm::value_ptr(sun.direction));
-  glUniform3fv(su_.sunColor, 1, glm::value_ptr(sunColor));
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
 
-  // 3. Meshes.
+  // 3. Opaque meshes, then the sky, then translucent meshes back to front.
   glUseProgram(lit_.id());
   glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniformMatrix4fv(lu_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -221,8 +215,9 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
     else if (item.color.a < 0.999f) translucent.push_back(&item);
     else opaque.push_back(&item);
   }
-  std::stable_sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->mesh < b->mesh; });
+  // Front to back, so that hidden pixels fail the depth test before they are shaded.
   auto distance = [&](const DrawItem* i) { return glm::length(i->centre - view.position); };
+  std::stable_sort(opaque.begin(), opaque.end(), [&](auto* a, auto* b) { return distance(a) < distance(b); });
   std::stable_sort(translucent.begin(), translucent.end(), [&](auto* a, auto* b) { return distance(a) > distance(b); });
 
   glEnable(GL_DEPTH_TEST);
@@ -232,6 +227,21 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glCullFace(GL_BACK);
   for (auto* item : opaque) DrawMesh(*item, false);
 
+  // The sky lies on the far plane: only pixels that no opaque mesh covers are shaded.
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_.id());
+  const glm::mat4 invViewProj = glm::inverse(view.viewProjection);
+  glUniformMatrix4fv(su_.invViewProj, 1, GL_FALSE, glm::value_ptr(invViewProj));
+  glUniform3fv(su_.eye, 1, glm::value_ptr(view.position));
+  glUniform3fv(su_.skyColor, 1, glm::value_ptr(sky));
+  glUniform3fv(su_.sunDir, 1, glm::value_ptr(sun.direction));
+  glUniform3fv(su_.sunColor, 1, glm::value_ptr(sunColor));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glUseProgram(lit_.id());
+
+  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);

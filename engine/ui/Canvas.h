@@ -11,6 +11,9 @@ class Canvas : public Behaviour {
   TT_TYPE(Canvas)
  public:
   int sortingOrder = 0;
+
+  void Awake() override;
+  void OnDestroy() override;
 };
 
 class CanvasGroup : public Behaviour {

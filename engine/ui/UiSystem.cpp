@@ -20,11 +20,21 @@ void UiSystem::SetScreenSize(int width, int height) {
 glm::vec2 UiSystem::ScreenToCanvas(glm::vec2 screen) const { return (screen - origin_) / scale_; }
 glm::vec2 UiSystem::CanvasToScreen(glm::vec2 canvas) const { return canvas * scale_ + origin_; }
 
+void UiSystem::RegisterCanvas(Canvas& canvas) { canvases_.emplace_back(&canvas); }
+
+void UiSystem::UnregisterCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
+}
+
 std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
+  // Scene order first (the active scene, then the persistent one), then sorting order.
   std::vector<Canvas*> out;
   for (Scene* s : engine_.scenes().loadedScenes()) {
-    for (Transform* r : s->roots()) {
-      if (auto* c = r->gameObject().GetComponent<Canvas>()) out.push_back(c);
+    for (const Ref<Canvas>& ref : canvases_) {
+      Canvas* c = ref.Get();
+      if (c && !c->transform().parent() && c->gameObject().scene() == s && !c->gameObject().IsDestroyed()) {
+        out.push_back(c);
+      }
     }
   }
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });

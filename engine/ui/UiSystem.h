@@ -9,6 +9,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -61,7 +62,10 @@ class UiSystem {
   void PointerClick(GameObject& target, glm::vec2 canvasPoint, int pointerId = 0);
   void Drag(GameObject& target, glm::vec2 canvasPoint, int pointerId = 0);
 
-  /// Canvases of the loaded scenes, back to front.
+  /// Canvases announce themselves when they awake and leave when destroyed.
+  void RegisterCanvas(Canvas& canvas);
+  void UnregisterCanvas(Canvas& canvas);
+  /// Root canvases of the loaded scenes, back to front.
   std::vector<Canvas*> CanvasesInOrder() const;
   /// The effective alpha of an element (product of its canvas groups).
   float GroupAlpha(const GameObject& o) const;
@@ -89,6 +93,7 @@ class UiSystem {
   };
   std::vector<Press> presses_;
   std::vector<Toast> toasts_;
+  std::vector<Ref<Canvas>> canvases_;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -33,6 +35,9 @@ TT_REGISTER(CanvasGroup, Behaviour, t) {
       .field("interactable", &CanvasGroup::interactable)
       .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
+
+void Canvas::Awake() { Engine::current().ui().RegisterCanvas(*this); }
+void Canvas::OnDestroy() { Engine::current().ui().UnregisterCanvas(*this); }
 
 RectTransform& RectTransform::Place(glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
   anchorMin = anchorMax = anchor;

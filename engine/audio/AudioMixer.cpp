@@ -1,0 +1,160 @@
+#include "engine/audio/AudioMixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+AudioMixer* g_current = nullptr;
+
+/// Leaves quiet sums alone and bends loud ones smoothly under 1.
+float Limit(float x) {
+  constexpr float knee = 0.8f;
+  const float a = std::abs(x);
+  if (a <= knee) return x;
+  const float bent = knee + (1.0f - knee) * std::tanh((a - knee) / (1.0f - knee));
+  return x < 0 ? -bent : bent;
+}
+}  // namespace
+
+AudioMixer::~AudioMixer() {
+  if (g_current == this) g_current = nullptr;
+}
+
+AudioMixer* AudioMixer::current() { return g_current; }
+void AudioMixer::SetCurrent(AudioMixer* mixer) { g_current = mixer; }
+
+void AudioMixer::AddGroup(std::string name, float volume) { groups_[std::move(name)] = std::clamp(volume, 0.0f, 1.0f); }
+
+bool AudioMixer::HasGroup(std::string_view name) const { return groups_.find(name) != groups_.end(); }
+
+float AudioMixer::GetVolume(std::string_view group) const {
+  auto it = groups_.find(group);
+  return it == groups_.end() ? 1.0f : it->second;
+}
+
+bool AudioMixer::SetVolume(std::string_view group, float volume) {
+  auto it = groups_.find(group);
+  if (it == groups_.end()) {
+    log().Warning("Audio mixer has no group '" + std::string(group) + "'");
+    return false;
+  }
+  it->second = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+  return true;
+}
+
+std::vector<std::string> AudioMixer::Groups() const {
+  std::vector<std::string> out;
+  for (const auto& [name, v] : groups_) out.push_back(name);
+  return out;
+}
+
+bool AudioMixer::Play(AudioSource& source, std::string_view clipName, bool oneShot) {
+  auto clip = clipName.empty() ? nullptr : clips_.Get(clipName);
+  if (!clip) {
+    if (!clipName.empty() && warned_.insert(std::string(clipName)).second)
+      log().Warning("Audio clip '" + std::string(clipName) + "' is not in the clip library; nothing plays");
+    return false;
+  }
+  if (!oneShot) Stop(source, false);
+  Voice v;
+  v.source = &source;
+  v.clip = std::move(clip);
+  v.oneShot = oneShot;
+  voices_.push_back(std::move(v));
+
+  Played p;
+  p.clip = std::string(clipName);
+  p.group = source.mixerGroup;
+  p.volume = source.volume;
+  p.oneShot = oneShot;
+  p.at = mixedSeconds();
+  history_.push_back(std::move(p));
+  if (history_.size() > kHistory) history_.pop_front();
+  ++playCount_;
+  return true;
+}
+
+void AudioMixer::Stop(const AudioSource& source, bool oneShots) {
+  for (Voice& v : voices_) {
+    if (v.source.Get() != &source || v.fadeOut >= 0) continue;
+    if (!v.oneShot || oneShots) v.fadeOut = kFadeFrames;
+  }
+}
+
+void AudioMixer::Mix(std::span<float> out) {
+  std::fill(out.begin(), out.end(), 0.0f);
+  const std::size_t frames = out.size() / kChannels;
+  for (Voice& v : voices_) {
+    AudioSource* src = v.source.Get();
+    if (!src || !v.clip) {
+      v.clip = nullptr;  // its source is gone: the voice ends
+      continue;
+    }
+    if (src->isPaused()) continue;
+    const float sourceVolume = src->mute ? 0.0f : std::clamp(std::isfinite(src->volume) ? src->volume : 0.0f, 0.0f, 1.0f);
+    const float target = sourceVolume * GetVolume(src->mixerGroup) * std::clamp(masterVolume, 0.0f, 1.0f);
+    const float from = v.gain < 0 ? target : v.gain;
+    const auto& samples = v.clip->samples;
+    const bool loop = !v.oneShot && src->loop;
+    for (std::size_t f = 0; f < frames; ++f) {
+      if (v.position >= samples.size()) {
+        if (!loop || samples.empty()) {
+          v.clip = nullptr;
+          break;
+        }
+        v.position = 0;
+      }
+      float g = from + (target - from) * (static_cast<float>(f + 1) / static_cast<float>(frames));
+      if (v.fadeOut >= 0) {
+        if (v.fadeOut == 0) {
+          v.clip = nullptr;
+          break;
+        }
+        g *= static_cast<float>(v.fadeOut) / kFadeFrames;
+        --v.fadeOut;
+      }
+      const float s = samples[v.position++] * g;
+      out[f * kChannels] += s;
+      out[f * kChannels + 1] += s;
+    }
+    v.gain = target;
+  }
+  std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
+
+  float peak = 0.0f;
+  for (float& s : out) {
+    s = Limit(s);
+    peak = std::max(peak, std::abs(s));
+  }
+  lastPeak_ = peak;
+  mixedFrames_ += static_cast<long long>(frames);
+}
+
+void AudioMixer::Advance(double seconds) {
+  if (!(seconds > 0)) return;
+  pendingFrames_ += seconds * kSampleRate;
+  const auto frames = static_cast<std::size_t>(pendingFrames_);
+  pendingFrames_ -= static_cast<double>(frames);
+  if (frames == 0) return;
+  scratch_.resize(frames * kChannels);
+  Mix(scratch_);
+}
+
+void InstallAudio(Engine& engine, AudioMixer& mixer, bool deviceDriven) {
+  AudioMixer::SetCurrent(&mixer);
+  if (deviceDriven) return;
+  AudioMixer* m = &mixer;
+  Engine* e = &engine;
+  engine.AddHook(FrameStage::EndOfFrame, [m, e] {
+    // A mixer that was replaced or destroyed since is left alone.
+    if (AudioMixer::current() == m) m->Advance(e->time().unscaledDeltaTime());
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// AudioMixer: where every playing clip meets. Audio sources start voices on it; it sums them
+// into stereo output through named mixer groups, each with its own volume, under a master
+// volume. A voice's loudness is its source's volume (0 when muted) x its group's volume x the
+// master volume, read live, so a volume change is heard at once on what already plays.
+//
+// Headless the mixer still runs: InstallAudio advances it by each frame's real time (what
+// plays, how loud, what played), with no device. In the window build the audio device pulls
+// output with Mix() instead, from the main thread (the front end queues the samples).
+//
+// The front end owns the mixer and keeps it alive for as long as an engine uses it.
+// Main thread only.
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class AudioSource;
+class Engine;
+
+class AudioMixer {
+ public:
+  static constexpr int kSampleRate = AudioClipLibrary::kSampleRate;
+  static constexpr int kChannels = 2;
+  /// Plays remembered by history().
+  static constexpr std::size_t kHistory = 256;
+
+  AudioMixer() = default;
+  ~AudioMixer();
+  AudioMixer(const AudioMixer&) = delete;
+  AudioMixer& operator=(const AudioMixer&) = delete;
+
+  /// The clips sources play by name.
+  AudioClipLibrary& clips() { return clips_; }
+
+  // ---- groups ----
+  /// Adds group `name` at `volume` (0..1), or sets the volume of an existing one.
+  void AddGroup(std::string name, float volume = 1.0f);
+  bool HasGroup(std::string_view name) const;
+  /// The group's volume: 1 for "" (straight to the master) and for an unknown group.
+  float GetVolume(std::string_view group) const;
+  /// Sets a group's volume, clamped to 0..1. False, with a warning, for an unknown group.
+  bool SetVolume(std::string_view group, float volume);
+  std::vector<std::string> Groups() const;
+  /// Scales everything, 0..1.
+  float masterVolume = 1.0f;
+
+  // ---- voices (AudioSource calls these) ----
+  /// Starts `clip` on `source`: as its main voice (replacing the one it had; loops while the
+  /// source's `loop` is set), or as a one-shot over whatever it plays. False when the clip is
+  /// unknown: nothing plays (a warning is logged once per name).
+  bool Play(AudioSource& source, std::string_view clip, bool oneShot);
+  /// Stops the source's main voice (fading it out over a few milliseconds); with `oneShots`,
+  /// its one-shots too.
+  void Stop(const AudioSource& source, bool oneShots);
+  /// Voices sounding or paused now.
+  int VoiceCount() const { return static_cast<int>(voices_.size()); }
+
+  // ---- output ----
+  /// Renders interleaved stereo into `out` (2 floats per frame) and advances every voice by
+  /// that many frames. Never call it from an audio-thread callback.
+  void Mix(std::span<float> out);
+  /// Advances every voice by `seconds` of real time into a scratch buffer (no device).
+  void Advance(double seconds);
+  /// The largest output magnitude of the last Mix or Advance, 0..1.
+  float lastPeak() const { return lastPeak_; }
+
+  // ---- what played ----
+  struct Played {
+    std::string clip;
+    std::string group;
+    float volume = 0;  // the source's volume when it started
+    bool oneShot = false;
+    double at = 0;  // seconds of mixed audio when it started
+  };
+  /// The most recent plays, oldest first (at most kHistory).
+  const std::deque<Played>& history() const { return history_; }
+  /// Every play so far.
+  int playCount() const { return playCount_; }
+  /// Seconds of audio mixed so far.
+  double mixedSeconds() const { return static_cast<double>(mixedFrames_) / kSampleRate; }
+
+  /// The mixer that sources play through, or nullptr (sources then keep only their model).
+  static AudioMixer* current();
+  static void SetCurrent(AudioMixer* mixer);
+
+ private:
+  struct Voice {
+    Ref<AudioSource> source;
+    std::shared_ptr<const AudioClip> clip;
+    std::size_t position = 0;
+    bool oneShot = false;
+    float gain = -1.0f;  // last block's gain (-1: not started)
+    int fadeOut = -1;    // frames left of a stop fade (-1: not stopping)
+  };
+  static constexpr int kFadeFrames = 220;  // 5 ms
+
+  std::map<std::string, float, std::less<>> groups_;
+  AudioClipLibrary clips_;
+  std::vector<Voice> voices_;
+  std::deque<Played> history_;
+  std::set<std::string, std::less<>> warned_;
+  std::vector<float> scratch_;
+  double pendingFrames_ = 0;
+  long long mixedFrames_ = 0;
+  float lastPeak_ = 0;
+  int playCount_ = 0;
+};
+
+/// Makes `mixer` the one that sources play through. Unless an audio device pulls its output
+/// (`deviceDriven`), a hook at the end of every frame of `engine` advances it by the frame's
+/// real time. Call once per engine, before its first frame; the mixer must outlive it.
+void InstallAudio(Engine& engine, AudioMixer& mixer, bool deviceDriven = false);
+
+}  // namespace engine
