@@ -204,12 +204,9 @@ void Runner::Exec(const Line& line) {
   }
   if (cmd == "file") {
     Need(w, 2, "file PATH \"CONTENT\"");
-    std::filesystem::path rel(w[0].text);
-    if (rel.is_absolute() || rel.empty()) Bad("file PATH must be relative to the data directory");
-    for (auto& part : rel) {
-      if (part == "..") Bad("file PATH must stay inside the data directory");
-    }
-    auto full = host().dataDir() / rel;
+    auto resolved = engine::ResolveDataFile(host().dataDir(), w[0].text);
+    if (!resolved) Bad("file PATH must be a relative path inside the data directory");
+    auto full = *resolved;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary) << w[1].text;
     return;

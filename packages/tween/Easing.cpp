@@ -140,13 +140,14 @@ constexpr std::array<CurveEntry, kEaseCount> kCurves{{
 
 constexpr bool InEnumOrder() {
   for (int i = 0; i < kEaseCount; ++i) {
-    if (static_cast<int>(kCurves[i].ease) != i || kCurves[i].curve == nullptr) return false;
+    if (static_cast<int>(kCurves[i].ease) != i) return false;
   }
   return true;
 }
 static_assert(InEnumOrder(), "kCurves must list every Ease once, in enum order");
-// That NotUsed evaluates as kDefaultEase is checked by the tests: comparing function
-// pointers is not a constant expression under the undefined-behaviour sanitizer.
+// That every entry has a curve, and that NotUsed evaluates as kDefaultEase, is checked by the
+// tests: comparing function pointers is not a constant expression under the undefined-behaviour
+// sanitizer.
 
 // Out-of-range values (a bad cast from data) read as NotUsed.
 const CurveEntry& Entry(Ease ease) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "PrefsTestSupport.h"
+#include "prefs_test_support.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 

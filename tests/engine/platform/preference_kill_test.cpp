@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "PrefsTestSupport.h"
+#include "prefs_test_support.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "PrefsTestSupport.h"
+#include "prefs_test_support.h"
 #include "engine/platform/DataDirectory.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "PrefsTestSupport.h"
+#include "prefs_test_support.h"
 #include "engine/platform/Settings.h"
 
 namespace engine {
