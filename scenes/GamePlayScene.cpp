@@ -1,17 +1,38 @@
+#include "game/mission/gamePlayScript.h"
+#include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
+#include "scenes/mission/GamePlayParts.h"
 
 namespace scenes {
 
-using namespace scenes::ui;
-
-// The screen's own content arrives with its subsystem; until then it offers the road onward.
+// The mission scene: all twenty levels at once. The controller comes first, so that it is
+// the first created and the first to wake; the pieces then fill its fields.
 void BuildGamePlay(engine::Scene& scene) {
-  BuildBackdrop(scene, {0.53f, 0.74f, 0.92f, 1.0f});
-  engine::GameObject& canvas = BuildScreenCanvas(scene, "MISSION");
-  AddLoadButton(scene, canvas.transform(), "NextButton", "HOME", "Main", kBottomRight, {-200, 100});
-  BuildLoadingScreen(scene, scene.name);
+  mission::MissionParts parts;
+  parts.controller = &scene.CreateObject("gamePlayScript").AddComponent<game::gamePlayScript>();
+  BuildAdKit(scene, false);
+  mission::BuildTown(scene, parts);
+  mission::BuildLevels(scene, parts);
+  mission::BuildMissionInterface(scene, parts);
+  mission::BuildTrucks(scene, parts);
+  mission::BuildPhoneCall(scene, parts);
+
+  // The in-mission settings sit on a canvas of their own above the driving interface, so
+  // that the stored settings apply when the mission starts; the pause menu opens the panel.
+  engine::GameObject& settings = ui::Canvas(scene, "SettingsCanvas", 30);
+  BuildInMissionSettings(scene, settings.transform());
+  if (engine::Transform* node = settings.transform().Find("settingGamePlay")) {
+    if (engine::Transform* panel = node->Find("InMissionSettingsPanel")) {
+      engine::Ref<engine::GameObject> open(&panel->gameObject());
+      parts.settingsButton->onClick.AddListener([open] {
+        if (open) open->SetActive(true);
+      });
+    }
+  }
+  game::LoadingManager& loading = BuildLoadingScreen(scene, scene.name);
+  parts.controller->Loading = loading.LoadingWindow;
 }
 
 }  // namespace scenes

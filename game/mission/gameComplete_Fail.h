@@ -1,0 +1,49 @@
+#pragma once
+// gameComplete_Fail: the result screen ("Complete_Failed"). It reads the outcome the mission
+// stored and shows the completion dialogue (seconds taken, coins, one to three stars, and a
+// rating prompt until the player has rated) or the failure dialogue; its buttons go home,
+// restart the level or move on to level selection.
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+
+namespace game {
+
+class gameComplete_Fail : public engine::Behaviour {
+  TT_TYPE(gameComplete_Fail)
+ public:
+  // ---- set in the scene ----
+  engine::Ref<engine::GameObject> GameCompleteDialogue;
+  engine::Ref<engine::GameObject> gameFailDialogue;
+  engine::Ref<engine::Text> timeTextComp;
+  engine::Ref<engine::Text> CompletionText;
+  engine::Ref<engine::GameObject> StarsObj;  // carries a starFxController
+  engine::Ref<engine::GameObject> RateUsDialogue;
+  engine::Ref<engine::GameObject> Loading;
+
+  /// Game seconds from the completion dialogue to the rating prompt.
+  static constexpr float kRatePromptDelay = 0.6f;
+
+  /// The stars a completion in `seconds` earns: 3 above 90, 2 from 41 to 90, 1 up to 40.
+  static int StarsFor(int seconds);
+
+  void Start() override;
+
+  void HomeButtonClicked();
+  void RestartButtonClicked();  // after a completion: replays the level just completed
+  void RestartFailedClicked();  // after a failure: replays the same level
+  void NextButtonClicked();
+  /// Opens `RateLink` (set on the button) and closes the prompt.
+  void RateNow(std::string RateLink);
+  void Later();
+  void RateUsDialogueOpen();
+
+ private:
+  void LoadThroughLoadingScreen(std::string_view scene);
+};
+
+}  // namespace game

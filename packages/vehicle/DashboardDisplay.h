@@ -1,0 +1,53 @@
+#pragma once
+// DashboardDisplay: the driving interface of the vehicle package: the on-screen pedals and
+// steering arrows with the speedometer. Its display type full shows them and lets them (and
+// the keyboard, a game controller or the device's tilt) drive; off hides them and the vehicle
+// gets no controls. It follows the global DrivingSettings: button sensitivity and gravity,
+// tilt steering, and the speed unit.
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+#include "packages/vehicle/ControlButton.h"
+#include "packages/vehicle/Controls.h"
+
+namespace vehicle {
+
+class DashboardDisplay : public engine::Behaviour {
+  TT_TYPE(DashboardDisplay)
+ public:
+  enum class DisplayType { Full, Off };
+
+  /// The shown type; change it with SetDisplayType.
+  DisplayType displayType = DisplayType::Full;
+  /// The panel of controls and gauges, shown while the type is full (set in the scene).
+  engine::Ref<engine::GameObject> controlsPanel;
+  /// The speedometer's text (set in the scene; may be empty).
+  engine::Ref<engine::Text> speedText;
+  /// The on-screen controls that drive (set in the scene).
+  std::vector<engine::Ref<ControlButton>> buttons;
+
+  /// Shows (full) or hides (off) the controls panel. Main thread only.
+  void SetDisplayType(DisplayType type);
+  /// The controls as of this frame: the on-screen buttons (rising and falling at the button
+  /// sensitivity and gravity of DrivingSettings), the arrow keys or WASD, Space for the
+  /// handbrake, a game controller, and the tilt in tilt mode. All zero while off or while the
+  /// dashboard's object is inactive.
+  Controls ReadControls() const;
+  /// What the driver holds at this moment, before smoothing.
+  Controls HeldControls() const;
+  /// Writes `kmh`, in the unit of DrivingSettings and rounded, into the speedometer.
+  void ShowSpeed(float kmh);
+
+  void Awake() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  Controls smoothed_;
+};
+
+}  // namespace vehicle

@@ -1,0 +1,57 @@
+#pragma once
+// VehicleController: the drivable vehicle. It sits on the vehicle's root object beside its
+// Rigidbody; each fixed step it reads the driver's controls (from its dashboard, or from
+// `input` when a program drives) and lets its motion model move the vehicle, unless the rigid
+// body is kinematic, which freezes the vehicle where it stands.
+
+#include <memory>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "packages/vehicle/Controls.h"
+#include "packages/vehicle/MotionModel.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace vehicle {
+
+class DashboardDisplay;
+
+class VehicleController : public engine::Behaviour {
+  TT_TYPE(VehicleController)
+ public:
+  VehicleController();
+  ~VehicleController() override;
+
+  /// Handling figures (set in the scene).
+  Handling handling;
+  /// The dashboard whose controls drive this vehicle (set in the scene); none: `input` drives.
+  engine::Ref<DashboardDisplay> dashboard;
+  /// When false the dashboard is ignored and `input` drives (a bot, a test).
+  bool readDashboard = true;
+  /// The controls of the last step, or those a program sets for the next ones.
+  Controls input;
+
+  /// Speed along the vehicle's heading in m/s (negative while reversing).
+  float speed() const { return state_.speed; }
+  /// Speed in km/h, always positive.
+  float speedKmh() const;
+  const MotionState& state() const { return state_; }
+
+  /// Replaces the motion model (a physics-driven one). Not from inside a fixed step.
+  void SetMotionModel(std::unique_ptr<MotionModel> model);
+  MotionModel& motionModel() const { return *model_; }
+
+  void Awake() override;
+  void FixedUpdate() override;
+  void Update() override;
+
+ private:
+  engine::Ref<engine::Rigidbody> body_;
+  std::unique_ptr<MotionModel> model_;
+  MotionState state_;
+};
+
+}  // namespace vehicle

@@ -1,0 +1,148 @@
+#include <cmath>
+#include <string>
+
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/Rendering.h"
+#include "engine/core/Transform.h"
+#include "scenes/mission/GamePlayParts.h"
+#include "scenes/mission/LevelLayouts.h"
+#include "scenes/mission/WorldKit.h"
+
+namespace scenes::mission {
+
+using engine::MeshRenderer;
+
+namespace {
+
+glm::vec4 CarColor(const std::string& name) {
+  if (name == "YellowCompact") return {0.98f, 0.80f, 0.10f, 1};
+  if (name == "WhiteSedan") return {0.94f, 0.94f, 0.92f, 1};
+  return {0.80f, 0.12f, 0.12f, 1};  // RedHybrid
+}
+
+/// A car model facing +z: body, cabin, glass, four wheels. Compact cars are shorter.
+void CarModel(engine::Scene& scene, engine::Transform& car, const std::string& name) {
+  const bool compact = name == "YellowCompact";
+  const float length = compact ? 3.8f : 4.6f;
+  const glm::vec4 paint = CarColor(name);
+  Solid(scene, &car, "Body", {0, 0.75f, 0}, {1.8f, 0.7f, length}, paint);
+  Solid(scene, &car, "Cabin", {0, 1.35f, -0.2f}, {1.6f, 0.6f, length * 0.5f}, paint);
+  Solid(scene, &car, "Glass", {0, 1.36f, -0.2f}, {1.62f, 0.45f, length * 0.46f}, colors::kGlass);
+  const float ax = 0.85f, az = length * 0.32f;
+  int i = 0;
+  for (float x : {-ax, ax}) {
+    for (float z : {-az, az}) {
+      Solid(scene, &car, "Wheel_" + std::to_string(i++), {x, 0.38f, z}, {0.3f, 0.76f, 0.76f}, colors::kTyre,
+            MeshRenderer::Mesh::Wheel);
+    }
+  }
+}
+
+/// A standing person: body and head.
+void Person(engine::Scene& scene, engine::Transform& at, glm::vec4 clothes) {
+  Solid(scene, &at, "Figure", {0, 0.85f, 0}, {0.5f, 0.85f, 0.35f}, clothes, MeshRenderer::Mesh::Capsule);
+  Solid(scene, &at, "Head", {0, 1.72f, 0}, {0.28f, 0.28f, 0.28f}, colors::kSkin, MeshRenderer::Mesh::Sphere);
+}
+
+engine::GameObject& Spot(engine::Scene& scene, engine::Transform* parent, std::string name, Pose pose, glm::vec4 color,
+                         const char* tag) {
+  engine::GameObject& spot = Empty(scene, parent, std::move(name), Ground(pose.at, 0.08f), pose.yaw);
+  auto& decal = Solid(scene, &spot.transform(), "Marking", {0, 0, 0}, {3.8f, 0.04f, 8.0f}, color);
+  decal.GetComponent<MeshRenderer>()->decal = true;
+  // The zone the truck stands in.
+  engine::GameObject& zone = Empty(scene, &spot.transform(), "Zone", {0, 1.0f, 0});
+  zone.transform().localScale = {3.8f, 2.0f, 8.0f};
+  Tagged(zone, tag, true);
+  return spot;
+}
+
+void Checkpoints(engine::Scene& scene, engine::GameObject& chain, const LevelLayout& level) {
+  int k = 0;
+  for (const Checkpoint& c : Chain(level)) {
+    const std::string name = (c.parking ? "ParkingCheckPoint_" : "CheckPoint_") + std::to_string(k);
+    engine::GameObject& cp = Empty(scene, &chain.transform(), name, Ground(c.at, 0.1f));
+    auto& ring = Solid(scene, &cp.transform(), "Ring", {0, 0, 0}, {7, 0.05f, 7}, colors::kCheckpoint,
+                       MeshRenderer::Mesh::Cylinder);
+    ring.GetComponent<MeshRenderer>()->decal = true;
+    Solid(scene, &cp.transform(), "Beacon", {0, 3, 0}, {0.5f, 6, 0.5f}, colors::kCheckpoint,
+          MeshRenderer::Mesh::Cylinder);
+    engine::GameObject& zone = Empty(scene, &cp.transform(), "Zone", {0, 2, 0});
+    zone.transform().localScale = {7, 4, 7};
+    Tagged(zone, c.parking ? "ParkingCheckPoint" : "CheckPoint", true);
+    cp.SetActive(k == 0);
+    ++k;
+  }
+}
+
+void Cones(engine::Scene& scene, engine::Transform& root, const LevelLayout& level) {
+  // A warning cone behind the broken-down car, and cones on the lane edge halfway along
+  // each street of the route to it.
+  const Pose car = CarPose(level);
+  int n = 0;
+  auto cone = [&](glm::vec2 at) {
+    engine::GameObject& c = Solid(scene, &root, "Cone_" + std::to_string(n++), Ground(at, 0.4f), {0.45f, 0.8f, 0.45f},
+                                  colors::kCone, MeshRenderer::Mesh::Cylinder);
+    Tagged(c, "Hardle", false);
+  };
+  cone(car.at - Facing(car.yaw) * 4.5f);
+  glm::vec2 from = level.start.at;
+  for (glm::vec2 corner : level.toCar) {
+    const glm::vec2 mid = (from + corner) * 0.5f;
+    const glm::vec2 along = corner - from;
+    const float yaw = glm::degrees(std::atan2(along.x, along.y));
+    cone(mid + RightOf(yaw) * 4.5f);
+    from = corner;
+  }
+}
+
+}  // namespace
+
+void BuildLevels(engine::Scene& scene, MissionParts& parts) {
+  game::gamePlayScript& g = *parts.controller;
+  engine::GameObject& all = scene.CreateObject("Levels");
+  const auto& layouts = LevelLayouts();
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const LevelLayout& level = layouts[i];
+    const std::string n = std::to_string(i);
+    engine::GameObject& root = Empty(scene, &all.transform(), "levels_" + n, {0, 0, 0});
+    g.levels.emplace_back(&root);
+
+    g.levelPos.emplace_back(
+        &Empty(scene, &root.transform(), "levelPos_" + n, Ground(level.start.at), level.start.yaw).transform());
+
+    const Pose carPose = CarPose(level);
+    engine::GameObject& car = Empty(scene, &root.transform(), level.car, Ground(carPose.at), carPose.yaw);
+    CarModel(scene, car.transform(), level.car);
+    g.ConnectVehiclesObj.emplace_back(&car);
+
+    const glm::vec2 callerAt = CallerSpot(level);
+    engine::GameObject& caller = Empty(scene, &root.transform(), "Caller", Ground(callerAt, 0.12f), carPose.yaw);
+    Person(scene, caller.transform(), {0.65f, 0.25f, 0.55f, 1});
+
+    // The caller camera stands ahead of the car on the pavement and looks back at the caller.
+    engine::GameObject& cam = Empty(scene, &root.transform(), "CivilianCamPos_" + n,
+                                    Ground(callerAt + Facing(carPose.yaw) * 6.0f + RightOf(carPose.yaw) * 2.0f, 1.9f));
+    cam.transform().LookAt(Ground((callerAt + carPose.at) * 0.5f, 1.3f));
+    g.CivilianCamPos.emplace_back(&cam.transform());
+
+    engine::GameObject& firstGroup = Empty(scene, &root.transform(), "FirstParkingGroup", {0, 0, 0});
+    engine::GameObject& first = Spot(scene, &firstGroup.transform(), "FirstParkingObj_" + n, FirstSpot(level),
+                                     colors::kSpotStart, "startPosition");
+    first.SetActive(false);
+    g.FirstParkingObj.emplace_back(&first);
+
+    engine::GameObject& final =
+        Spot(scene, &root.transform(), "FinalParkingObj_" + n, BayPose(level.bay), colors::kSpotEnd, "endPosition");
+    final.SetActive(false);
+    g.FinalParkingObj.emplace_back(&final);
+
+    engine::GameObject& chain = Empty(scene, &root.transform(), "ArrowFollowParentObj_" + n, {0, 0, 0});
+    Checkpoints(scene, chain, level);
+    g.ArrowFollowParentObj.emplace_back(&chain);
+
+    Cones(scene, root.transform(), level);
+  }
+}
+
+}  // namespace scenes::mission

@@ -1,0 +1,221 @@
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Contacts.h"
+#include "engine/core/Rendering.h"
+#include "engine/core/Transform.h"
+#include "game/garage/CraneAnimation.h"
+#include "game/garage/NewToeTruckHandler.h"
+#include "game/garage/ToeTruckHandleControl.h"
+#include "game/garage/TowTruckSecondController.h"
+#include "game/mission/ArrowFollow.h"
+#include "game/mission/TriggerCheck.h"
+#include "game/mission/hit_Script.h"
+#include "game/mission/parkingScript.h"
+#include "packages/vehicle/CameraConfig.h"
+#include "packages/vehicle/ChaseCamera.h"
+#include "packages/vehicle/VehicleController.h"
+#include "scenes/mission/Binding.h"
+#include "scenes/mission/GamePlayParts.h"
+#include "scenes/mission/WorldKit.h"
+
+namespace scenes::mission {
+
+using engine::GameObject;
+using engine::MeshRenderer;
+
+namespace {
+
+/// How each truck of the garage looks and drives, in garage order.
+struct TruckLook {
+  glm::vec4 paint;
+  float maxSpeed;      // m/s
+  float acceleration;  // m/s^2
+  bool animatedCrane;  // NewToeTruckHandler (animator) rather than ToeTruckHandleControl
+};
+constexpr TruckLook kTrucks[] = {
+    {{0.96f, 0.55f, 0.08f, 1}, 18.0f, 4.5f, false},  // 0: the starter truck
+    {{0.15f, 0.40f, 0.80f, 1}, 20.0f, 5.0f, false},  // 1
+    {{0.75f, 0.10f, 0.12f, 1}, 22.0f, 5.5f, true},   // 2
+    {{0.16f, 0.55f, 0.30f, 1}, 24.0f, 6.0f, true},   // 3
+    {{0.12f, 0.12f, 0.14f, 1}, 26.0f, 6.5f, true},   // 4
+};
+
+/// The dummy cars carried on the truck once the car is hooked, in the order of the level car
+/// names; they sit under the tow attachment so they show together with it.
+std::vector<engine::Ref<GameObject>> DummyCars(engine::Scene& scene, engine::Transform& towBar) {
+  static constexpr glm::vec4 kPaint[] = {{0.98f, 0.80f, 0.10f, 1}, {0.94f, 0.94f, 0.92f, 1}, {0.80f, 0.12f, 0.12f, 1}};
+  std::vector<engine::Ref<GameObject>> cars;
+  for (int i = 0; i < 3; ++i) {
+    GameObject& car = Empty(scene, &towBar, "DummyCars_" + std::to_string(i), {0, 0.25f, -2.6f});
+    car.transform().localRotation = engine::Transform::Euler({-8, 0, 0});
+    const float length = i == 0 ? 3.8f : 4.6f;
+    Solid(scene, &car.transform(), "Body", {0, 0.2f, -length * 0.5f}, {1.8f, 0.7f, length}, kPaint[i]);
+    Solid(scene, &car.transform(), "Cabin", {0, 0.8f, -length * 0.55f}, {1.6f, 0.6f, length * 0.5f}, kPaint[i]);
+    car.SetActive(false);
+    cars.emplace_back(&car);
+  }
+  return cars;
+}
+
+void Chassis(engine::Scene& scene, GameObject& truck, const TruckLook& look) {
+  engine::Transform* t = &truck.transform();
+  Solid(scene, t, "Frame", {0, 0.9f, 0}, {2.3f, 0.5f, 6.6f}, colors::kSteel);
+  Solid(scene, t, "Cab", {0, 2.0f, 2.0f}, {2.3f, 1.7f, 2.2f}, look.paint);
+  Solid(scene, t, "Windscreen", {0, 2.35f, 3.12f}, {2.1f, 0.8f, 0.05f}, colors::kGlass);
+  Solid(scene, t, "Bed", {0, 1.3f, -1.3f}, {2.3f, 0.35f, 3.8f}, look.paint);
+  Solid(scene, t, "Beacon", {0, 2.95f, 2.0f}, {1.2f, 0.15f, 0.3f}, {1.0f, 0.6f, 0.0f, 1});
+  int i = 0;
+  for (float x : {-1.15f, 1.15f}) {
+    for (float z : {-2.2f, 2.1f}) {
+      Solid(scene, t, "Wheel_" + std::to_string(i++), {x, 0.55f, z}, {0.4f, 1.1f, 1.1f}, colors::kTyre,
+            MeshRenderer::Mesh::Wheel);
+    }
+  }
+}
+
+/// The crane's arm and hook slide of ToeTruckHandleControl. The arm's frame is scaled so that
+/// the slide runs from y 0 to y 70 of it, about two metres.
+void DirectCrane(engine::Scene& scene, GameObject& truck, game::ToeTruckHandleControl& crane, const TruckLook& look) {
+  GameObject& arm = Empty(scene, &truck.transform(), "HandleMain", {0, 1.6f, -2.6f});
+  arm.transform().localScale = glm::vec3(0.03f);
+  Solid(scene, &arm.transform(), "ArmBeam", {9, 38, -4.9f}, {9, 80, 9}, look.paint);
+  GameObject& slide = Empty(scene, &arm.transform(), "SubHandleSlide", game::ToeTruckHandleControl::kStartPos);
+  Solid(scene, &slide.transform(), "SlideBeam", {0, 8, 0}, {6, 22, 6}, colors::kSteel);
+  Solid(scene, &slide.transform(), "Hook", {0, 20, 0}, {14, 8, 14}, colors::kTyre);
+  crane.HandleMain = &arm;
+  crane.SubHandleSlide = &slide;
+}
+
+/// The crane of NewToeTruckHandler, posed by the animator's parameters.
+void AnimatedCrane(engine::Scene& scene, GameObject& truck, const TruckLook& look) {
+  auto& animator = truck.AddComponent<engine::Animator>();
+  animator.SetFloat("crane_pivot", 0.0f);
+  animator.SetFloat("crane_in", 0.0f);
+  GameObject& arm = Empty(scene, &truck.transform(), "CraneArm", {0, 1.6f, -2.6f});
+  Solid(scene, &arm.transform(), "ArmBeam", {0.27f, 1.14f, -0.15f}, {0.27f, 2.4f, 0.27f}, look.paint);
+  GameObject& slide = Empty(scene, &arm.transform(), "CraneSlide", {0.27f, 0, -0.15f});
+  Solid(scene, &slide.transform(), "Hook", {0, 0.6f, 0}, {0.42f, 0.24f, 0.42f}, colors::kTyre);
+  auto& anim = truck.AddComponent<game::CraneAnimation>();
+  anim.arm = &arm;
+  anim.slide = &slide;
+  anim.slideStart = {0, 0, 0};
+  anim.slideEnd = {0, 2.1f, 0};
+}
+
+/// The visual follower of truck 1: a second, smaller arm beside the first, on the same levers.
+void SecondCrane(engine::Scene& scene, GameObject& truck, MissionParts& parts) {
+  GameObject& rig = Empty(scene, &truck.transform(), "SecondCrane", {-0.7f, 1.6f, -2.4f});
+  GameObject& arm = Empty(scene, &rig.transform(), "HandleRotatorObj", {0, 0, 0});
+  arm.transform().localScale = glm::vec3(0.02f);
+  Solid(scene, &arm.transform(), "ArmBeam", {9, 40, -4.9f}, {7, 84, 7}, colors::kSteel);
+  GameObject& slide = Empty(scene, &arm.transform(), "HandleMove", game::TowTruckSecondController::kStartPos);
+  Solid(scene, &slide.transform(), "Hook", {0, 12, 0}, {10, 10, 10}, colors::kTyre);
+  auto& follower = rig.AddComponent<game::TowTruckSecondController>();
+  follower.HandleRotatorObj = &arm;
+  follower.HandleMove = &slide;
+  follower.RotateSlider = parts.rotateLever;
+  follower.MoveSlider = parts.moveLever;
+  for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
+    Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, follower,
+         &game::TowTruckSecondController::SliderValueReset2);
+  }
+}
+
+GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, MissionParts& parts) {
+  const TruckLook& look = kTrucks[index];
+  GameObject& truck = Empty(scene, &parent, "playerCars_" + std::to_string(index), {0, 0, 0});
+  truck.AddComponent<engine::Rigidbody>().mass = 3500.0f;
+  auto& drive = truck.AddComponent<vehicle::VehicleController>();
+  drive.dashboard = parts.dashboard;
+  drive.handling.maxSpeed = look.maxSpeed;
+  drive.handling.acceleration = look.acceleration;
+  truck.AddComponent<vehicle::CameraConfig>();
+  Chassis(scene, truck, look);
+
+  // The body carries the parking check and the contacts; the rear sensor the first spot.
+  GameObject& body = Empty(scene, &truck.transform(), "Body", {0, 1.4f, 0});
+  body.transform().localScale = {2.4f, 2.8f, 6.8f};
+  body.AddComponent<engine::Collider>();
+  auto& parking = body.AddComponent<game::parkingScript>();
+  parking.parkingImg = parts.parkingBar;
+  parking.reverseParkingObj = parts.reverseHint;
+  parking.ReverseText = parts.reverseText;
+  auto& hits = body.AddComponent<game::hit_Script>();
+
+  GameObject& rear = Empty(scene, &truck.transform(), "RearSensor", {0, 0.8f, -3.6f});
+  rear.transform().localScale = {2.0f, 1.0f, 0.6f};
+  rear.AddComponent<engine::Collider>().isTrigger = true;
+  rear.AddComponent<game::TriggerCheck>().parkingImg = parts.parkingBar;
+
+  // The guidance arrow above the cab.
+  GameObject& arrow = Solid(scene, &truck.transform(), "Arrow", {0, 4.6f, 0.5f}, {2.2f, 2.2f, 3.0f},
+                            {0.20f, 0.90f, 0.30f, 1}, MeshRenderer::Mesh::Arrow);
+  arrow.AddComponent<game::ArrowFollow>();
+  hits.Arrow = &arrow;
+
+  // The tow attachment behind the truck, shown once the car is hooked, with the dummy cars.
+  GameObject& towBar = Empty(scene, &truck.transform(), "JointerObj", {0, 0.7f, -3.6f});
+  Solid(scene, &towBar.transform(), "Bar", {0, 0, -0.8f}, {0.25f, 0.25f, 1.8f}, colors::kSteel);
+  auto cars = DummyCars(scene, towBar.transform());
+  towBar.SetActive(false);
+
+  if (!look.animatedCrane) {
+    auto& crane = truck.AddComponent<game::ToeTruckHandleControl>();
+    DirectCrane(scene, truck, crane, look);
+    GameObject& stowed =
+        Solid(scene, &truck.transform(), "DummyJointerObj", {0, 1.25f, -3.45f}, {0.6f, 0.3f, 0.3f}, colors::kTyre);
+    crane.JointerObj = &towBar;
+    crane.DummyJointerObj = &stowed;
+    crane.DummyCars = cars;
+    crane.RotateSlider = parts.rotateLever;
+    crane.MoveSlider = parts.moveLever;
+    crane.Arrow = &arrow;
+    crane.set_enabled(false);  // the mission enables it for the crane phase
+    for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
+      Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
+           &game::ToeTruckHandleControl::SliderValueReset);
+    }
+  } else {
+    AnimatedCrane(scene, truck, look);
+    auto& crane = truck.AddComponent<game::NewToeTruckHandler>();
+    crane.JointerObj = &towBar;
+    crane.DummyCars = cars;
+    crane.RotateSlider = parts.rotateLever;
+    crane.MoveSlider = parts.moveLever;
+    crane.Arrow = &arrow;
+    for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
+      Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
+           &game::NewToeTruckHandler::SliderValueReset);
+    }
+  }
+  if (index == 1) SecondCrane(scene, truck, parts);
+  truck.SetActive(false);  // the vehicle manager shows the selected one
+  return truck;
+}
+
+}  // namespace
+
+void BuildTrucks(engine::Scene& scene, MissionParts& parts) {
+  game::gamePlayScript& g = *parts.controller;
+  GameObject& holder = scene.CreateObject("vehicleParent");
+  g.vehicleParent = &holder;
+  GameObject& manager = scene.CreateObject("vehicleManagerScript");
+  auto& vehicles = manager.AddComponent<game::vehicleManagerScript>();
+  parts.vehicles = &vehicles;
+  for (int i = 0; i < static_cast<int>(std::size(kTrucks)); ++i) {
+    vehicles.playerCars.emplace_back(&Truck(scene, holder.transform(), i, parts));
+  }
+
+  // The driving camera, hidden until the phone call hands over.
+  GameObject& cam = scene.CreateObject("drv_Cam");
+  cam.tag = "MainCamera";
+  auto& camera = cam.AddComponent<engine::Camera>();
+  camera.depth = 3;
+  camera.farClipPlane = 600;
+  cam.AddComponent<vehicle::ChaseCamera>();
+  g.drv_Cam = &cam;
+  g.Drv_CameraObj = &cam;
+}
+
+}  // namespace scenes::mission

@@ -1,0 +1,32 @@
+#include "scenes/mission/WorldKit.h"
+
+#include "engine/core/Contacts.h"
+#include "engine/core/Transform.h"
+
+namespace scenes::mission {
+
+engine::GameObject& Empty(engine::Scene& scene, engine::Transform* parent, std::string name, glm::vec3 pos, float yaw) {
+  engine::GameObject& o = scene.CreateObject(std::move(name), parent);
+  o.transform().localPosition = pos;
+  if (yaw != 0.0f) o.transform().localRotation = engine::Transform::Euler({0, yaw, 0});
+  return o;
+}
+
+engine::GameObject& Solid(engine::Scene& scene, engine::Transform* parent, std::string name, glm::vec3 pos,
+                          glm::vec3 size, glm::vec4 color, engine::MeshRenderer::Mesh mesh, float yaw) {
+  engine::GameObject& o = Empty(scene, parent, std::move(name), pos, yaw);
+  o.transform().localScale = size;
+  auto& r = o.AddComponent<engine::MeshRenderer>();
+  r.mesh = mesh;
+  r.color = color;
+  return o;
+}
+
+engine::Collider& Tagged(engine::GameObject& object, std::string tag, bool trigger) {
+  object.tag = std::move(tag);
+  auto& c = object.AddComponent<engine::Collider>();
+  c.isTrigger = trigger;
+  return c;
+}
+
+}  // namespace scenes::mission

@@ -1,0 +1,41 @@
+#pragma once
+// Building blocks for the placeholder geometry of the mission scene: solid primitives, empty
+// markers, tagged colliders.
+
+#include <string>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Rendering.h"
+#include "engine/core/Scene.h"
+
+namespace scenes::mission {
+
+/// An object under `parent` at local `pos`, turned by `yaw` degrees about Y.
+engine::GameObject& Empty(engine::Scene& scene, engine::Transform* parent, std::string name, glm::vec3 pos,
+                          float yaw = 0.0f);
+/// A primitive of `size` (its local scale) at local `pos`.
+engine::GameObject& Solid(engine::Scene& scene, engine::Transform* parent, std::string name, glm::vec3 pos,
+                          glm::vec3 size, glm::vec4 color,
+                          engine::MeshRenderer::Mesh mesh = engine::MeshRenderer::Mesh::Cube, float yaw = 0.0f);
+/// Gives `object` a collider with `tag` (a trigger when `trigger`).
+engine::Collider& Tagged(engine::GameObject& object, std::string tag, bool trigger);
+
+namespace colors {
+inline constexpr glm::vec4 kAsphalt{0.22f, 0.23f, 0.25f, 1.0f};
+inline constexpr glm::vec4 kGrass{0.33f, 0.52f, 0.28f, 1.0f};
+inline constexpr glm::vec4 kPavement{0.62f, 0.62f, 0.60f, 1.0f};
+inline constexpr glm::vec4 kMarking{0.95f, 0.95f, 0.90f, 1.0f};
+inline constexpr glm::vec4 kCone{1.0f, 0.45f, 0.05f, 1.0f};
+inline constexpr glm::vec4 kCheckpoint{0.25f, 0.85f, 1.0f, 0.55f};
+inline constexpr glm::vec4 kSpotStart{1.0f, 0.80f, 0.10f, 0.6f};
+inline constexpr glm::vec4 kSpotEnd{0.25f, 0.95f, 0.35f, 0.6f};
+inline constexpr glm::vec4 kSteel{0.55f, 0.57f, 0.60f, 1.0f};
+inline constexpr glm::vec4 kTyre{0.08f, 0.08f, 0.09f, 1.0f};
+inline constexpr glm::vec4 kGlass{0.45f, 0.65f, 0.80f, 1.0f};
+inline constexpr glm::vec4 kSkin{0.93f, 0.76f, 0.62f, 1.0f};
+inline constexpr glm::vec4 kPolice{0.12f, 0.20f, 0.45f, 1.0f};
+}  // namespace colors
+
+}  // namespace scenes::mission

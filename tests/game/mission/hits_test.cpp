@@ -1,0 +1,155 @@
+// Crashes against the allowance, the checkpoint chain with the guidance arrow, and the gates.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Contacts.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Device.h"
+#include "game/mission/ArrowFollow.h"
+#include "game/mission/hit_Script.h"
+#include "tests/game/mission/MissionFixture.h"
+
+namespace game::mission_test {
+namespace {
+
+class HitsTest : public MissionTest {
+ protected:
+  void Drive(int level) {
+    Boot(level);
+    StartDriving();
+    hits = &On<hit_Script>(selected());
+  }
+
+  engine::GameObject& Thing(const std::string& tag) {
+    engine::GameObject& o = E().scenes().activeScene()->CreateObject("thing:" + tag);
+    o.tag = tag;
+    o.AddComponent<engine::Collider>();
+    return o;
+  }
+  void Crash(engine::GameObject& with) {
+    engine::Collision c{with.GetComponent<engine::Collider>(), &with};
+    hits->OnCollisionEnter(c);
+  }
+  void Enter(engine::GameObject& zone) { hits->OnTriggerEnter(*zone.GetComponent<engine::Collider>()); }
+  void Exit(engine::GameObject& zone) { hits->OnTriggerExit(*zone.GetComponent<engine::Collider>()); }
+  int Vibrations() { return E().platform().device->VibrationCount(); }
+  engine::Transform& Chain(int level) {
+    return g().ArrowFollowParentObj[static_cast<std::size_t>(level - 1)]->transform();
+  }
+
+  hit_Script* hits = nullptr;
+};
+
+TEST_F(HitsTest, CrashesCountUpToTheAllowanceThenFail) {
+  Drive(1);
+  EXPECT_EQ(g().hitText->text, "0/3");
+  engine::GameObject& wall = Thing("Hardle");
+  Crash(wall);
+  EXPECT_EQ(g().hitText->text, "1/3");
+  Crash(wall);
+  EXPECT_EQ(g().hitText->text, "2/3");
+  EXPECT_EQ(Vibrations(), 2);
+  EXPECT_TRUE(Logged("countHit 2"));
+  EXPECT_FALSE(prefs().HasKey(keys::LevelCompletion));
+
+  Crash(wall);
+  EXPECT_EQ(g().hitText->text, "3/3");
+  EXPECT_EQ(Vibrations(), 4);
+  EXPECT_TRUE(Logged("Fail"));
+  EXPECT_EQ(prefs().GetString(keys::LevelCompletion), "LevelFailed");
+  Frames(1);
+  EXPECT_EQ(ActiveScene(), "Complete_Failed");
+}
+
+TEST_F(HitsTest, EighthCrashFailsTheLastLevel) {
+  Drive(20);
+  engine::GameObject& wall = Thing("Hardle");
+  for (int i = 0; i < 7; ++i) Crash(wall);
+  EXPECT_EQ(g().hitText->text, "7/8");
+  EXPECT_FALSE(prefs().HasKey(keys::LevelCompletion));
+  Crash(wall);
+  EXPECT_EQ(g().hitText->text, "8/8");
+  EXPECT_EQ(prefs().GetString(keys::LevelCompletion), "LevelFailed");
+}
+
+TEST_F(HitsTest, ContactsWithoutTheObstacleTagChangeNothing) {
+  Drive(1);
+  for (const char* tag : {"Untagged", "CheckPoint", "hardle"}) Crash(Thing(tag));
+  EXPECT_EQ(hits->hitCount, 0);
+  EXPECT_EQ(g().hitText->text, "0/3");
+  EXPECT_EQ(Vibrations(), 0);
+}
+
+TEST_F(HitsTest, OnlyTheLevelsChainShowsWithItsFirstCheckpoint) {
+  Drive(2);
+  for (int level = 1; level <= 20; ++level) {
+    EXPECT_EQ(g().ArrowFollowParentObj[static_cast<std::size_t>(level - 1)]->activeInHierarchy(), level == 2) << level;
+  }
+  engine::Transform& chain = Chain(2);
+  for (int i = 0; i < chain.childCount(); ++i) EXPECT_EQ(chain.GetChild(i)->gameObject().activeSelf(), i == 0) << i;
+  EXPECT_TRUE(hits->Arrow->activeInHierarchy());
+  // The arrow takes the first checkpoint as its target and turns to it.
+  Frames(2);
+  ASSERT_TRUE(ArrowFollow::instance);
+  EXPECT_EQ(ArrowFollow::instance->Target.Get(), chain.GetChild(0));
+}
+
+TEST_F(HitsTest, PassingACheckpointShowsTheNextAndPointsTheArrowAtIt) {
+  Drive(2);
+  engine::Transform& chain = Chain(2);
+  engine::GameObject& cp = Thing("CheckPoint");
+  Enter(cp);
+  EXPECT_FALSE(chain.GetChild(0)->gameObject().activeSelf());
+  EXPECT_TRUE(chain.GetChild(1)->gameObject().activeSelf());
+  EXPECT_EQ(hits->hitTriggerCount, 1);
+  EXPECT_EQ(ArrowFollow::instance->Target.Get(), chain.GetChild(1));
+  Frames(1);
+  const glm::vec3 toTarget = chain.GetChild(1)->position() - hits->Arrow->transform().position();
+  const glm::vec3 facing = hits->Arrow->transform().forward();
+  EXPECT_GT(glm::dot(glm::normalize(toTarget), facing), 0.999f);
+}
+
+TEST_F(HitsTest, ParkingCheckpointHidesTheArrowAndTheChainGoesOnAfterIt) {
+  Drive(1);  // chain: checkpoint, first spot, ...
+  engine::Transform& chain = Chain(1);
+  Enter(Thing("CheckPoint"));
+  Enter(Thing("ParkingCheckPoint"));
+  EXPECT_FALSE(hits->Arrow->activeSelf());
+  EXPECT_TRUE(chain.GetChild(2)->gameObject().activeSelf());
+  EXPECT_EQ(ArrowFollow::instance->Target.Get(), chain.GetChild(2));
+}
+
+TEST_F(HitsTest, AfterTheLastCheckpointTheArrowStaysUntilAnotherOne) {
+  Drive(1);
+  engine::Transform& chain = Chain(1);
+  const int n = chain.childCount();
+  engine::GameObject& cp = Thing("CheckPoint");
+  for (int i = 0; i < n - 1; ++i) Enter(cp);
+  hits->Arrow->SetActive(true);  // the crane shows it again after the first spot
+  Enter(cp);                     // the last one
+  EXPECT_EQ(hits->hitTriggerCount, n);
+  EXPECT_FALSE(chain.GetChild(n - 1)->gameObject().activeSelf());
+  EXPECT_TRUE(hits->Arrow->activeSelf());
+  EXPECT_EQ(ArrowFollow::instance->Target.Get(), chain.GetChild(n - 1));
+  Enter(cp);
+  EXPECT_FALSE(hits->Arrow->activeSelf());
+  EXPECT_EQ(hits->hitTriggerCount, n);
+}
+
+TEST_F(HitsTest, GatesOpenWhileTheTruckStandsBeforeThem) {
+  Drive(1);
+  engine::GameObject& area = Thing("DoorCheck");
+  auto open = [&](engine::GameObject* door) { return door->GetComponent<engine::Animator>()->GetBool("DoorOpen"); };
+  Enter(area);
+  EXPECT_TRUE(open(g().PoliceDoor1.Get()));
+  EXPECT_TRUE(open(g().PoliceDoor2.Get()));
+  Exit(area);
+  EXPECT_FALSE(open(g().PoliceDoor1.Get()));
+  EXPECT_FALSE(open(g().PoliceDoor2.Get()));
+}
+
+}  // namespace
+}  // namespace game::mission_test

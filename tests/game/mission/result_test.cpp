@@ -1,0 +1,196 @@
+// The result screen: outcome dialogues, stars, the buttons and the rating.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/UrlOpener.h"
+#include "game/mission/RateUs.h"
+#include "game/mission/gameComplete_Fail.h"
+#include "game/mission/starFxController.h"
+#include "game/shell/LoadingManager.h"
+#include "tests/game/mission/MissionFixture.h"
+
+namespace game::mission_test {
+namespace {
+
+class ResultTest : public MissionTest {
+ protected:
+  void Show(const std::string& outcome, int seconds = 120, int coins = 700, int level = 8) {
+    prefs().SetString(keys::LevelCompletion, outcome);
+    prefs().SetInt(keys::TimerLeft, seconds);
+    prefs().SetInt(keys::LevelEarning, coins);
+    prefs().SetInt(keys::CurrentLevel, level);
+    ASSERT_TRUE(host.Start(std::string("Complete_Failed")));
+    Frames(1);
+    screen = E().scenes().FindObjectOfType<gameComplete_Fail>(true);
+    ASSERT_NE(screen, nullptr);
+  }
+  starFxController& stars() { return *screen->StarsObj->GetComponent<starFxController>(); }
+  RateUs& rate() { return *screen->RateUsDialogue->GetComponentInChildren<RateUs>(true); }
+  int StarsShown() {
+    int n = 0;
+    for (auto& s : stars().starFX) n += s->activeSelf() ? 1 : 0;
+    return n;
+  }
+  const std::vector<std::string>& Opened() { return host.recordingUrls()->Opened(); }
+
+  gameComplete_Fail* screen = nullptr;
+};
+
+TEST(ResultStars, StarsFollowTheSecondsTaken) {
+  struct Case {
+    int seconds, stars;
+  };
+  const Case cases[] = {{91, 3}, {200, 3}, {90, 2}, {41, 2}, {40, 1}, {0, 1}};
+  for (const auto& c : cases) EXPECT_EQ(gameComplete_Fail::StarsFor(c.seconds), c.stars) << c.seconds;
+}
+
+TEST_F(ResultTest, CompletionShowsSecondsCoinsAndStars) {
+  Show("LevelCompleted", 142, 1200);
+  EXPECT_TRUE(screen->GameCompleteDialogue->activeSelf());
+  EXPECT_FALSE(screen->gameFailDialogue->activeSelf());
+  EXPECT_EQ(screen->timeTextComp->text, "142  SEC");
+  EXPECT_EQ(screen->CompletionText->text, "1200 COINS");
+  EXPECT_EQ(stars().ea, 3);
+}
+
+TEST_F(ResultTest, StarsShowOneByOneDelayApart) {
+  Show("LevelCompleted", 60);
+  const float delay = stars().delay;
+  ASSERT_GT(delay, 0.0f);
+  EXPECT_EQ(StarsShown(), 0);
+  Seconds(delay * 0.9);
+  EXPECT_EQ(StarsShown(), 0);
+  Seconds(delay * 0.2);
+  EXPECT_EQ(StarsShown(), 1);
+  Seconds(delay);
+  EXPECT_EQ(StarsShown(), 2);
+  Seconds(delay * 3);
+  EXPECT_EQ(StarsShown(), 2);
+  EXPECT_TRUE(stars().isEnd);
+}
+
+TEST_F(ResultTest, FailureShowsTheFailureDialogue) {
+  Show("LevelFailed");
+  EXPECT_TRUE(screen->gameFailDialogue->activeSelf());
+  EXPECT_FALSE(screen->GameCompleteDialogue->activeSelf());
+  EXPECT_FALSE(screen->StarsObj->activeInHierarchy());
+  Seconds(1);
+  EXPECT_FALSE(screen->RateUsDialogue->activeSelf());
+}
+
+TEST_F(ResultTest, AnyOtherOutcomeShowsNothingButTheButtonsStillWork) {
+  Show("Garbage");
+  EXPECT_FALSE(screen->gameFailDialogue->activeSelf());
+  EXPECT_FALSE(screen->GameCompleteDialogue->activeSelf());
+  EXPECT_TRUE(LoggedContaining("LevelCompletion \"Garbage\""));
+  screen->HomeButtonClicked();
+  EXPECT_EQ(LoadingManager::instance->loadingSceneName, "Main");
+}
+
+TEST_F(ResultTest, NegativeSecondsShowAsNoneWithOneStar) {
+  Show("LevelCompleted", -5);
+  EXPECT_EQ(screen->timeTextComp->text, "0  SEC");
+  EXPECT_EQ(stars().ea, 1);
+  EXPECT_TRUE(LoggedContaining("TimerLeft -5"));
+}
+
+TEST_F(ResultTest, RatingPromptOpensUntilTheRatingIsSubmitted) {
+  Show("LevelCompleted");
+  EXPECT_FALSE(screen->RateUsDialogue->activeSelf());
+  Seconds(0.65);
+  EXPECT_TRUE(screen->RateUsDialogue->activeSelf());
+}
+
+TEST_F(ResultTest, NoRatingPromptOnceSubmitted) {
+  prefs().SetInt(keys::RateUsSubmitted, 1);
+  Show("LevelCompleted");
+  Seconds(2);
+  EXPECT_FALSE(screen->RateUsDialogue->activeSelf());
+}
+
+TEST_F(ResultTest, RestartAfterACompletionReplaysTheLevelJustCompleted) {
+  Show("LevelCompleted", 100, 700, 8);
+  screen->RestartButtonClicked();
+  EXPECT_EQ(prefs().GetInt(keys::CurrentLevel, 0), 7);
+  EXPECT_EQ(LoadingManager::instance->loadingSceneName, "GamePlay");
+  EXPECT_TRUE(screen->Loading->activeSelf());
+}
+
+TEST_F(ResultTest, RestartAfterAFailureReplaysTheSameLevel) {
+  Show("LevelFailed", 0, 0, 7);
+  screen->RestartFailedClicked();
+  EXPECT_EQ(prefs().GetInt(keys::CurrentLevel, 0), 7);
+  EXPECT_EQ(LoadingManager::instance->loadingSceneName, "GamePlay");
+}
+
+TEST_F(ResultTest, NextGoesToLevelSelectionOrHomeAfterTheCampaign) {
+  struct Case {
+    int level;
+    const char* scene;
+  };
+  for (const Case c : {Case{8, "LevelSelection"}, Case{20, "LevelSelection"}, Case{21, "Main"}}) {
+    SCOPED_TRACE(c.level);
+    engine::ResetStatics();
+    app::AppHost fresh(Options());
+    fresh.prefs().SetString(keys::LevelCompletion, "LevelCompleted");
+    fresh.prefs().SetInt(keys::CurrentLevel, c.level);
+    ASSERT_TRUE(fresh.Start(std::string("Complete_Failed")));
+    fresh.Frame();
+    fresh.engine().time().set_timeScale(0.0f);
+    fresh.engine().scenes().FindObjectOfType<gameComplete_Fail>(true)->NextButtonClicked();
+    EXPECT_FLOAT_EQ(fresh.engine().time().timeScale(), 1.0f);
+    EXPECT_EQ(LoadingManager::instance->loadingSceneName, c.scene);
+  }
+}
+
+TEST_F(ResultTest, RateNowOpensTheLinkAndRemembersThePress) {
+  Show("LevelCompleted");
+  Seconds(1);
+  screen->RateNow("https://example.org/rate");
+  ASSERT_EQ(Opened().size(), 1u);
+  EXPECT_EQ(Opened()[0], "https://example.org/rate");
+  EXPECT_EQ(prefs().GetInt(keys::RateButtonPressed, 0), 1);
+  EXPECT_FALSE(screen->RateUsDialogue->activeSelf());
+}
+
+TEST_F(ResultTest, FourOrFiveStarsOfferTheSubmitButton) {
+  Show("LevelCompleted");
+  Seconds(1);
+  RateUs& r = rate();
+  for (int k : {4, 5, 3, 1}) {
+    r.Rate(k);
+    EXPECT_EQ(r.SubmitButton->activeSelf(), k > 3) << k;
+    EXPECT_EQ(prefs().GetInt(keys::StarsRated, 0), k);
+    for (std::size_t i = 0; i < r.Stars.size(); ++i) {
+      auto* img = r.Stars[i]->gameObject().GetComponent<engine::Image>();
+      EXPECT_EQ(img->sprite, static_cast<int>(i) < k ? r.FilledStar : r.star) << k << " star " << i;
+    }
+  }
+}
+
+TEST_F(ResultTest, SubmitOpensTheStorePageAndNeverAsksAgain) {
+  Show("LevelCompleted");
+  Seconds(1);
+  rate().Rate(5);
+  rate().Submit();
+  ASSERT_EQ(Opened().size(), 1u);
+  EXPECT_EQ(Opened()[0], "https://play.google.com/store/apps/details?id=com.roadside.towtruck");
+  EXPECT_EQ(prefs().GetInt(keys::RateUsSubmitted, 0), 1);
+  EXPECT_FALSE(rate().MainPanel->activeSelf());
+}
+
+TEST_F(ResultTest, PanelRemembersTheLastRating) {
+  prefs().SetInt(keys::StarsRated, 2);
+  Show("LevelCompleted");
+  Seconds(1);
+  RateUs& r = rate();
+  for (std::size_t i = 0; i < r.Stars.size(); ++i) {
+    EXPECT_EQ(r.Stars[i]->gameObject().GetComponent<engine::Image>()->sprite, i < 2 ? r.FilledStar : r.star) << i;
+  }
+}
+
+}  // namespace
+}  // namespace game::mission_test
