@@ -31,7 +31,8 @@ struct Tone {
   float gain = 0.5f;
   /// Seconds from the start of the buffer.
   double start = 0.0;
-  /// Seconds the note is held before its release begins.
+  /// Seconds the note is held before its release begins. The attack and decay run while it is
+  /// held, so a struck sound (sustain 0) is held for its attack + decay.
   double length = 0.2;
   Envelope envelope;
   /// Vibrato: rate in Hz and depth in semitones.

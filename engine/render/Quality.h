@@ -30,12 +30,12 @@ inline QualitySettings QualityForLevel(int level) {
   } else if (level == 1) {
     q.shadows = true;
     q.shadowMapSize = 1024;
-    q.shadowDistance = 60.0f;
+    q.shadowDistance = 50.0f;
     q.drawDistance = 400.0f;
   } else {
     q.shadows = true;
     q.shadowMapSize = 2048;
-    q.shadowDistance = 120.0f;
+    q.shadowDistance = 70.0f;
     q.shadowTaps = 4;
     q.msaaSamples = 4;
   }

@@ -50,6 +50,7 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uLift;
+uniform float uNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -64,7 +65,7 @@ void main() {
   vUv = aUv;
   vShade = aShade;
   vMetal = aMetal;
-  vLight = uLightViewProj * w;
+  vLight = uLightViewProj * (w + vec4(normalize(vNormal) * uNormalOffset, 0.0));
   gl_Position = uViewProj * w;
 }
 )";
@@ -92,7 +93,7 @@ float sunVisibility(float ndl) {
   if (uShadowTaps == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  p.z -= 0.0008 + 0.0025 * (1.0 - clamp(ndl, 0.0, 1.0));
+  p.z -= 0.0005 + 0.0015 * (1.0 - clamp(ndl, 0.0, 1.0));
   if (uShadowTaps == 1) return texture(uShadowMap, p);
   // Four filtered taps around the point: a soft edge about three texels wide.
   vec2 o = vec2(0.75 * uShadowTexel);

@@ -26,7 +26,8 @@ bool UiRenderer::Init() {
   const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
   auto attrib = [&](GLuint index, GLint count, std::size_t offset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    // GL takes offsets into the bound buffer as pointers.
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));  // NOLINT(performance-no-int-to-ptr)
   };
   attrib(0, 2, offsetof(UiVertex, position));
   attrib(1, 2, offsetof(UiVertex, uv));
@@ -67,7 +68,7 @@ void UiRenderer::Render(const UiDrawList& list, int width, int height) {
     if (cmd.indexCount == 0) continue;
     glBindTexture(GL_TEXTURE_2D, cmd.texture ? cmd.texture : white_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.firstIndex) * sizeof(std::uint32_t)));
+                   reinterpret_cast<const void*>(static_cast<std::size_t>(cmd.firstIndex) * sizeof(std::uint32_t)));  // NOLINT(performance-no-int-to-ptr)
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);

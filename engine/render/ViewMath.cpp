@@ -53,7 +53,7 @@ bool Frustum::Intersects(glm::vec3 centre, float radius) const {
   return true;
 }
 
-glm::mat4 FitShadow(const ViewSetup& view, glm::vec3 lightDirection, float distance, int mapSize) {
+ShadowFit FitShadow(const ViewSetup& view, glm::vec3 lightDirection, float distance, int mapSize) {
   // Casters this far behind the covered slice (towards the light) still reach into it.
   constexpr float kCasterReach = 60.0f;
   float n = view.nearPlane, f = std::min(view.farPlane, std::max(distance, n + 0.1f));
@@ -81,7 +81,7 @@ glm::mat4 FitShadow(const ViewSetup& view, glm::vec3 lightDirection, float dista
   float depth = -c.z;  // distance of the centre along the light direction
   glm::mat4 proj = glm::ortho(snapped.x - radius, snapped.x + radius, snapped.y - radius, snapped.y + radius,
                               depth - radius - kCasterReach, depth + radius);
-  return proj * lightView;
+  return {proj * lightView, texel};
 }
 
 }  // namespace render

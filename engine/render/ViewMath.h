@@ -46,9 +46,14 @@ class Frustum {
   std::array<glm::vec4, 6> planes_{};
 };
 
+struct ShadowFit {
+  glm::mat4 viewProjection{1.0f};  // world -> the light's clip space
+  float texelSize = 0.0f;          // world units per shadow map texel
+};
+
 /// An orthographic light view covering the camera's view up to `distance`, for a directional
 /// light travelling along `lightDirection`. Snapped to whole texels of a `mapSize` map so that
 /// shadows do not crawl as the camera moves.
-glm::mat4 FitShadow(const ViewSetup& view, glm::vec3 lightDirection, float distance, int mapSize);
+ShadowFit FitShadow(const ViewSetup& view, glm::vec3 lightDirection, float distance, int mapSize);
 
 }  // namespace render

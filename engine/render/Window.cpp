@@ -26,9 +26,20 @@
 namespace render {
 
 namespace {
-constexpr Uint32 kSubsystems = SDL_INIT_VIDEO;
 bool RealDriver(const char* driver) {
   return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+/// Starts SDL's video on a real display. A busy display server can refuse a connection for a
+/// moment (the socket's backlog is full), and SDL then falls back to its offscreen driver: a
+/// few immediate attempts ride that out.
+bool StartVideo() {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    if (RealDriver(SDL_GetCurrentVideoDriver())) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  return false;
 }
 }  // namespace
 
@@ -46,7 +57,8 @@ struct Window::Impl {
   RenderTarget frame;
   Inspector inspector;
   int quality = 1;
-  int deviceLevel = -1000;  // the device's level last followed
+  static constexpr int kNoLevel = -1000;
+  int deviceLevel = kNoLevel;  // the device's level last followed
   bool fullscreen = false;
   bool closed = false;
   bool drawn = false;
@@ -87,7 +99,7 @@ struct Window::Impl {
     gl = nullptr;
     if (window) {
       SDL_DestroyWindow(window);
-      SDL_QuitSubSystem(kSubsystems);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     window = nullptr;
     if (controllersInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -300,17 +312,16 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
 bool Window::DisplayAvailable() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool real = RealDriver(SDL_GetCurrentVideoDriver());
+  if (!StartVideo()) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
+  return true;
 }
 
 bool Window::Open(const WindowOptions& options) {
   Impl& m = *impl_;
   if (m.window) return true;
   m.options = options;
-  if (SDL_InitSubSystem(kSubsystems) != 0) {
+  if (!StartVideo()) {
     engine::log().Error(std::string("Cannot start the display: ") + SDL_GetError());
     return false;
   }
@@ -328,7 +339,7 @@ bool Window::Open(const WindowOptions& options) {
                               std::max(options.width, 1), std::max(options.height, 1), flags);
   if (!m.window) {
     engine::log().Error(std::string("Cannot open the window: ") + SDL_GetError());
-    SDL_QuitSubSystem(kSubsystems);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m.Close();
     return false;
   }
@@ -367,6 +378,7 @@ bool Window::isOpen() const { return impl_->window != nullptr; }
 void Window::Attach(engine::Engine& engine) {
   Impl* m = impl_.get();
   const int attachment = ++m->attachment;
+  m->deviceLevel = Impl::kNoLevel;  // follow the new engine's device from its current level
   std::weak_ptr<char> alive = m->alive;
   engine.AddHook(engine::FrameStage::Render, [m, alive, attachment, &engine] {
     if (!alive.expired() && m->attachment == attachment) m->RenderHook(engine);

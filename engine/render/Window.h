@@ -11,8 +11,11 @@
 //     window.Present();
 //   }
 //
-// Keys of the window itself: F11 or Alt+Enter toggle fullscreen; F1 or the backquote key
-// toggle the inspector. Everything here runs on the main thread, where the GL context lives.
+// Keys of the window itself (they do not reach the game): F11 or Alt+Enter toggle fullscreen;
+// F1 or the backquote key toggle the inspector. Everything here runs on the main thread, where
+// the GL context lives. Open, Attach, PumpEvents and Present are called between frames, never
+// from inside Engine::Frame; RequestCapture may be called from anywhere on the main thread,
+// a behaviour's callback included.
 
 #include <memory>
 #include <optional>
@@ -77,8 +80,11 @@ class Window {
   /// another engine) replaces the earlier attachment.
   void Attach(engine::Engine& engine);
 
-  /// Feeds the window's pending events into `engine`'s input (call between frames). False
-  /// once the window was closed.
+  /// Feeds the window's pending events into `engine`'s input, read by its next frame: keys,
+  /// the left mouse button as finger 0 (screen pixels, origin bottom-left), the first game
+  /// controller (its back button as Escape). A press on the inspector's panels stays there.
+  /// Losing the focus releases held keys and cancels the touch. False once the window was
+  /// closed.
   bool PumpEvents(engine::Engine& engine);
 
   /// Shows the frame drawn by the last Render hook.

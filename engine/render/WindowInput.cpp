@@ -11,11 +11,13 @@ engine::KeyCode KeyFromSdl(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
   if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
   switch (key) {
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back key
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back key
+      return KeyCode::Escape;
     case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return KeyCode::Return;
     case SDLK_TAB: return KeyCode::Tab;
     case SDLK_BACKQUOTE: return KeyCode::Backquote;
     case SDLK_UP: return KeyCode::UpArrow;

@@ -51,7 +51,8 @@ WorldRenderer::GpuMesh WorldRenderer::Upload(const MeshData& data) {
   const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
   auto attrib = [&](GLuint index, GLint count, std::size_t offset) {
     glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    // GL takes offsets into the bound buffer as pointers.
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));  // NOLINT(performance-no-int-to-ptr)
   };
   attrib(0, 3, offsetof(MeshVertex, position));
   attrib(1, 3, offsetof(MeshVertex, normal));
@@ -78,7 +79,7 @@ bool WorldRenderer::Init() {
   lu_ = {u("uModel"),     u("uNormalMatrix"), u("uViewProj"),  u("uLightViewProj"), u("uLift"),
          u("uColor"),     u("uEye"),          u("uIntensity"), u("uFogStart"),      u("uFogEnd"),
          u("uShadowTaps"), u("uShadowMap"),   u("uShadowTexel"), u("uDecal"),       u("uDecalSize"),
-         u("uSkyColor"),  u("uSunDir"),       u("uSunColor")};
+         u("uSkyColor"),  u("uSunDir"),       u("uSunColor"),  u("uNormalOffset")};
   su_ = {sky_.Uniform("uInvViewProj"), sky_.Uniform("uEye"), sky_.Uniform("uSkyColor"), sky_.Uniform("uSunDir"),
          sky_.Uniform("uSunColor")};
   du_ = {depth_.Uniform("uModel"), depth_.Uniform("uLightViewProj")};
@@ -176,8 +177,21 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   // 1. The sun's shadow map.
   const bool shadows = quality.shadows && sun.shadows && EnsureShadowMap(quality.shadowMapSize);
   glm::mat4 lightViewProj(1.0f);
+  float shadowTexel = 0.0f;
   if (shadows) {
-    lightViewProj = FitShadow(view, sun.direction, quality.shadowDistance, quality.shadowMapSize);
+    // The map covers the view only as deep as something could receive a shadow, in steps of
+    // 10 units so that its texels keep their size while the view changes a little.
+    const Frustum inView = Frustum::FromMatrix(view.viewProjection);
+    float reach = 0.0f;
+    for (const DrawItem& item : world.items) {
+      if (inView.Intersects(item.centre, item.radius)) {
+        reach = std::max(reach, glm::dot(item.centre - view.position, view.forward) + item.radius);
+      }
+    }
+    const float depth = std::min(quality.shadowDistance, std::ceil(reach / 10.0f) * 10.0f);
+    const ShadowFit fit = FitShadow(view, sun.direction, depth, quality.shadowMapSize);
+    lightViewProj = fit.viewProjection;
+    shadowTexel = fit.texelSize;
     ShadowPass(world, lightViewProj, quality.shadowMapSize);
   }
 
@@ -201,6 +215,8 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glUniform1f(lu_.fogEnd, view.farPlane);
   glUniform1i(lu_.shadowTaps, shadows ? quality.shadowTaps : 0);
   glUniform1f(lu_.shadowTexel, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f);
+  // Receivers look up the map a texel and a half off their surface: no self-shadowing stripes.
+  glUniform1f(lu_.normalOffset, shadowTexel * 1.5f);
   glUniform1i(lu_.shadowMap, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);

@@ -52,7 +52,7 @@ class WorldRenderer {
 
   struct LitUniforms {
     GLint model, normalMatrix, viewProj, lightViewProj, lift, color, eye, intensity, fogStart, fogEnd, shadowTaps,
-        shadowMap, shadowTexel, decal, decalSize, skyColor, sunDir, sunColor;
+        shadowMap, shadowTexel, decal, decalSize, skyColor, sunDir, sunColor, normalOffset;
   } lu_{};
   struct SkyUniforms {
     GLint invViewProj, eye, skyColor, sunDir, sunColor;

@@ -76,7 +76,9 @@ TEST(ViewMath, ShadowVolumeCoversTheViewUpToItsDistance) {
   const glm::vec3 sun = glm::normalize(glm::vec3(0.4f, -1.0f, 0.3f));
   for (glm::vec3 euler : {glm::vec3(10, 0, 0), glm::vec3(30, 135, 0), glm::vec3(89, 0, 0)}) {
     ViewSetup v = MakeView({3, 4, -7}, engine::Transform::Euler(euler), 60.0f, 16.0f / 9.0f, 0.3f, 500.0f);
-    glm::mat4 light = FitShadow(v, sun, 80.0f, 2048);
+    const ShadowFit fit = FitShadow(v, sun, 80.0f, 2048);
+    const glm::mat4& light = fit.viewProjection;
+    EXPECT_GT(fit.texelSize, 0.0f);
     for (float d : {0.3f, 40.0f, 80.0f}) {
       for (float sx : {-1.0f, 0.0f, 1.0f}) {
         for (float sy : {-1.0f, 0.0f, 1.0f}) {

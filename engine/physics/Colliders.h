@@ -1,0 +1,94 @@
+#pragma once
+// The shaped colliders: box, sphere, capsule and triangle mesh. A collider takes part in the
+// physics world while it is enabled on an active object (it joins in OnEnable and leaves in
+// OnDisable); the world reads its fields at every fixed step, so they may change at run time.
+//
+// Sizes are in the object's local units: the object's world scale (lossyScale) scales them.
+// A collider whose object or one of whose parents carries a Rigidbody is part of that body
+// (several colliders of one body form one compound shape); any other collider is static and
+// moves only when its transform does. The object's `tag` and `layer` are the collider's.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Contacts.h"
+
+namespace engine {
+
+/// What a shaped collider describes, in its object's local space before scaling.
+struct ColliderShape {
+  enum class Kind { Box, Sphere, Capsule, Mesh };
+  Kind kind = Kind::Box;
+  glm::vec3 center{0.0f};
+  glm::vec3 size{1.0f};  // box: edge lengths
+  float radius = 0.5f;   // sphere, capsule
+  float height = 2.0f;   // capsule: end to end, caps included
+  int direction = 1;     // capsule axis: 0 = X, 1 = Y, 2 = Z
+  const void* mesh = nullptr;  // mesh: identity of the TriangleMesh
+};
+
+/// Base of the colliders the physics world simulates. Not meant to be derived from outside
+/// this folder; OnEnable and OnDisable belong to it.
+class ShapeCollider : public Collider {
+  TT_TYPE(ShapeCollider)
+ public:
+  /// Offset of the shape from the object's origin, in local units.
+  glm::vec3 center{0.0f};
+
+  virtual ColliderShape shape() const = 0;
+
+  /// Joins the world of the object's engine (when one is installed).
+  void OnEnable() final;
+  /// Leaves the world; partners of its trigger contacts get OnTriggerExit at once.
+  void OnDisable() final;
+
+ protected:
+  ShapeCollider() = default;
+};
+
+class BoxCollider final : public ShapeCollider {
+  TT_TYPE(BoxCollider)
+ public:
+  /// Edge lengths along the local X, Y and Z axes.
+  glm::vec3 size{1.0f};
+  ColliderShape shape() const override;
+};
+
+class SphereCollider final : public ShapeCollider {
+  TT_TYPE(SphereCollider)
+ public:
+  float radius = 0.5f;
+  ColliderShape shape() const override;
+};
+
+/// A cylinder with two half-sphere caps along one local axis.
+class CapsuleCollider final : public ShapeCollider {
+  TT_TYPE(CapsuleCollider)
+ public:
+  float radius = 0.5f;
+  /// End to end along the axis, caps included; never less than 2 x radius in effect.
+  float height = 2.0f;
+  /// 0 = X, 1 = Y, 2 = Z.
+  int direction = 1;
+  ColliderShape shape() const override;
+};
+
+/// Triangles in the object's local space: three indices per triangle into `vertices`.
+struct TriangleMesh {
+  std::vector<glm::vec3> vertices;
+  std::vector<std::uint32_t> indices;
+};
+
+/// Static triangle geometry (ground, kerbs, buildings). Under a Rigidbody it is ignored with a
+/// warning. Replace `mesh` to change the geometry; a mesh is never edited in place.
+class MeshCollider final : public ShapeCollider {
+  TT_TYPE(MeshCollider)
+ public:
+  std::shared_ptr<const TriangleMesh> mesh;
+  ColliderShape shape() const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,301 @@
+#include "game/settings/GameAudio.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSynth.h"
+
+namespace game::audio {
+
+namespace {
+
+using engine::synth::AddTone;
+using engine::synth::Envelope;
+using engine::synth::NoteHz;
+using engine::synth::Tone;
+using engine::synth::Wave;
+using Samples = std::vector<float>;
+
+constexpr float kEffectPeak = 0.85f;
+constexpr float kMusicPeak = 0.8f;
+
+Tone Make(Wave wave, float hz, float gain, double start, double length, Envelope env) {
+  Tone t;
+  t.wave = wave;
+  t.frequency = hz;
+  t.gain = gain;
+  t.start = start;
+  t.length = length;
+  t.envelope = env;
+  return t;
+}
+
+Samples Finish(Samples s, int rate, float peak) {
+  engine::synth::Normalize(s, peak);
+  engine::synth::FadeEdges(s, rate, 0.002);
+  return s;
+}
+
+// ---- effects ----
+
+constexpr double kClickSeconds = 0.07;
+Samples MakeClick(int rate) {
+  Samples s = engine::synth::Silence(kClickSeconds, rate);
+  Tone tick = Make(Wave::Sine, 2300, 0.7f, 0, 0.036, {0.001f, 0.035f, 0.0f, 0.01f});
+  tick.frequencyEnd = 1300;
+  AddTone(s, rate, tick);
+  Tone snap = Make(Wave::Noise, 0, 0.35f, 0, 0.0085, {0.0005f, 0.008f, 0.0f, 0.004f});
+  snap.lowPassHz = 5000;
+  snap.seed = 7;
+  AddTone(s, rate, snap);
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+constexpr double kPopupSeconds = 0.42;
+Samples MakePopup(int rate) {
+  Samples s = engine::synth::Silence(kPopupSeconds, rate);
+  Tone air = Make(Wave::Noise, 0, 0.8f, 0, 0.26, {0.14f, 0.08f, 0.5f, 0.14f});
+  air.lowPassHz = 350;
+  air.lowPassEndHz = 4200;
+  air.seed = 11;
+  AddTone(s, rate, air);
+  Tone pop = Make(Wave::Sine, 320, 0.35f, 0.16, 0.05, {0.004f, 0.06f, 0.2f, 0.06f});
+  pop.frequencyEnd = 980;
+  AddTone(s, rate, pop);
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+constexpr double kTruckSeconds = 1.1;
+Samples MakeTruckSelection(int rate) {
+  Samples s = engine::synth::Silence(kTruckSeconds, rate);
+  // The engine turns over and revs: a low saw with firing-rate wobble, its second harmonic
+  // as a narrow pulse, and some exhaust noise underneath.
+  Tone block = Make(Wave::Saw, 46, 0.55f, 0, 0.85, {0.06f, 0.1f, 0.9f, 0.2f});
+  block.frequencyEnd = 78;
+  block.vibratoHz = 11;
+  block.vibratoDepth = 0.5f;
+  block.lowPassHz = 500;
+  block.lowPassEndHz = 900;
+  AddTone(s, rate, block);
+  Tone pulse = Make(Wave::Square, 92, 0.22f, 0, 0.85, {0.06f, 0.1f, 0.8f, 0.2f});
+  pulse.frequencyEnd = 156;
+  pulse.pulseWidth = 0.3f;
+  pulse.lowPassHz = 600;
+  AddTone(s, rate, pulse);
+  Tone exhaust = Make(Wave::Noise, 0, 0.2f, 0, 0.85, {0.05f, 0.1f, 0.8f, 0.2f});
+  exhaust.lowPassHz = 180;
+  exhaust.lowPassEndHz = 420;
+  exhaust.seed = 23;
+  AddTone(s, rate, exhaust);
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+/// A struck bell: a fundamental with two inharmonic partials that die away faster.
+void Bell(Samples& s, int rate, float hz, double at, float gain) {
+  AddTone(s, rate, Make(Wave::Sine, hz, gain, at, 0.5, {0.002f, 0.5f, 0.0f, 0.05f}));
+  AddTone(s, rate, Make(Wave::Sine, hz * 2.76f, gain * 0.35f, at, 0.22, {0.002f, 0.22f, 0.0f, 0.03f}));
+  AddTone(s, rate, Make(Wave::Sine, hz * 5.4f, gain * 0.15f, at, 0.1, {0.001f, 0.1f, 0.0f, 0.02f}));
+}
+
+constexpr double kLevelSeconds = 0.75;
+Samples MakeLevelSelection(int rate) {
+  Samples s = engine::synth::Silence(kLevelSeconds, rate);
+  Bell(s, rate, NoteHz(83), 0.0, 0.5f);   // B5
+  Bell(s, rate, NoteHz(88), 0.13, 0.55f); // E6
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+constexpr double kHornSeconds = 0.85;
+Samples MakeGameStart(int rate) {
+  Samples s = engine::synth::Silence(kHornSeconds, rate);
+  // A two-tone air horn: a short honk, then a long one.
+  const Envelope honk{0.015f, 0.04f, 0.85f, 0.07f};
+  for (auto [start, length] : {std::pair{0.0, 0.12}, std::pair{0.22, 0.5}}) {
+    for (float hz : {349.2f, 440.0f}) {
+      Tone t = Make(Wave::Square, hz, 0.3f, start, length, honk);
+      t.lowPassHz = 2400;
+      t.vibratoHz = 5;
+      t.vibratoDepth = 0.08f;
+      AddTone(s, rate, t);
+    }
+  }
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+constexpr double kCoinSeconds = 0.95;
+Samples MakeSuccess(int rate) {
+  Samples s = engine::synth::Silence(kCoinSeconds, rate);
+  AddTone(s, rate, Make(Wave::Square, NoteHz(83), 0.3f, 0.0, 0.07, {0.002f, 0.02f, 0.8f, 0.01f}));
+  AddTone(s, rate, Make(Wave::Square, NoteHz(88), 0.3f, 0.075, 0.1, {0.002f, 0.5f, 0.0f, 0.3f}));
+  // A sparkle of bells after the coin.
+  double at = 0.25;
+  for (int note : {84, 88, 91, 96}) {
+    Bell(s, rate, NoteHz(note), at, 0.18f);
+    at += 0.07;
+  }
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+constexpr double kCrashSeconds = 1.1;
+Samples MakeFailed(int rate) {
+  Samples s = engine::synth::Silence(kCrashSeconds, rate);
+  Tone impact = Make(Wave::Noise, 0, 0.9f, 0, 0.18, {0.002f, 0.25f, 0.25f, 0.45f});
+  impact.lowPassHz = 1400;
+  impact.lowPassEndHz = 160;
+  impact.seed = 41;
+  AddTone(s, rate, impact);
+  Tone thump = Make(Wave::Sine, 95, 0.9f, 0, 0.3, {0.002f, 0.3f, 0.0f, 0.1f});
+  thump.frequencyEnd = 38;
+  AddTone(s, rate, thump);
+  // Loose metal settling after the hit.
+  for (auto [at, hz] : {std::pair{0.14, 610.0f}, std::pair{0.27, 455.0f}, std::pair{0.41, 530.0f}}) {
+    Tone clank = Make(Wave::Square, hz, 0.12f, at, 0.08, {0.001f, 0.08f, 0.0f, 0.04f});
+    clank.lowPassHz = 2000;
+    AddTone(s, rate, clank);
+  }
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+// ---- music ----
+
+/// A tune laid out on beats; every note wraps, so the loop has no seam.
+struct Tune {
+  double beat;  // seconds per beat
+  int beats;
+  Samples s;
+  int rate;
+
+  Tune(double bpm, int bars, int sampleRate)
+      : beat(60.0 / bpm), beats(bars * 4), s(engine::synth::Silence(beats * beat, sampleRate)), rate(sampleRate) {}
+  double seconds() const { return beats * beat; }
+
+  void Note(Wave wave, int midi, double at, double lengthBeats, float gain, Envelope env, float lowPass = 0,
+            float pulseWidth = 0.5f, float vibratoDepth = 0.0f) {
+    Tone t = Make(wave, NoteHz(midi), gain, at * beat, lengthBeats * beat, env);
+    t.lowPassHz = lowPass;
+    t.pulseWidth = pulseWidth;
+    if (vibratoDepth > 0) {
+      t.vibratoHz = 5.5f;
+      t.vibratoDepth = vibratoDepth;
+    }
+    AddTone(s, rate, t, true);
+  }
+  void Kick(double at, float gain) {
+    Tone t = Make(Wave::Sine, 130, gain, at * beat, 0.16, {0.001f, 0.16f, 0.0f, 0.05f});
+    t.frequencyEnd = 42;
+    AddTone(s, rate, t, true);
+  }
+  void Snare(double at, float gain, std::uint32_t seed) {
+    Tone t = Make(Wave::Noise, 0, gain, at * beat, 0.13, {0.001f, 0.13f, 0.0f, 0.05f});
+    t.lowPassHz = 6000;
+    t.seed = seed;
+    AddTone(s, rate, t, true);
+    AddTone(s, rate, Make(Wave::Triangle, 190, gain * 0.5f, at * beat, 0.07, {0.001f, 0.07f, 0.0f, 0.02f}), true);
+  }
+  void Hat(double at, float gain, std::uint32_t seed) {
+    AddTone(s, rate, [&] {
+      Tone t = Make(Wave::Noise, 0, gain, at * beat, 0.03, {0.0005f, 0.03f, 0.0f, 0.01f});
+      t.seed = seed;
+      return t;
+    }(), true);
+  }
+};
+
+struct MelodyNote {
+  double at;      // beat
+  int midi;       // 0 = rest
+  double length;  // beats
+};
+
+constexpr double kMenuBpm = 112;
+constexpr int kMenuBars = 8;
+Samples MakeMenuMusic(int rate) {
+  Tune tune(kMenuBpm, kMenuBars, rate);
+  // C - Am - F - G, twice.
+  const int roots[] = {48, 45, 41, 43, 48, 45, 41, 43};
+  const int chords[][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {59, 62, 67},
+                           {60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {59, 62, 67}};
+  const Envelope pluck{0.004f, 0.12f, 0.35f, 0.06f};
+  const Envelope stab{0.003f, 0.06f, 0.3f, 0.04f};
+  for (int bar = 0; bar < kMenuBars; ++bar) {
+    const double b = bar * 4.0;
+    const int r = roots[bar];
+    for (auto [at, note] : {std::pair{0.0, r}, std::pair{1.5, r + 12}, std::pair{2.0, r}, std::pair{3.0, r + 7}})
+      tune.Note(Wave::Triangle, note, b + at, 0.45, 0.55f, pluck);
+    for (double off : {0.5, 1.5, 2.5, 3.5})
+      for (int n : chords[bar]) tune.Note(Wave::Square, n, b + off, 0.22, 0.07f, stab, 1800, 0.25f);
+    tune.Kick(b + 0, 0.55f);
+    tune.Kick(b + 2, 0.5f);
+    tune.Snare(b + 1, 0.22f, 100u + static_cast<std::uint32_t>(bar));
+    tune.Snare(b + 3, 0.22f, 200u + static_cast<std::uint32_t>(bar));
+    for (int h = 0; h < 8; ++h) tune.Hat(b + h * 0.5, h % 2 ? 0.05f : 0.08f, 300u + static_cast<std::uint32_t>(bar * 8 + h));
+  }
+  const MelodyNote melody[] = {
+      {0, 72, 1},     {1, 76, 0.5},  {1.5, 79, 1.5}, {3, 76, 1},   {4, 76, 1},    {5, 72, 0.5},  {5.5, 69, 1.5},
+      {7, 72, 1},     {8, 77, 1},    {9, 76, 0.5},   {9.5, 74, 1}, {10.5, 72, 1}, {11.5, 69, 0.5}, {12, 71, 1.5},
+      {13.5, 74, 0.5}, {14, 79, 2},  {16, 72, 1},    {17, 76, 0.5}, {17.5, 79, 1.5}, {19, 84, 1}, {20, 81, 1.5},
+      {21.5, 79, 0.5}, {22, 76, 2},  {24, 77, 1},    {25, 81, 1},  {26, 79, 1},   {27, 77, 1},   {28, 76, 1},
+      {29, 74, 1},    {30, 72, 2},
+  };
+  const Envelope lead{0.01f, 0.1f, 0.7f, 0.1f};
+  for (const MelodyNote& n : melody)
+    tune.Note(Wave::Triangle, n.midi, n.at, n.length * 0.9, 0.32f, lead, 0, 0.5f, 0.12f);
+  return Finish(std::move(tune.s), rate, kMusicPeak);
+}
+
+constexpr double kGameBpm = 132;
+constexpr int kGameBars = 8;
+Samples MakeGameMusic(int rate) {
+  Tune tune(kGameBpm, kGameBars, rate);
+  // Am - F - C - G, then Am - F - G - E.
+  const int roots[] = {45, 41, 48, 43, 45, 41, 43, 40};
+  const int chords[][3] = {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62},
+                           {57, 60, 64}, {57, 60, 65}, {55, 59, 62}, {56, 59, 64}};
+  const Envelope bassEnv{0.003f, 0.08f, 0.6f, 0.03f};
+  const Envelope pad{0.05f, 0.2f, 0.6f, 0.15f};
+  for (int bar = 0; bar < kGameBars; ++bar) {
+    const double b = bar * 4.0;
+    const int r = roots[bar];
+    for (int e = 0; e < 8; ++e) tune.Note(Wave::Saw, e % 4 == 3 ? r + 12 : r, b + e * 0.5, 0.4, 0.3f, bassEnv, 900);
+    for (int n : chords[bar]) tune.Note(Wave::Square, n, b, 3.8, 0.045f, pad, 1400, 0.35f);
+    for (int k = 0; k < 4; ++k) tune.Kick(b + k, 0.6f);
+    tune.Snare(b + 1, 0.3f, 500u + static_cast<std::uint32_t>(bar));
+    tune.Snare(b + 3, 0.3f, 600u + static_cast<std::uint32_t>(bar));
+    for (int h = 0; h < 8; ++h) tune.Hat(b + h * 0.5 + 0.25, 0.06f, 700u + static_cast<std::uint32_t>(bar * 8 + h));
+  }
+  const MelodyNote melody[] = {
+      {0, 69, 0.5},  {0.5, 72, 0.5}, {1, 76, 1},    {2, 74, 0.5},  {2.5, 72, 0.5}, {3, 71, 1},   {4, 72, 1.5},
+      {5.5, 69, 0.5}, {6, 65, 2},    {8, 67, 0.5},  {8.5, 72, 0.5}, {9, 76, 1.5},  {10.5, 79, 0.5}, {11, 76, 1},
+      {12, 74, 1},   {13, 71, 1},    {14, 67, 2},   {16, 69, 0.5}, {16.5, 72, 0.5}, {17, 76, 1}, {18, 81, 1},
+      {19, 79, 1},   {20, 77, 1.5},  {21.5, 76, 0.5}, {22, 72, 2},  {24, 74, 1},   {25, 76, 1},   {26, 79, 1},
+      {27, 77, 1},   {28, 76, 1.5},  {29.5, 71, 0.5}, {30, 68, 2},
+  };
+  const Envelope lead{0.008f, 0.08f, 0.75f, 0.08f};
+  for (const MelodyNote& n : melody)
+    tune.Note(Wave::Square, n.midi, n.at, n.length * 0.85, 0.16f, lead, 3000, 0.5f, 0.1f);
+  return Finish(std::move(tune.s), rate, kMusicPeak);
+}
+
+}  // namespace
+
+void DefineGameClips(engine::AudioClipLibrary& clips) {
+  clips.Define(std::string(Click), kClickSeconds, MakeClick);
+  clips.Define(std::string(Popup), kPopupSeconds, MakePopup);
+  clips.Define(std::string(TruckSelection), kTruckSeconds, MakeTruckSelection);
+  clips.Define(std::string(LevelSelection), kLevelSeconds, MakeLevelSelection);
+  clips.Define(std::string(GameStart), kHornSeconds, MakeGameStart);
+  clips.Define(std::string(Success), kCoinSeconds, MakeSuccess);
+  clips.Define(std::string(Failed), kCrashSeconds, MakeFailed);
+  clips.Define(std::string(MenuMusic), kMenuBars * 4 * 60.0 / kMenuBpm, MakeMenuMusic);
+  clips.Define(std::string(GameMusic), kGameBars * 4 * 60.0 / kGameBpm, MakeGameMusic);
+}
+
+void SetUpGameAudio(engine::AudioMixer& mixer) {
+  mixer.AddGroup(std::string(kSoundGroup), kSoundGroupVolume);
+  mixer.AddGroup(std::string(kMusicGroup), kMusicGroupVolume);
+  DefineGameClips(mixer.clips());
+}
+
+}  // namespace game::audio

@@ -1,0 +1,41 @@
+#pragma once
+// The game's own sounds: the names of its clips and mixer groups, and the recipes that make
+// every clip in code (nothing recorded ships with the game). The front end calls
+// SetUpGameAudio once on the mixer it installs. Main thread only.
+
+#include <string_view>
+
+namespace engine {
+class AudioClipLibrary;
+class AudioMixer;
+}  // namespace engine
+
+namespace game::audio {
+
+// Mixer groups: every source plays through one of them.
+inline constexpr std::string_view kSoundGroup = "Sound";
+inline constexpr std::string_view kMusicGroup = "Music";
+/// Group levels of the mixer, 0..1: music sits a little under the effects.
+inline constexpr float kSoundGroupVolume = 1.0f;
+inline constexpr float kMusicGroupVolume = 0.8f;
+/// The mixer asset's name, as SoundManager holds it.
+inline constexpr std::string_view kMixerName = "MainMixer";
+
+// Interface effects.
+inline constexpr std::string_view Click = "Click";                    // a short tick
+inline constexpr std::string_view Popup = "Popup";                    // a whoosh as a dialogue opens
+inline constexpr std::string_view TruckSelection = "TruckSelection";  // an engine revving up
+inline constexpr std::string_view LevelSelection = "LevelSelection";  // a two-note bell
+inline constexpr std::string_view GameStart = "GameStart";            // a truck horn
+inline constexpr std::string_view Success = "Success";                // a coin chime
+inline constexpr std::string_view Failed = "Failed";                  // a crash thud
+// Music, made to loop without a seam.
+inline constexpr std::string_view MenuMusic = "MenuMusic";  // an easy-going tune in C major
+inline constexpr std::string_view GameMusic = "GameMusic";  // a faster, driving tune in A minor
+
+/// Defines every clip above in `clips` (made on first use).
+void DefineGameClips(engine::AudioClipLibrary& clips);
+/// Defines the two groups at their levels and every clip.
+void SetUpGameAudio(engine::AudioMixer& mixer);
+
+}  // namespace game::audio

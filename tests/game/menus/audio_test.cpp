@@ -1,0 +1,284 @@
+// The audio model: voices through mixer groups, clip ends, one-shots, stops; and the game's
+// own clips, made in code.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSynth.h"
+#include "game/settings/GameAudio.h"
+#include "tests/game/menus/MenusFixture.h"
+
+namespace game::menus_test {
+namespace {
+
+constexpr int kRate = engine::AudioClipLibrary::kSampleRate;
+
+/// A clip of `seconds` whose every sample is `level`: the mix shows the gain exactly.
+engine::AudioClip Flat(std::string name, double seconds, float level) {
+  engine::AudioClip c;
+  c.name = std::move(name);
+  c.sampleRate = kRate;
+  c.samples.assign(static_cast<std::size_t>(seconds * kRate), level);
+  return c;
+}
+
+class MixerTest : public SceneTest {
+ protected:
+  MixerTest() {
+    mixer.AddGroup("Sound", 1.0f);
+    mixer.AddGroup("Music", 0.5f);
+    mixer.clips().Add(Flat("flat", 0.5, 0.5f));
+    mixer.clips().Add(Flat("short", 0.1, 0.25f));
+    engine::InstallAudio(engine, mixer);
+  }
+
+  engine::AudioSource& Source(std::string group, float volume = 1.0f) {
+    engine::GameObject& o = Make("source");
+    auto& s = o.AddComponent<engine::AudioSource>();
+    s.mixerGroup = std::move(group);
+    s.volume = volume;
+    o.SetActive(true);
+    return s;
+  }
+  /// The left channel of `frames` frames mixed now.
+  std::vector<float> MixLeft(int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    mixer.Mix(out);
+    std::vector<float> left;
+    for (int i = 0; i < frames; ++i) left.push_back(out[static_cast<std::size_t>(i) * 2]);
+    return left;
+  }
+
+  engine::AudioMixer mixer;
+};
+
+struct GainCase {
+  const char* group;
+  float sourceVolume;
+  bool mute;
+  float expected;  // of the flat 0.5 clip
+};
+class MixerGain : public MixerTest, public ::testing::WithParamInterface<GainCase> {};
+
+TEST_P(MixerGain, LoudnessIsSourceTimesGroupVolume) {
+  const GainCase& c = GetParam();
+  engine::AudioSource& s = Source(c.group, c.sourceVolume);
+  s.mute = c.mute;
+  s.clip = "flat";
+  s.Play();
+  const std::vector<float> left = MixLeft(64);
+  EXPECT_NEAR(left.back(), c.expected, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, MixerGain,
+                         ::testing::Values(GainCase{"Sound", 1.0f, false, 0.5f}, GainCase{"Sound", 0.4f, false, 0.2f},
+                                           GainCase{"Music", 1.0f, false, 0.25f},
+                                           GainCase{"Music", 0.6f, false, 0.15f}, GainCase{"", 0.5f, false, 0.25f},
+                                           GainCase{"Sound", 1.0f, true, 0.0f},
+                                           GainCase{"Sound", 7.0f, false, 0.5f}));
+
+TEST_F(MixerTest, GroupVolumeChangeIsHeardOnWhatAlreadyPlays) {
+  engine::AudioSource& s = Source("Music");
+  s.clip = "flat";
+  s.loop = true;
+  s.Play();
+  MixLeft(64);
+  ASSERT_TRUE(mixer.SetVolume("Music", 0.1f));
+  MixLeft(64);  // the change ramps in over one block
+  EXPECT_NEAR(MixLeft(64).back(), 0.05f, 1e-5f);
+  EXPECT_FALSE(mixer.SetVolume("Nope", 0.3f));
+  EXPECT_TRUE(Logged("no group 'Nope'"));
+}
+
+TEST_F(MixerTest, ClipThatDoesNotLoopEndsAndItsSourceStops) {
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "short";
+  s.Play();
+  EXPECT_EQ(mixer.VoiceCount(), 1);
+  Frames(5);  // 83 ms
+  EXPECT_TRUE(s.isPlaying());
+  Frames(2);  // past 100 ms
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(mixer.VoiceCount(), 0);
+  EXPECT_FLOAT_EQ(mixer.lastPeak(), 0.0f);
+}
+
+TEST_F(MixerTest, LoopingClipKeepsPlaying) {
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "short";
+  s.loop = true;
+  s.Play();
+  Frames(60);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(mixer.VoiceCount(), 1);
+  EXPECT_NEAR(mixer.lastPeak(), 0.25f, 1e-5f);
+}
+
+TEST_F(MixerTest, OneShotsOverlapAndStopDoesNotCutThem) {
+  engine::AudioSource& s = Source("Sound", 0.4f);
+  s.clip = "flat";
+  s.Play();
+  s.PlayOneShot("flat");
+  s.PlayOneShot("short");
+  EXPECT_EQ(mixer.VoiceCount(), 3);
+  EXPECT_NEAR(MixLeft(16).back(), 0.4f * (0.5f + 0.5f + 0.25f), 1e-5f);
+  s.Stop();
+  MixLeft(512);  // the stop fades out within 5 ms
+  EXPECT_EQ(mixer.VoiceCount(), 2);
+  ASSERT_EQ(mixer.history().size(), 3u);
+  EXPECT_TRUE(mixer.history()[1].oneShot);
+  EXPECT_EQ(mixer.history()[2].clip, "short");
+}
+
+TEST_F(MixerTest, PlayAgainReplacesTheSourcesVoice) {
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "flat";
+  s.Play();
+  s.Play();
+  MixLeft(512);
+  EXPECT_EQ(mixer.VoiceCount(), 1);
+  EXPECT_NEAR(MixLeft(16).back(), 0.5f, 1e-5f);
+}
+
+TEST_F(MixerTest, DestroyedSourceFallsSilent) {
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "flat";
+  s.loop = true;
+  s.Play();
+  engine::Destroy(&s.gameObject());
+  Frames(3);
+  EXPECT_EQ(mixer.VoiceCount(), 0);
+  EXPECT_FLOAT_EQ(mixer.lastPeak(), 0.0f);
+}
+
+TEST_F(MixerTest, UnknownClipPlaysNothingAndWarnsOnce) {
+  engine::AudioSource& s = Source("Sound");
+  s.PlayOneShot("missing");
+  s.PlayOneShot("missing");
+  EXPECT_EQ(mixer.VoiceCount(), 0);
+  int warnings = 0;
+  for (const auto& l : engine.logger().Lines()) warnings += l.text.find("'missing'") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+}
+
+TEST(ClipLibrary, MakesAClipOnFirstUseAtItsPromisedLength) {
+  engine::AudioClipLibrary clips;
+  int made = 0;
+  clips.Define("beep", 0.25, [&](int rate) {
+    ++made;
+    return std::vector<float>(static_cast<std::size_t>(rate), 2.0f);  // too long and too loud
+  });
+  EXPECT_DOUBLE_EQ(clips.Length("beep"), 0.25);
+  EXPECT_FALSE(clips.Made("beep"));
+  auto clip = clips.Get("beep");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(clip->samples.size(), static_cast<std::size_t>(0.25 * kRate));
+  EXPECT_FLOAT_EQ(clip->samples.front(), 1.0f);
+  clips.Get("beep");
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(clips.Get("nothing"), nullptr);
+  EXPECT_EQ(clips.Length("nothing"), 0.0);
+}
+
+TEST(Synth, GlideAndLoopWrap) {
+  std::vector<float> buffer = engine::synth::Silence(1.0, kRate);
+  engine::synth::Tone t;
+  t.frequency = 440;
+  t.start = 0.9;
+  t.length = 0.3;  // runs 0.2 s past the end
+  t.envelope = {0.0f, 0.0f, 1.0f, 0.0f};
+  engine::synth::AddTone(buffer, kRate, t, true);
+  EXPECT_GT(engine::synth::Peak(std::vector<float>(buffer.begin(), buffer.begin() + kRate / 10)), 0.4f)
+      << "the tail folds onto the start";
+  EXPECT_FLOAT_EQ(engine::synth::Peak(std::vector<float>(buffer.begin() + kRate / 2, buffer.begin() + kRate * 8 / 10)),
+                  0.0f);
+}
+
+// ---- the game's clips ----
+
+double Rms(const std::vector<float>& s) {
+  double sum = 0;
+  for (float x : s) sum += static_cast<double>(x) * x;
+  return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
+}
+/// Sign changes per second: how bright a sound is.
+double CrossingsPerSecond(const std::vector<float>& s) {
+  int n = 0;
+  for (std::size_t i = 1; i < s.size(); ++i) n += (s[i - 1] < 0) != (s[i] < 0);
+  return n / (static_cast<double>(s.size()) / kRate);
+}
+
+struct ClipCase {
+  std::string_view name;
+  double minSeconds, maxSeconds;
+};
+class ClipLibraryTest : public ::testing::Test {
+ protected:
+  static engine::AudioClipLibrary& Library() {
+    static engine::AudioClipLibrary clips = [] {
+      engine::AudioClipLibrary c;
+      game::audio::DefineGameClips(c);
+      return c;
+    }();
+    return clips;
+  }
+};
+class GameClips : public ClipLibraryTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(GameClips, IsAnAudibleSoundOfItsLength) {
+  const ClipCase& c = GetParam();
+  auto clip = Library().Get(c.name);
+  ASSERT_NE(clip, nullptr) << c.name;
+  EXPECT_GE(clip->length(), c.minSeconds);
+  EXPECT_LE(clip->length(), c.maxSeconds);
+  EXPECT_GT(Rms(clip->samples), 0.03) << "audible";
+  float peak = 0;
+  for (float s : clip->samples) {
+    ASSERT_TRUE(std::isfinite(s));
+    peak = std::max(peak, std::abs(s));
+  }
+  EXPECT_LE(peak, 0.9f);
+  EXPECT_GE(peak, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, GameClips,
+                         ::testing::Values(ClipCase{game::audio::Click, 0.03, 0.15},
+                                           ClipCase{game::audio::Popup, 0.2, 0.6},
+                                           ClipCase{game::audio::TruckSelection, 0.5, 1.5},
+                                           ClipCase{game::audio::LevelSelection, 0.3, 1.0},
+                                           ClipCase{game::audio::GameStart, 0.4, 1.2},
+                                           ClipCase{game::audio::Success, 0.5, 1.5},
+                                           ClipCase{game::audio::Failed, 0.5, 1.5},
+                                           ClipCase{game::audio::MenuMusic, 10.0, 30.0},
+                                           ClipCase{game::audio::GameMusic, 10.0, 30.0}));
+
+TEST_F(ClipLibraryTest, TheClickIsBrightAndTheEngineLow) {
+  // Over the loudest part of each: the click's first 30 ms, the revving engine's middle.
+  const auto& clickSamples = Library().Get(game::audio::Click)->samples;
+  const auto& engineSamples = Library().Get(game::audio::TruckSelection)->samples;
+  const double click = CrossingsPerSecond({clickSamples.begin(), clickSamples.begin() + kRate * 3 / 100});
+  const double engineHum = CrossingsPerSecond({engineSamples.begin() + kRate / 5, engineSamples.begin() + kRate * 7 / 10});
+  EXPECT_GT(click, 1500.0);
+  EXPECT_LT(engineHum, 600.0);
+}
+
+TEST_F(ClipLibraryTest, MusicLoopsWithoutASeam) {
+  for (std::string_view name : {game::audio::MenuMusic, game::audio::GameMusic}) {
+    const auto& s = Library().Get(name)->samples;
+    float largestStep = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep) << name;
+    // Sound carries on across the loop point: the first and last 50 ms are not silent.
+    EXPECT_GT(Rms(std::vector<float>(s.begin(), s.begin() + kRate / 20)), 0.01) << name;
+    EXPECT_GT(Rms(std::vector<float>(s.end() - kRate / 20, s.end())), 0.01) << name;
+  }
+}
+
+}  // namespace
+}  // namespace game::menus_test
