@@ -5,10 +5,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs="$(nproc)"
+# The window tests need a display: without one, the suite runs inside a virtual X server
+# (Mesa draws in software).
+run_tests() {
+  if [ -n "${DISPLAY:-}" ]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x720x24" "$@"
+  fi
+}
 for preset in release asan; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   echo "== $preset tests"
-  ctest --preset "$preset" -j"$jobs"
+  run_tests ctest --preset "$preset" -j"$jobs"
 done
