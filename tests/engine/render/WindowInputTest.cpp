@@ -9,8 +9,8 @@ namespace {
 using engine::KeyCode;
 
 struct KeyCase {
-  SDL_Keycode sdl;
-  KeyCode key;
+  SDL_Keycode sdl = SDLK_UNKNOWN;
+  KeyCode key = KeyCode::None;
 };
 class KeyTest : public WindowFixture, public ::testing::WithParamInterface<KeyCase> {};
 

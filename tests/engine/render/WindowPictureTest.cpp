@@ -157,8 +157,8 @@ TEST_F(WindowPictureTest, PressedButtonIsDarkerAndDisabledOneIsGrey) {
 }
 
 struct FarCase {
-  float far;
-  bool visible;
+  float far = 0.0f;
+  bool visible = false;
 };
 class FarPlaneTest : public WindowFixture, public ::testing::WithParamInterface<FarCase> {};
 
@@ -195,8 +195,8 @@ TEST_F(WindowPictureTest, WorldRightOfTheCameraIsDrawnOnTheRight) {
 }
 
 struct ShadowCase {
-  int quality;
-  bool shadow;
+  int quality = 0;
+  bool shadow = false;
 };
 class QualityShadowTest : public WindowFixture, public ::testing::WithParamInterface<ShadowCase> {};
 
@@ -246,9 +246,9 @@ TEST_F(WindowPictureTest, QualityFollowsTheDeviceWhenItChanges) {
 }
 
 struct FillCase {
-  engine::Image::FillMethod method;
-  float amount;
-  glm::vec2 shown, hidden;  // fractions of the image's rectangle
+  engine::Image::FillMethod method = engine::Image::FillMethod::Horizontal;
+  float amount = 1.0f;
+  glm::vec2 shown{0.0f}, hidden{0.0f};  // fractions of the image's rectangle
 };
 class FillTest : public WindowFixture, public ::testing::WithParamInterface<FillCase> {};
 
