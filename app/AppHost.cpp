@@ -8,7 +8,9 @@
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/ui/UiSystem.h"
+#include "game/settings/GameAudio.h"
 #include "game/shell/SceneNames.h"
+#include "game/shell/StoreLinks.h"
 #include "packages/tween/Tweener.h"
 #include "scenes/Scenes.h"
 
@@ -17,10 +19,13 @@ namespace app {
 void DefineSettings(engine::Settings& settings) {
   settings.Define("identifier", "com.roadside.towtruck");
   settings.Define("productName", "Tow Truck Rescue");
+  game::store::DefineStoreSettings(settings);
 }
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
   DefineSettings(settings_);
+  audio_ = std::make_unique<engine::AudioMixer>();
+  game::audio::SetUpGameAudio(*audio_);
   if (options_.dataDir.empty() && options_.scripted) {
     tempDir_.emplace();
     dataDir_ = tempDir_->Path();
@@ -77,6 +82,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   engine_ = std::make_unique<engine::Engine>(platform, eo);
   if (options_.trace) engine_->logger().SetEcho(stdout);
   tween::Install(*engine_);
+  engine::InstallAudio(*engine_, *audio_, options_.audioDevice);
   scenes::RegisterAll(engine_->scenes());
   std::string first = scene.value_or(std::string(game::scenes::First));
   return engine_->scenes().LoadImmediately(first);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
@@ -32,6 +33,9 @@ struct AppOptions {
   std::uint32_t seed = 1;
   bool trace = false;
   engine::Device::Platform platform = engine::Device::Platform::Desktop;
+  /// An audio device pulls the mixer's output (the window build); otherwise each frame
+  /// advances it by the frame's real time.
+  bool audioDevice = false;
 };
 
 /// Defines every setting of the app with its default value.
@@ -60,6 +64,7 @@ class AppHost {
   engine::PreferenceStore& prefs() { return *prefs_; }
   engine::Settings& settings() { return settings_; }
   engine::Device& device() { return *device_; }
+  engine::AudioMixer& audio() { return *audio_; }
   /// Scripted services (nullptr in a real run).
   engine::ScriptedWebClient* scriptedWeb() { return scriptedWeb_; }
   engine::ScriptedReachability* scriptedReachability() { return scriptedReach_; }
@@ -83,6 +88,7 @@ class AppHost {
   std::unique_ptr<engine::Reachability> reach_;
   std::unique_ptr<engine::UrlOpener> urls_;
   std::unique_ptr<engine::Device> device_;
+  std::unique_ptr<engine::AudioMixer> audio_;  // outlives every engine
   engine::ScriptedWebClient* scriptedWeb_ = nullptr;
   engine::ScriptedReachability* scriptedReach_ = nullptr;
   engine::RecordingUrlOpener* recordingUrls_ = nullptr;

@@ -23,6 +23,7 @@ void BuildGamePlay(engine::Scene& scene) {
   // that the stored settings apply when the mission starts; the pause menu opens the panel.
   engine::GameObject& settings = ui::Canvas(scene, "SettingsCanvas", 30);
   BuildInMissionSettings(scene, settings.transform());
+  BuildSoundManager(scene, false);
   if (engine::Transform* node = settings.transform().Find("settingGamePlay")) {
     if (engine::Transform* panel = node->Find("InMissionSettingsPanel")) {
       engine::Ref<engine::GameObject> open(&panel->gameObject());

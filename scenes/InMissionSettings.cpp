@@ -91,19 +91,19 @@ void BuildInMissionSettings(engine::Scene& scene, engine::Transform& canvas) {
   engine::GameObject& general = Node(scene, p, "generalPanel", kCenter, {0, -20}, {900, 360});
   r.generalPanel = &general;
   engine::Transform& g = general.transform();
-  r.scale = &MakeSlider(scene, g, "scalableButtonsSlider", 130, kScaleMin, kScaleMax, "BUTTON SIZE");
-  r.far = &MakeSlider(scene, g, "camFarSlider", 50, kFarMin, kFarMax, "VIEW DISTANCE");
-  Label(scene, g, "GearLabel", "GEARBOX", kCenter, {-250, -45}, {340, 44}, 26, palette::kText, true).alignment =
+  r.scale = &MakeSlider(scene, g, "scalableButtonsSlider", 140, kScaleMin, kScaleMax, "BUTTON SIZE");
+  r.far = &MakeSlider(scene, g, "camFarSlider", 65, kFarMin, kFarMax, "VIEW DISTANCE");
+  Label(scene, g, "GearLabel", "GEARBOX", kCenter, {-250, -30}, {340, 44}, 26, palette::kText, true).alignment =
       engine::Text::Align::MiddleLeft;
-  clicks.emplace_back(&Option(scene, g, "AutomaticButton", "automatic_Hover", "AUTOMATIC", {35, -45}, r.automatic),
+  clicks.emplace_back(&Option(scene, g, "AutomaticButton", "automatic_Hover", "AUTOMATIC", {35, -30}, r.automatic),
                       [](settingGamePlay& s) { s.automaticDrive(); });
-  clicks.emplace_back(&Option(scene, g, "ManualButton", "manual_Hover", "MANUAL", {275, -45}, r.manual),
+  clicks.emplace_back(&Option(scene, g, "ManualButton", "manual_Hover", "MANUAL", {275, -30}, r.manual),
                       [](settingGamePlay& s) { s.manualDrive(); });
-  Label(scene, g, "UnitLabel", "SPEED UNIT", kCenter, {-250, -135}, {340, 44}, 26, palette::kText, true).alignment =
+  Label(scene, g, "UnitLabel", "SPEED UNIT", kCenter, {-250, -110}, {340, 44}, 26, palette::kText, true).alignment =
       engine::Text::Align::MiddleLeft;
-  clicks.emplace_back(&Option(scene, g, "KMHButton", "KMH_Hover", "KM/H", {35, -135}, r.kmh),
+  clicks.emplace_back(&Option(scene, g, "KMHButton", "KMH_Hover", "KM/H", {35, -110}, r.kmh),
                       [](settingGamePlay& s) { s.speedKMH(); });
-  clicks.emplace_back(&Option(scene, g, "MPHButton", "MPH_Hover", "MPH", {275, -135}, r.mph),
+  clicks.emplace_back(&Option(scene, g, "MPHButton", "MPH_Hover", "MPH", {275, -110}, r.mph),
                       [](settingGamePlay& s) { s.speedMPH(); });
 
   engine::GameObject& controls = Node(scene, p, "settingPanel", kCenter, {0, -20}, {900, 360});
@@ -128,7 +128,7 @@ void BuildInMissionSettings(engine::Scene& scene, engine::Transform& canvas) {
   for (int i = 0; i < 3; ++i) {
     const int value = i + 1;
     clicks.emplace_back(&MakeButton(scene, p, "MoreAppsLink_" + std::to_string(value), apps[i], kBottom,
-                                    {-135.0f + 135.0f * static_cast<float>(i), 56}, {126, 52}, palette::kPanelLight,
+                                    {-158.0f + 158.0f * static_cast<float>(i), 56}, {150, 52}, palette::kPanelLight,
                                     palette::kText),
                         [value](settingGamePlay& s) { s.MoreAppsLinks(value); });
   }

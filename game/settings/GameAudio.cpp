@@ -158,6 +158,56 @@ Samples MakeFailed(int rate) {
   return Finish(std::move(s), rate, kEffectPeak);
 }
 
+// ---- the mission's sounds ----
+
+constexpr double kRingSeconds = 3.0;
+Samples MakePhoneRing(int rate) {
+  Samples s = engine::synth::Silence(kRingSeconds, rate);
+  // Two bursts of the ringer's two tones, then a pause; the loop repeats the pattern.
+  for (double at : {0.0, 0.6}) {
+    for (float hz : {400.0f, 450.0f}) {
+      Tone t = Make(Wave::Sine, hz, 0.4f, at, 0.4, {0.01f, 0.02f, 1.0f, 0.02f});
+      t.vibratoHz = 20;
+      t.vibratoDepth = 0.15f;
+      AddTone(s, rate, t);
+    }
+  }
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+constexpr double kEngineSeconds = 2.0;
+Samples MakeTruckEngine(int rate) {
+  Samples s = engine::synth::Silence(kEngineSeconds, rate);
+  // Whole cycles over the loop, so that it joins without a seam: a 40 Hz block and its
+  // second harmonic, and 25 firing pulses a second.
+  const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
+  Tone block = Make(Wave::Saw, 40, 0.35f, 0, kEngineSeconds, steady);
+  block.lowPassHz = 320;
+  AddTone(s, rate, block, true);
+  Tone second = Make(Wave::Square, 80, 0.15f, 0, kEngineSeconds, steady);
+  second.pulseWidth = 0.3f;
+  second.lowPassHz = 420;
+  AddTone(s, rate, second, true);
+  for (int i = 0; i < 50; ++i) {
+    Tone pulse = Make(Wave::Noise, 0, 0.35f, i / 25.0, 0.03, {0.002f, 0.028f, 0.0f, 0.005f});
+    pulse.lowPassHz = 260;
+    pulse.seed = 900u + static_cast<std::uint32_t>(i);
+    AddTone(s, rate, pulse, true);
+  }
+  return Finish(std::move(s), rate, 0.7f);
+}
+
+constexpr double kBeepSeconds = 0.4;
+Samples MakeTimeShort(int rate) {
+  Samples s = engine::synth::Silence(kBeepSeconds, rate);
+  for (double at : {0.0, 0.2}) {
+    Tone beep = Make(Wave::Square, 988, 0.4f, at, 0.12, {0.003f, 0.02f, 0.8f, 0.02f});
+    beep.lowPassHz = 3500;
+    AddTone(s, rate, beep);
+  }
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
 // ---- music ----
 
 /// A tune laid out on beats; every note wraps, so the loop has no seam.
@@ -290,6 +340,10 @@ void DefineGameClips(engine::AudioClipLibrary& clips) {
   clips.Define(std::string(Failed), kCrashSeconds, MakeFailed);
   clips.Define(std::string(MenuMusic), kMenuBars * 4 * 60.0 / kMenuBpm, MakeMenuMusic);
   clips.Define(std::string(GameMusic), kGameBars * 4 * 60.0 / kGameBpm, MakeGameMusic);
+  clips.Define(std::string(MissionMusic), kGameBars * 4 * 60.0 / kGameBpm, MakeGameMusic);
+  clips.Define(std::string(PhoneRing), kRingSeconds, MakePhoneRing);
+  clips.Define(std::string(TruckEngine), kEngineSeconds, MakeTruckEngine);
+  clips.Define(std::string(TimeShort), kBeepSeconds, MakeTimeShort);
 }
 
 void SetUpGameAudio(engine::AudioMixer& mixer) {

@@ -32,6 +32,11 @@ inline constexpr std::string_view Failed = "Failed";                  // a crash
 // Music, made to loop without a seam.
 inline constexpr std::string_view MenuMusic = "MenuMusic";  // an easy-going tune in C major
 inline constexpr std::string_view GameMusic = "GameMusic";  // a faster, driving tune in A minor
+// Sounds of the mission scene.
+inline constexpr std::string_view MissionMusic = "mission_music";  // the mission tune (as GameMusic)
+inline constexpr std::string_view PhoneRing = "phone_ring";        // a telephone's double ring, looping
+inline constexpr std::string_view TruckEngine = "truck_engine";    // a diesel idling, looping
+inline constexpr std::string_view TimeShort = "time_short";        // a low-time warning beep
 
 /// Defines every clip above in `clips` (made on first use).
 void DefineGameClips(engine::AudioClipLibrary& clips);

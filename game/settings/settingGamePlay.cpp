@@ -1,5 +1,6 @@
 #include "game/settings/settingGamePlay.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -23,11 +24,18 @@ using vehicle::DrivingSettings;
 
 engine::Logger& Log() { return engine::Engine::current().logger(); }
 
+/// A float as the player would write it: 1 reads "1", 1.25 reads "1.25".
+std::string Num(float v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 /// A stored size or distance that is not a positive number falls back to `fallback`.
 float Positive(std::string_view key, float value, float fallback) {
   if (std::isfinite(value) && value > 0.0f) return value;
-  Log().Warning("settingGamePlay: stored " + std::string(key) + " " + std::to_string(value) +
-                " is not a positive number; using " + std::to_string(fallback));
+  Log().Warning("settingGamePlay: stored " + std::string(key) + " " + Num(value) +
+                " is not a positive number; using " + Num(fallback));
   return fallback;
 }
 
@@ -103,7 +111,7 @@ void settingGamePlay::defaultSettings_GamePlay() {
   const float s = Positive(keys::buttonsScale, PlayerPrefs::GetFloat(keys::buttonsScale, defaultScale_Buttons),
                            defaultScale_Buttons);
   defaultScale_Buttons = s;
-  Log().Info("tempScaleDefault " + std::to_string(s));
+  Log().Info("tempScaleDefault " + Num(s));
   SetSlider(scalableButtonsSlider, s);
   ScaleButtons(s);
 
@@ -188,7 +196,7 @@ void settingGamePlay::SaveSettings_GamePlay() {
 
   defaultCam_Far = currentCam_Far;
   PlayerPrefs::SetFloat(keys::camFar, defaultCam_Far);
-  Log().Info(std::to_string(defaultCam_Far));
+  Log().Info(Num(defaultCam_Far));
   SetFar(defaultCam_Far);
 
   arrowVal_min = arrowVal_Current;

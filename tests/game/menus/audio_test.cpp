@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -63,6 +65,9 @@ struct GainCase {
   bool mute;
   float expected;  // of the flat 0.5 clip
 };
+void PrintTo(const GainCase& c, std::ostream* os) {
+  *os << "group '" << c.group << "' volume " << c.sourceVolume << (c.mute ? " muted" : "");
+}
 class MixerGain : public MixerTest, public ::testing::WithParamInterface<GainCase> {};
 
 TEST_P(MixerGain, LoudnessIsSourceTimesGroupVolume) {
@@ -218,6 +223,7 @@ struct ClipCase {
   std::string_view name;
   double minSeconds, maxSeconds;
 };
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 class ClipLibraryTest : public ::testing::Test {
  protected:
   static engine::AudioClipLibrary& Library() {
@@ -256,7 +262,11 @@ INSTANTIATE_TEST_SUITE_P(All, GameClips,
                                            ClipCase{game::audio::Success, 0.5, 1.5},
                                            ClipCase{game::audio::Failed, 0.5, 1.5},
                                            ClipCase{game::audio::MenuMusic, 10.0, 30.0},
-                                           ClipCase{game::audio::GameMusic, 10.0, 30.0}));
+                                           ClipCase{game::audio::GameMusic, 10.0, 30.0},
+                                           ClipCase{game::audio::MissionMusic, 10.0, 30.0},
+                                           ClipCase{game::audio::PhoneRing, 1.0, 4.0},
+                                           ClipCase{game::audio::TruckEngine, 1.0, 4.0},
+                                           ClipCase{game::audio::TimeShort, 0.2, 1.0}));
 
 TEST_F(ClipLibraryTest, TheClickIsBrightAndTheEngineLow) {
   // Over the loudest part of each: the click's first 30 ms, the revving engine's middle.
@@ -269,7 +279,7 @@ TEST_F(ClipLibraryTest, TheClickIsBrightAndTheEngineLow) {
 }
 
 TEST_F(ClipLibraryTest, MusicLoopsWithoutASeam) {
-  for (std::string_view name : {game::audio::MenuMusic, game::audio::GameMusic}) {
+  for (std::string_view name : {game::audio::MenuMusic, game::audio::GameMusic, game::audio::TruckEngine}) {
     const auto& s = Library().Get(name)->samples;
     float largestStep = 0;
     for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));

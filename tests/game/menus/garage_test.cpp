@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <vector>
 
@@ -71,6 +73,7 @@ struct StatsCase {
   int index;
   float topSpeed, acceleration, handling, grip;
 };
+void PrintTo(const StatsCase& c, std::ostream* os) { *os << "truck " << c.index; }
 class GarageStats : public GarageTest, public ::testing::WithParamInterface<StatsCase> {};
 
 TEST_P(GarageStats, BarsShowTheTruckOnShow) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/garage/levelSelectionScript.h"
 #include "game/garage/levels_Move.h"
 #include "game/shell/LoadingManager.h"
@@ -45,6 +47,9 @@ struct UnlockCase {
   std::optional<int> writtenBack;
   const char* logged;
 };
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+  *os << "totalLevels " << (c.stored ? std::to_string(*c.stored) : std::string("unset"));
+}
 class LevelUnlocks : public LevelSelectionTest, public ::testing::WithParamInterface<UnlockCase> {};
 
 TEST_P(LevelUnlocks, PassedLevelsAreClearedTheNewestIsNewTheRestLocked) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/anim/Animator.h"
 #include "engine/platform/UrlOpener.h"
 #include "game/garage/TyreRotate.h"
@@ -59,6 +61,7 @@ struct BackCase {
   int toasts;
   bool quits;
 };
+void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
 class BackKey : public MainMenuTest, public ::testing::WithParamInterface<BackCase> {};
 
 TEST_P(BackKey, PressAgainToExit) {

@@ -50,7 +50,8 @@ TEST_P(MenuScenes, SetEveryReference) {
   Boot(GetParam());
   EXPECT_EQ(EmptyReferences(E()), std::vector<std::string>{});
   Frames(10);
-  EXPECT_FALSE(Logged("Error")) << "no behaviour failed while the scene started";
+  for (const auto& line : host.AllLogLines())
+    EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MenuScenes, ::testing::Values("Main", "VehicleSelection", "LevelSelection"));

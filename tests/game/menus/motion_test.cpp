@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -117,6 +119,7 @@ struct SlerpCase {
   float t;
   glm::vec3 expected;
 };
+void PrintTo(const SlerpCase& c, std::ostream* os) { *os << "t " << c.t; }
 class SlerpVectorsCase : public ::testing::TestWithParam<SlerpCase> {};
 
 TEST_P(SlerpVectorsCase, TurnsByTheFractionAndScalesLinearly) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Selectable.h"
 #include "game/settings/SoundControlling.h"
@@ -27,6 +29,7 @@ struct MusicCase {
   std::string_view clip;
   float volume;
 };
+void PrintTo(const MusicCase& c, std::ostream* os) { *os << c.clip; }
 class SoundManagerMusic : public SoundManagerTest, public ::testing::WithParamInterface<MusicCase> {};
 
 TEST_P(SoundManagerMusic, StartsItsMusicAfterTheSetUpDelay) {
@@ -69,6 +72,7 @@ struct EffectCase {
   PlayOp op;
   std::string_view clip;
 };
+void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.clip; }
 class SoundManagerEffects : public SoundManagerTest, public ::testing::WithParamInterface<EffectCase> {};
 
 TEST_P(SoundManagerEffects, EachPlaysItsClipOnceOnTheEffectsGroup) {
