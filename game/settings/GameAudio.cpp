@@ -175,6 +175,41 @@ Samples MakePhoneRing(int rate) {
   return Finish(std::move(s), rate, kEffectPeak);
 }
 
+// A caller's line over the phone: syllables of a voiced buzz with a falling pitch contour,
+// band-limited like a telephone line. The lady speaks higher than the man; each line has its
+// own rhythm from its seed.
+constexpr double kVoiceSeconds = 3.6;
+Samples MakeVoice(int rate, float baseHz, std::uint32_t seed) {
+  Samples s = engine::synth::Silence(kVoiceSeconds, rate);
+  std::uint32_t state = seed * 2654435761u + 1u;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;  // 0..1
+  };
+  double at = 0.15;
+  while (at < kVoiceSeconds - 0.5) {
+    int words = 2 + static_cast<int>(next() * 4.0f);
+    for (int w = 0; w < words && at < kVoiceSeconds - 0.4; ++w) {
+      double syllable = 0.11 + 0.1 * next();
+      float pitch = baseHz * (0.9f + 0.3f * next());
+      Tone voiced = Make(Wave::Saw, pitch, 0.32f, at, syllable, {0.015f, 0.05f, 0.7f, 0.04f});
+      voiced.frequencyEnd = pitch * (0.85f + 0.1f * next());
+      voiced.lowPassHz = 1400 + 900 * next();
+      voiced.lowPassEndHz = 700;
+      voiced.vibratoHz = 5.5f;
+      voiced.vibratoDepth = 0.2f;
+      AddTone(s, rate, voiced);
+      Tone breath = Make(Wave::Noise, 0, 0.05f, at, syllable * 0.5, {0.005f, 0.03f, 0.2f, 0.02f});
+      breath.lowPassHz = 3000;
+      breath.seed = state;
+      AddTone(s, rate, breath);
+      at += syllable + 0.03;
+    }
+    at += 0.18 + 0.2 * next();  // a pause between phrases
+  }
+  return Finish(std::move(s), rate, kEffectPeak * 0.8f);
+}
+
 constexpr double kEngineSeconds = 2.0;
 Samples MakeTruckEngine(int rate) {
   Samples s = engine::synth::Silence(kEngineSeconds, rate);
@@ -344,6 +379,12 @@ void DefineGameClips(engine::AudioClipLibrary& clips) {
   clips.Define(std::string(PhoneRing), kRingSeconds, MakePhoneRing);
   clips.Define(std::string(TruckEngine), kEngineSeconds, MakeTruckEngine);
   clips.Define(std::string(TimeShort), kBeepSeconds, MakeTimeShort);
+  for (std::uint32_t i = 0; i < kCallLines; ++i) {
+    clips.Define(CallLine(true, static_cast<int>(i)), kVoiceSeconds,
+                 [i](int rate) { return MakeVoice(rate, 235.0f, 11u + i); });
+    clips.Define(CallLine(false, static_cast<int>(i)), kVoiceSeconds,
+                 [i](int rate) { return MakeVoice(rate, 118.0f, 23u + i); });
+  }
 }
 
 void SetUpGameAudio(engine::AudioMixer& mixer) {

@@ -3,6 +3,7 @@
 // every clip in code (nothing recorded ships with the game). The front end calls
 // SetUpGameAudio once on the mixer it installs. Main thread only.
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -37,6 +38,11 @@ inline constexpr std::string_view MissionMusic = "mission_music";  // the missio
 inline constexpr std::string_view PhoneRing = "phone_ring";        // a telephone's double ring, looping
 inline constexpr std::string_view TruckEngine = "truck_engine";    // a diesel idling, looping
 inline constexpr std::string_view TimeShort = "time_short";        // a low-time warning beep
+/// The callers' voice lines of the phone call, "call_lady_0" .. and "call_man_0" ..
+inline constexpr unsigned kCallLines = 4;
+inline std::string CallLine(bool lady, int index) {
+  return std::string(lady ? "call_lady_" : "call_man_") + std::to_string(index);
+}
 
 /// Defines every clip above in `clips` (made on first use).
 void DefineGameClips(engine::AudioClipLibrary& clips);

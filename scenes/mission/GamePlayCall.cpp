@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Rendering.h"
 #include "engine/ui/Canvas.h"
+#include "game/settings/GameAudio.h"
 #include "scenes/UiKit.h"
 #include "scenes/mission/Binding.h"
 #include "scenes/mission/GamePlayParts.h"
@@ -133,8 +134,8 @@ void BuildPhoneCall(engine::Scene& scene, MissionParts& parts) {
   GameObject& voices = scene.CreateObject("CallVoices");
   for (std::size_t i = 0; i < std::size(kConversation); ++i) {
     const std::string n = std::to_string(i);
-    GameObject& lady = Sound(scene, &voices.transform(), "audioConvoLady_" + n, "call_lady_" + n, "Sound", false);
-    GameObject& man = Sound(scene, &voices.transform(), "audioConvoMan_" + n, "call_man_" + n, "Sound", false);
+    GameObject& lady = Sound(scene, &voices.transform(), "audioConvoLady_" + n, game::audio::CallLine(true, static_cast<int>(i)), "Sound", false);
+    GameObject& man = Sound(scene, &voices.transform(), "audioConvoMan_" + n, game::audio::CallLine(false, static_cast<int>(i)), "Sound", false);
     lady.SetActive(false);
     man.SetActive(false);
     order.audioConvoLady.emplace_back(&lady);

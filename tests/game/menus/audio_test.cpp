@@ -268,6 +268,21 @@ INSTANTIATE_TEST_SUITE_P(All, GameClips,
                                            ClipCase{game::audio::TruckEngine, 1.0, 4.0},
                                            ClipCase{game::audio::TimeShort, 0.2, 1.0}));
 
+TEST_F(ClipLibraryTest, EveryCallLineIsAVoiceAndTheLadySpeaksHigher) {
+  double lady = 0, man = 0;
+  for (int i = 0; i < static_cast<int>(game::audio::kCallLines); ++i) {
+    for (bool isLady : {true, false}) {
+      auto clip = Library().Get(game::audio::CallLine(isLady, i));
+      ASSERT_NE(clip, nullptr) << game::audio::CallLine(isLady, i);
+      EXPECT_GT(Rms(clip->samples), 0.03) << "audible";
+      // A line fits the call's shortest line time (4 s) with room to spare.
+      EXPECT_LT(clip->length(), 4.0);
+      (isLady ? lady : man) += CrossingsPerSecond(clip->samples);
+    }
+  }
+  EXPECT_GT(lady, man * 1.4);
+}
+
 TEST_F(ClipLibraryTest, TheClickIsBrightAndTheEngineLow) {
   // Over the loudest part of each: the click's first 30 ms, the revving engine's middle.
   const auto& clickSamples = Library().Get(game::audio::Click)->samples;
