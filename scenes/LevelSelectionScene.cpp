@@ -14,6 +14,7 @@
 #include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/Props.h"
 #include "scenes/UiKit.h"
 #include "ui/effects/BubbleFast.h"
 #include "ui/effects/Typing1.h"
@@ -75,17 +76,6 @@ std::string Objective(int level) {
   return text + ".";
 }
 
-GameObject& Part(engine::Scene& scene, engine::Transform& parent, std::string name, Mesh mesh, glm::vec3 pos,
-                 glm::vec3 scale, engine::Color color) {
-  GameObject& o = scene.CreateObject(std::move(name), &parent);
-  o.transform().localPosition = pos;
-  o.transform().localScale = scale;
-  auto& r = o.AddComponent<MeshRenderer>();
-  r.mesh = mesh;
-  r.color = color;
-  return o;
-}
-
 /// A small town around a crossroads, and the five views of it that the camera glides between;
 /// returns the gliding camera.
 game::CamLerp& BuildTown(engine::Scene& scene) {
@@ -95,13 +85,13 @@ game::CamLerp& BuildTown(engine::Scene& scene) {
 
   GameObject& town = scene.CreateObject("Town");
   engine::Transform& t = town.transform();
-  Part(scene, t, "Ground", Mesh::Plane, {0, 0, 0}, {14, 1, 14}, {0.40f, 0.56f, 0.32f, 1.0f})
+  Prop(scene, t, "Ground", Mesh::Plane, {0, 0, 0}, {14, 1, 14}, {0.40f, 0.56f, 0.32f, 1.0f})
       .GetComponent<MeshRenderer>()
       ->castShadows = false;
-  Part(scene, t, "RoadNS", Mesh::Plane, {0, 0.01f, 0}, {1.0f, 1, 14}, {0.25f, 0.26f, 0.28f, 1.0f})
+  Prop(scene, t, "RoadNS", Mesh::Plane, {0, 0.01f, 0}, {1.0f, 1, 14}, {0.25f, 0.26f, 0.28f, 1.0f})
       .GetComponent<MeshRenderer>()
       ->castShadows = false;
-  Part(scene, t, "RoadEW", Mesh::Plane, {0, 0.012f, 0}, {14, 1, 1.0f}, {0.25f, 0.26f, 0.28f, 1.0f})
+  Prop(scene, t, "RoadEW", Mesh::Plane, {0, 0.012f, 0}, {14, 1, 1.0f}, {0.25f, 0.26f, 0.28f, 1.0f})
       .GetComponent<MeshRenderer>()
       ->castShadows = false;
   const engine::Color walls[] = {{0.85f, 0.72f, 0.55f, 1}, {0.70f, 0.78f, 0.86f, 1}, {0.88f, 0.60f, 0.50f, 1},
@@ -113,7 +103,7 @@ game::CamLerp& BuildTown(engine::Scene& scene) {
         const float x = static_cast<float>(qx) * (12.0f + 10.0f * static_cast<float>(k));
         const float z = static_cast<float>(qz) * (14.0f + 6.0f * static_cast<float>((k + n) % 3));
         const float h = 6.0f + 4.0f * static_cast<float>((n * 7 + k * 3) % 4);
-        Part(scene, t, "Building_" + std::to_string(n * 3 + k), Mesh::Cube, {x, h * 0.5f, z}, {8, h, 8},
+        Prop(scene, t, "Building_" + std::to_string(n * 3 + k), Mesh::Cube, {x, h * 0.5f, z}, {8, h, 8},
              walls[(n + k) % 5]);
       }
       ++n;

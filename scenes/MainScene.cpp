@@ -18,6 +18,7 @@
 #include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/Props.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -35,18 +36,6 @@ constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr glm::vec2 kRight{1.0f, 0.5f};
 constexpr engine::Color kTruckPaint{0.96f, 0.55f, 0.08f, 1.0f};  // truck 0, the starter truck
 
-GameObject& Part(engine::Scene& scene, engine::Transform& parent, std::string name, Mesh mesh, glm::vec3 pos,
-                 glm::vec3 scale, engine::Color color, glm::vec3 euler = {0, 0, 0}) {
-  GameObject& o = scene.CreateObject(std::move(name), &parent);
-  o.transform().localPosition = pos;
-  o.transform().localScale = scale;
-  o.transform().set_localEulerAngles(euler);
-  auto& r = o.AddComponent<MeshRenderer>();
-  r.mesh = mesh;
-  r.color = color;
-  return o;
-}
-
 /// The menu's tow truck, its six wheels spinning.
 GameObject& BuildMenuTruck(engine::Scene& scene) {
   GameObject& truck = scene.CreateObject("MenuTruck");
@@ -54,22 +43,22 @@ GameObject& BuildMenuTruck(engine::Scene& scene) {
   const engine::Color dark{0.16f, 0.17f, 0.19f, 1.0f};
   const engine::Color glass{0.10f, 0.16f, 0.24f, 1.0f};
   const engine::Color boom{0.98f, 0.72f, 0.10f, 1.0f};
-  Part(scene, t, "Chassis", Mesh::Cube, {0, 0.78f, -0.2f}, {2.1f, 0.32f, 6.4f}, dark);
-  Part(scene, t, "Cab", Mesh::Cube, {0, 1.75f, 1.95f}, {2.2f, 1.6f, 1.9f}, kTruckPaint);
-  Part(scene, t, "Bonnet", Mesh::Cube, {0, 1.25f, 3.15f}, {2.2f, 0.65f, 0.7f}, kTruckPaint);
-  Part(scene, t, "Windscreen", Mesh::Cube, {0, 2.05f, 2.91f}, {1.95f, 0.75f, 0.04f}, glass);
-  Part(scene, t, "LightBar", Mesh::Cube, {0, 2.63f, 1.95f}, {1.5f, 0.14f, 0.32f}, {1.0f, 0.55f, 0.05f, 1.0f});
-  Part(scene, t, "Bed", Mesh::Cube, {0, 1.2f, -1.3f}, {2.2f, 0.5f, 3.6f}, {0.80f, 0.45f, 0.06f, 1.0f});
-  Part(scene, t, "CraneBase", Mesh::Cube, {0, 1.75f, -0.2f}, {0.9f, 0.6f, 0.9f}, dark);
-  Part(scene, t, "CraneArm", Mesh::Cube, {0, 2.35f, -1.7f}, {0.36f, 0.36f, 3.3f}, boom, {-18, 0, 0});
-  Part(scene, t, "HookLine", Mesh::Cylinder, {0, 2.35f, -3.25f}, {0.05f, 0.45f, 0.05f}, dark);
-  Part(scene, t, "Hook", Mesh::Cube, {0, 1.85f, -3.25f}, {0.3f, 0.22f, 0.2f}, {0.7f, 0.7f, 0.72f, 1.0f});
+  Prop(scene, t, "Chassis", Mesh::Cube, {0, 0.78f, -0.2f}, {2.1f, 0.32f, 6.4f}, dark);
+  Prop(scene, t, "Cab", Mesh::Cube, {0, 1.75f, 1.95f}, {2.2f, 1.6f, 1.9f}, kTruckPaint);
+  Prop(scene, t, "Bonnet", Mesh::Cube, {0, 1.25f, 3.15f}, {2.2f, 0.65f, 0.7f}, kTruckPaint);
+  Prop(scene, t, "Windscreen", Mesh::Cube, {0, 2.05f, 2.91f}, {1.95f, 0.75f, 0.04f}, glass);
+  Prop(scene, t, "LightBar", Mesh::Cube, {0, 2.63f, 1.95f}, {1.5f, 0.14f, 0.32f}, {1.0f, 0.55f, 0.05f, 1.0f});
+  Prop(scene, t, "Bed", Mesh::Cube, {0, 1.2f, -1.3f}, {2.2f, 0.5f, 3.6f}, {0.80f, 0.45f, 0.06f, 1.0f});
+  Prop(scene, t, "CraneBase", Mesh::Cube, {0, 1.75f, -0.2f}, {0.9f, 0.6f, 0.9f}, dark);
+  Prop(scene, t, "CraneArm", Mesh::Cube, {0, 2.35f, -1.7f}, {0.36f, 0.36f, 3.3f}, boom, {-18, 0, 0});
+  Prop(scene, t, "HookLine", Mesh::Cylinder, {0, 2.35f, -3.25f}, {0.05f, 0.45f, 0.05f}, dark);
+  Prop(scene, t, "Hook", Mesh::Cube, {0, 1.85f, -3.25f}, {0.3f, 0.22f, 0.2f}, {0.7f, 0.7f, 0.72f, 1.0f});
   for (float x : {-1.02f, 1.02f}) {
-    Part(scene, t, x < 0 ? "HeadlightL" : "HeadlightR", Mesh::Cube, {x * 0.75f, 1.3f, 3.51f}, {0.35f, 0.2f, 0.03f},
+    Prop(scene, t, x < 0 ? "HeadlightL" : "HeadlightR", Mesh::Cube, {x * 0.75f, 1.3f, 3.51f}, {0.35f, 0.2f, 0.03f},
          {1.0f, 0.97f, 0.85f, 1.0f});
     int n = 0;
     for (float z : {2.2f, -1.0f, -2.25f}) {
-      GameObject& wheel = Part(scene, t, std::string("Wheel") + (x < 0 ? "L" : "R") + std::to_string(n++),
+      GameObject& wheel = Prop(scene, t, std::string("Wheel") + (x < 0 ? "L" : "R") + std::to_string(n++),
                                Mesh::Wheel, {x, 0.55f, z}, {0.45f, 1.1f, 1.1f}, {0.12f, 0.12f, 0.13f, 1.0f});
       wheel.AddComponent<game::TyreRotate>().speed = 6;
     }
@@ -84,15 +73,15 @@ GameObject& BuildWorker(engine::Scene& scene) {
   worker.transform().set_localEulerAngles({0, 160, 0});
   engine::Transform& t = worker.transform();
   const engine::Color trousers{0.15f, 0.2f, 0.35f, 1.0f};
-  Part(scene, t, "LegL", Mesh::Cube, {-0.14f, 0.45f, 0}, {0.22f, 0.9f, 0.26f}, trousers);
-  Part(scene, t, "LegR", Mesh::Cube, {0.14f, 0.45f, 0}, {0.22f, 0.9f, 0.26f}, trousers);
-  Part(scene, t, "Body", Mesh::Capsule, {0, 1.25f, 0}, {0.62f, 0.42f, 0.4f}, {1.0f, 0.45f, 0.05f, 1.0f});
-  Part(scene, t, "ArmL", Mesh::Capsule, {-0.4f, 1.2f, 0}, {0.16f, 0.34f, 0.16f}, {1.0f, 0.45f, 0.05f, 1.0f},
+  Prop(scene, t, "LegL", Mesh::Cube, {-0.14f, 0.45f, 0}, {0.22f, 0.9f, 0.26f}, trousers);
+  Prop(scene, t, "LegR", Mesh::Cube, {0.14f, 0.45f, 0}, {0.22f, 0.9f, 0.26f}, trousers);
+  Prop(scene, t, "Body", Mesh::Capsule, {0, 1.25f, 0}, {0.62f, 0.42f, 0.4f}, {1.0f, 0.45f, 0.05f, 1.0f});
+  Prop(scene, t, "ArmL", Mesh::Capsule, {-0.4f, 1.2f, 0}, {0.16f, 0.34f, 0.16f}, {1.0f, 0.45f, 0.05f, 1.0f},
        {0, 0, -12});
-  Part(scene, t, "ArmR", Mesh::Capsule, {0.4f, 1.2f, 0}, {0.16f, 0.34f, 0.16f}, {1.0f, 0.45f, 0.05f, 1.0f},
+  Prop(scene, t, "ArmR", Mesh::Capsule, {0.4f, 1.2f, 0}, {0.16f, 0.34f, 0.16f}, {1.0f, 0.45f, 0.05f, 1.0f},
        {0, 0, 12});
-  Part(scene, t, "Head", Mesh::Sphere, {0, 1.85f, 0}, {0.32f, 0.34f, 0.32f}, {0.93f, 0.75f, 0.6f, 1.0f});
-  Part(scene, t, "HardHat", Mesh::Sphere, {0, 1.98f, 0}, {0.38f, 0.2f, 0.38f}, {1.0f, 0.85f, 0.1f, 1.0f});
+  Prop(scene, t, "Head", Mesh::Sphere, {0, 1.85f, 0}, {0.32f, 0.34f, 0.32f}, {0.93f, 0.75f, 0.6f, 1.0f});
+  Prop(scene, t, "HardHat", Mesh::Sphere, {0, 1.98f, 0}, {0.38f, 0.2f, 0.38f}, {1.0f, 0.85f, 0.1f, 1.0f});
   auto& animator = worker.AddComponent<engine::Animator>();
   animator.SetBool("idle", false);
   return worker;
@@ -104,11 +93,11 @@ GameObject& BuildStage(engine::Scene& scene) {
   sun.transform().set_localEulerAngles({48, -35, 0});
   sun.AddComponent<engine::Light>();
 
-  Part(scene, scene.CreateObject("Yard").transform(), "Ground", Mesh::Plane, {0, 0, 0}, {12, 1, 12},
+  Prop(scene, scene.CreateObject("Yard").transform(), "Ground", Mesh::Plane, {0, 0, 0}, {12, 1, 12},
        {0.40f, 0.56f, 0.32f, 1.0f})
       .GetComponent<MeshRenderer>()
       ->castShadows = false;
-  GameObject& road = Part(scene, scene.CreateObject("Street").transform(), "Road", Mesh::Plane, {0, 0.01f, 0},
+  GameObject& road = Prop(scene, scene.CreateObject("Street").transform(), "Road", Mesh::Plane, {0, 0.01f, 0},
                           {0.9f, 1, 12}, {0.25f, 0.26f, 0.28f, 1.0f});
   road.GetComponent<MeshRenderer>()->castShadows = false;
   road.AddComponent<game::offsetScript>();
@@ -116,12 +105,12 @@ GameObject& BuildStage(engine::Scene& scene) {
   GameObject& depot = scene.CreateObject("Depot");
   engine::Transform& d = depot.transform();
   depot.transform().localPosition = {0, 0, -12};
-  Part(scene, d, "Wall", Mesh::Cube, {0, 3, 0}, {22, 6, 0.6f}, {0.78f, 0.74f, 0.66f, 1.0f});
-  Part(scene, d, "Door", Mesh::Cube, {0, 2.2f, 0.35f}, {7, 4.4f, 0.1f}, {0.45f, 0.48f, 0.52f, 1.0f});
-  Part(scene, d, "Roof", Mesh::Cube, {0, 6.2f, 1.5f}, {23, 0.4f, 4}, {0.55f, 0.2f, 0.16f, 1.0f});
-  Part(scene, d, "Sign", Mesh::Cube, {0, 5.2f, 0.4f}, {6, 0.9f, 0.1f}, {1.0f, 0.71f, 0.1f, 1.0f});
+  Prop(scene, d, "Wall", Mesh::Cube, {0, 3, 0}, {22, 6, 0.6f}, {0.78f, 0.74f, 0.66f, 1.0f});
+  Prop(scene, d, "Door", Mesh::Cube, {0, 2.2f, 0.35f}, {7, 4.4f, 0.1f}, {0.45f, 0.48f, 0.52f, 1.0f});
+  Prop(scene, d, "Roof", Mesh::Cube, {0, 6.2f, 1.5f}, {23, 0.4f, 4}, {0.55f, 0.2f, 0.16f, 1.0f});
+  Prop(scene, d, "Sign", Mesh::Cube, {0, 5.2f, 0.4f}, {6, 0.9f, 0.1f}, {1.0f, 0.71f, 0.1f, 1.0f});
   for (float x : {-5.0f, 5.0f})
-    Part(scene, d, x < 0 ? "ConeL" : "ConeR", Mesh::Cylinder, {x, 0.35f, 7.5f}, {0.4f, 0.35f, 0.4f},
+    Prop(scene, d, x < 0 ? "ConeL" : "ConeR", Mesh::Cylinder, {x, 0.35f, 7.5f}, {0.4f, 0.35f, 0.4f},
          {1.0f, 0.4f, 0.05f, 1.0f});
 
   GameObject& truck = BuildMenuTruck(scene);

@@ -11,6 +11,7 @@
 #include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/Props.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -45,18 +46,6 @@ constexpr TruckLook kTrucks[] = {
 /// Coins per truck; truck 0 is free.
 const std::vector<int> kPrices = {0, 3000, 6000, 10000, 15000};
 
-GameObject& Part(engine::Scene& scene, engine::Transform& parent, std::string name, Mesh mesh, glm::vec3 pos,
-                 glm::vec3 scale, engine::Color color, glm::vec3 euler = {0, 0, 0}) {
-  GameObject& o = scene.CreateObject(std::move(name), &parent);
-  o.transform().localPosition = pos;
-  o.transform().localScale = scale;
-  o.transform().set_localEulerAngles(euler);
-  auto& r = o.AddComponent<MeshRenderer>();
-  r.mesh = mesh;
-  r.color = color;
-  return o;
-}
-
 /// A display model: chassis, cab, bed, crane arm with its hook, and wheels.
 void BuildTruck(engine::Scene& scene, engine::Transform& parent, const TruckLook& look) {
   GameObject& truck = scene.CreateObject(look.name, &parent);
@@ -65,26 +54,26 @@ void BuildTruck(engine::Scene& scene, engine::Transform& parent, const TruckLook
   const engine::Color glass{0.10f, 0.16f, 0.24f, 1.0f};
   const float half = look.length * 0.5f;
   const float cabZ = half - 1.3f;
-  Part(scene, t, "Chassis", Mesh::Cube, {0, 0.78f, 0}, {2.1f, 0.32f, look.length}, dark);
-  Part(scene, t, "Cab", Mesh::Cube, {0, 1.75f, cabZ}, {2.2f, 1.6f, 1.9f}, look.paint);
-  Part(scene, t, "Bonnet", Mesh::Cube, {0, 1.25f, half - 0.1f}, {2.2f, 0.65f, 0.6f}, look.paint);
-  Part(scene, t, "Windscreen", Mesh::Cube, {0, 2.05f, cabZ + 0.96f}, {1.95f, 0.75f, 0.04f}, glass);
-  Part(scene, t, "LightBar", Mesh::Cube, {0, 2.63f, cabZ}, {1.5f, 0.14f, 0.32f}, {1.0f, 0.55f, 0.05f, 1.0f});
+  Prop(scene, t, "Chassis", Mesh::Cube, {0, 0.78f, 0}, {2.1f, 0.32f, look.length}, dark);
+  Prop(scene, t, "Cab", Mesh::Cube, {0, 1.75f, cabZ}, {2.2f, 1.6f, 1.9f}, look.paint);
+  Prop(scene, t, "Bonnet", Mesh::Cube, {0, 1.25f, half - 0.1f}, {2.2f, 0.65f, 0.6f}, look.paint);
+  Prop(scene, t, "Windscreen", Mesh::Cube, {0, 2.05f, cabZ + 0.96f}, {1.95f, 0.75f, 0.04f}, glass);
+  Prop(scene, t, "LightBar", Mesh::Cube, {0, 2.63f, cabZ}, {1.5f, 0.14f, 0.32f}, {1.0f, 0.55f, 0.05f, 1.0f});
   const float bedLength = look.length - 2.6f;
   const float bedZ = -half + bedLength * 0.5f;
-  Part(scene, t, "Bed", Mesh::Cube, {0, 1.2f, bedZ}, {2.2f, 0.5f, bedLength}, look.paint * glm::vec4(0.8f, 0.8f, 0.8f, 1));
-  Part(scene, t, "CraneBase", Mesh::Cube, {0, 1.75f, cabZ - 1.5f}, {0.9f, 0.6f, 0.9f}, dark);
+  Prop(scene, t, "Bed", Mesh::Cube, {0, 1.2f, bedZ}, {2.2f, 0.5f, bedLength}, look.paint * glm::vec4(0.8f, 0.8f, 0.8f, 1));
+  Prop(scene, t, "CraneBase", Mesh::Cube, {0, 1.75f, cabZ - 1.5f}, {0.9f, 0.6f, 0.9f}, dark);
   const float armZ = cabZ - 1.5f - look.armLength * 0.45f;
-  Part(scene, t, "CraneArm", Mesh::Cube, {0, 2.35f, armZ}, {0.36f, 0.36f, look.armLength}, look.arm, {-16, 0, 0});
+  Prop(scene, t, "CraneArm", Mesh::Cube, {0, 2.35f, armZ}, {0.36f, 0.36f, look.armLength}, look.arm, {-16, 0, 0});
   const float tipZ = cabZ - 1.5f - look.armLength * 0.93f;
-  Part(scene, t, "HookLine", Mesh::Cylinder, {0, 2.3f, tipZ}, {0.05f, 0.45f, 0.05f}, dark);
-  Part(scene, t, "Hook", Mesh::Cube, {0, 1.8f, tipZ}, {0.3f, 0.22f, 0.2f}, {0.7f, 0.7f, 0.72f, 1.0f});
+  Prop(scene, t, "HookLine", Mesh::Cylinder, {0, 2.3f, tipZ}, {0.05f, 0.45f, 0.05f}, dark);
+  Prop(scene, t, "Hook", Mesh::Cube, {0, 1.8f, tipZ}, {0.3f, 0.22f, 0.2f}, {0.7f, 0.7f, 0.72f, 1.0f});
   std::vector<float> axles = {half - 1.1f, -half + 1.25f};
   if (look.rearAxles == 2) axles.push_back(-half + 2.45f);
   int n = 0;
   for (float x : {-1.02f, 1.02f}) {
     for (float z : axles)
-      Part(scene, t, "Wheel_" + std::to_string(n++), Mesh::Wheel, {x, 0.55f, z}, {0.45f, 1.1f, 1.1f},
+      Prop(scene, t, "Wheel_" + std::to_string(n++), Mesh::Wheel, {x, 0.55f, z}, {0.45f, 1.1f, 1.1f},
            {0.12f, 0.12f, 0.13f, 1.0f});
   }
 }
@@ -97,17 +86,17 @@ GameObject& BuildShowroom(engine::Scene& scene) {
 
   GameObject& room = scene.CreateObject("Showroom");
   engine::Transform& r = room.transform();
-  Part(scene, r, "Floor", Mesh::Plane, {0, 0, 0}, {6, 1, 6}, {0.32f, 0.34f, 0.38f, 1.0f})
+  Prop(scene, r, "Floor", Mesh::Plane, {0, 0, 0}, {6, 1, 6}, {0.32f, 0.34f, 0.38f, 1.0f})
       .GetComponent<MeshRenderer>()
       ->castShadows = false;
-  Part(scene, r, "BackWall", Mesh::Cube, {0, 5, 16}, {40, 10, 0.5f}, {0.70f, 0.72f, 0.76f, 1.0f});
-  Part(scene, r, "LeftWall", Mesh::Cube, {-16, 5, 0}, {0.5f, 10, 40}, {0.62f, 0.65f, 0.70f, 1.0f});
-  Part(scene, r, "RightWall", Mesh::Cube, {16, 5, 0}, {0.5f, 10, 40}, {0.62f, 0.65f, 0.70f, 1.0f});
-  Part(scene, r, "Stripe", Mesh::Cube, {0, 1.2f, 15.7f}, {40, 0.5f, 0.1f}, {1.0f, 0.71f, 0.10f, 1.0f});
-  GameObject& table = Part(scene, r, "Turntable", Mesh::Cylinder, {0, 0.05f, 0}, {10, 0.05f, 10},
+  Prop(scene, r, "BackWall", Mesh::Cube, {0, 5, 16}, {40, 10, 0.5f}, {0.70f, 0.72f, 0.76f, 1.0f});
+  Prop(scene, r, "LeftWall", Mesh::Cube, {-16, 5, 0}, {0.5f, 10, 40}, {0.62f, 0.65f, 0.70f, 1.0f});
+  Prop(scene, r, "RightWall", Mesh::Cube, {16, 5, 0}, {0.5f, 10, 40}, {0.62f, 0.65f, 0.70f, 1.0f});
+  Prop(scene, r, "Stripe", Mesh::Cube, {0, 1.2f, 15.7f}, {40, 0.5f, 0.1f}, {1.0f, 0.71f, 0.10f, 1.0f});
+  GameObject& table = Prop(scene, r, "Turntable", Mesh::Cylinder, {0, 0.05f, 0}, {10, 0.05f, 10},
                            {0.22f, 0.23f, 0.26f, 1.0f});
   table.GetComponent<MeshRenderer>()->castShadows = false;
-  Part(scene, r, "TurntableRing", Mesh::Cylinder, {0, 0.04f, 0}, {10.6f, 0.04f, 10.6f}, {1.0f, 0.71f, 0.10f, 1.0f})
+  Prop(scene, r, "TurntableRing", Mesh::Cylinder, {0, 0.04f, 0}, {10.6f, 0.04f, 10.6f}, {1.0f, 0.71f, 0.10f, 1.0f})
       .GetComponent<MeshRenderer>()
       ->castShadows = false;
   return table;
