@@ -23,10 +23,10 @@ struct ColliderShape {
   enum class Kind { Box, Sphere, Capsule, Mesh };
   Kind kind = Kind::Box;
   glm::vec3 center{0.0f};
-  glm::vec3 size{1.0f};  // box: edge lengths
-  float radius = 0.5f;   // sphere, capsule
-  float height = 2.0f;   // capsule: end to end, caps included
-  int direction = 1;     // capsule axis: 0 = X, 1 = Y, 2 = Z
+  glm::vec3 size{1.0f};        // box: edge lengths
+  float radius = 0.5f;         // sphere, capsule
+  float height = 2.0f;         // capsule: end to end, caps included
+  int direction = 1;           // capsule axis: 0 = X, 1 = Y, 2 = Z
   const void* mesh = nullptr;  // mesh: identity of the TriangleMesh
 };
 

@@ -1,0 +1,182 @@
+// The cost of one physics step on a level-sized scene: 300 static colliders (kerbs, posts,
+// walls on a ground slab) and 50 dynamic bodies dropped on it. The same scene in a bare Bullet
+// world, stepped side by side, shows what the engine's sync and contact layer adds.
+//
+//   Falling: the bodies are dropped afresh every 100 steps (setup not timed), so most steps
+//            see moving bodies and new contacts.
+//   Settled: the pile has come to rest and fallen asleep.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace {
+
+constexpr int kStatics = 300;
+constexpr int kBodies = 50;
+constexpr float kDt = 0.02f;
+constexpr int kDropEvery = 100;
+
+// The layout both worlds share: static boxes on a grid, bodies above them.
+struct Placed {
+  float x, y, z;
+  float sx, sy, sz;
+  bool sphere;
+};
+
+std::vector<Placed> StaticLayout() {
+  std::vector<Placed> out;
+  out.push_back({0, -0.5f, 0, 200, 1, 200, false});  // ground
+  for (int i = 1; i < kStatics; ++i) {
+    const float x = static_cast<float>(i % 20) * 4.0f - 40.0f;
+    const float z = static_cast<float>(i / 20) * 4.0f - 30.0f;
+    out.push_back({x, 0.25f, z, 1.5f, 0.5f, 0.3f, false});
+  }
+  return out;
+}
+
+std::vector<Placed> BodyLayout() {
+  std::vector<Placed> out;
+  for (int i = 0; i < kBodies; ++i) {
+    const float x = static_cast<float>(i % 10) * 1.9f - 9.0f;
+    const float z = static_cast<float>(i / 10) * 1.9f - 4.0f;
+    out.push_back({x, 2.0f + static_cast<float>(i % 3), z, 1, 1, 1, i % 2 == 0});
+  }
+  return out;
+}
+
+// ---- the engine's world ----
+
+struct EngineScene {
+  engine::Engine engine{engine::Platform{}};
+  engine::PhysicsWorld& world;
+  std::vector<engine::GameObject*> bodies;
+
+  EngineScene() : world(Init(engine)) {
+    engine::Scene& s = *engine.scenes().activeScene();
+    for (const Placed& p : StaticLayout()) {
+      engine::GameObject& o = s.CreateObject("Static");
+      o.transform().localPosition = {p.x, p.y, p.z};
+      o.AddComponent<engine::BoxCollider>().size = {p.sx, p.sy, p.sz};
+    }
+    for (const Placed& p : BodyLayout()) {
+      engine::GameObject& o = s.CreateObject("Body");
+      if (p.sphere) {
+        o.AddComponent<engine::SphereCollider>().radius = 0.5f;
+      } else {
+        o.AddComponent<engine::BoxCollider>();
+      }
+      o.AddComponent<engine::Rigidbody>();
+      bodies.push_back(&o);
+    }
+    Drop();
+  }
+  static engine::PhysicsWorld& Init(engine::Engine& e) {
+    e.scenes().Register("Bench", [](engine::Scene&) {});
+    e.scenes().LoadImmediately("Bench");
+    return engine::PhysicsWorld::Install(e);
+  }
+  void Drop() {
+    auto layout = BodyLayout();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      bodies[i]->transform().localPosition = {layout[i].x, layout[i].y, layout[i].z};
+      bodies[i]->transform().localRotation = glm::quat(1, 0, 0, 0);
+      auto* rb = bodies[i]->GetComponent<engine::Rigidbody>();
+      rb->velocity = rb->angularVelocity = glm::vec3(0.0f);
+    }
+  }
+  void Step() { world.Step(kDt); }
+};
+
+// ---- the same in bare Bullet ----
+
+struct BareScene {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btRigidBody>> statics, bodies;
+
+  BareScene() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    for (const Placed& p : StaticLayout()) {
+      shapes.push_back(std::make_unique<btBoxShape>(btVector3(p.sx, p.sy, p.sz) * 0.5f));
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
+      info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+      statics.push_back(std::make_unique<btRigidBody>(info));
+      world.addRigidBody(statics.back().get());
+    }
+    for (const Placed& p : BodyLayout()) {
+      if (p.sphere) {
+        shapes.push_back(std::make_unique<btSphereShape>(0.5f));
+      } else {
+        shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+      }
+      btVector3 inertia;
+      shapes.back()->calculateLocalInertia(1, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      world.addRigidBody(bodies.back().get());
+    }
+    Drop();
+  }
+  ~BareScene() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& b : statics) world.removeRigidBody(b.get());
+  }
+  void Drop() {
+    auto layout = BodyLayout();
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      btTransform t(btQuaternion::getIdentity(), btVector3(layout[i].x, layout[i].y, layout[i].z));
+      bodies[i]->setCenterOfMassTransform(t);
+      bodies[i]->setLinearVelocity(btVector3(0, 0, 0));
+      bodies[i]->setAngularVelocity(btVector3(0, 0, 0));
+      bodies[i]->forceActivationState(ACTIVE_TAG);
+    }
+  }
+  void Step() { world.stepSimulation(kDt, 0, kDt); }
+};
+
+template <class Scene>
+void Falling(benchmark::State& state) {
+  Scene scene;
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % kDropEvery == 0) {
+      state.PauseTiming();
+      scene.Drop();
+      state.ResumeTiming();
+    }
+    scene.Step();
+  }
+}
+
+template <class Scene>
+void Settled(benchmark::State& state) {
+  Scene scene;
+  for (int i = 0; i < 600; ++i) scene.Step();
+  for (auto _ : state) scene.Step();
+}
+
+void BM_EngineWorldStep_Falling(benchmark::State& s) { Falling<EngineScene>(s); }
+void BM_BareBulletStep_Falling(benchmark::State& s) { Falling<BareScene>(s); }
+void BM_EngineWorldStep_Settled(benchmark::State& s) { Settled<EngineScene>(s); }
+void BM_BareBulletStep_Settled(benchmark::State& s) { Settled<BareScene>(s); }
+
+BENCHMARK(BM_EngineWorldStep_Falling)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletStep_Falling)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineWorldStep_Settled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletStep_Settled)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,564 @@
+// The scene side of the physics world: colliders joining and leaving, bodies built from their
+// colliders, transforms and Rigidbody fields read in before a step and written back after.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/internal/WorldState.h"
+
+namespace engine::physics_internal {
+
+namespace {
+
+constexpr float kFriction = 0.775f;     // Bullet multiplies both sides: 0.6 for two defaults
+constexpr float kMinMass = 1e-4f;       // kg
+constexpr float kSleepLinear = 0.05f;   // m/s
+constexpr float kSleepAngular = 0.05f;  // rad/s
+
+Pose ObjectPoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+
+/// Bullet's damping d gives v ← v·(1 − d)^dt; common engines divide by (1 + drag·dt).
+float BulletDamping(float drag, float dt) {
+  if (drag <= 0 || dt <= 0) return 0.0f;
+  float perStep = 1.0f / (1.0f + drag * dt);
+  return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+template <class T>
+void InsertBySerial(std::vector<T*>& list, T* item) {
+  auto it = std::lower_bound(list.begin(), list.end(), item, [](T* a, T* b) { return a->serial < b->serial; });
+  list.insert(it, item);
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+int Depth(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+}  // namespace
+
+btTransform Body::FrameOf(const Pose& object) const {
+  return ToBt(object) * btTransform(btQuaternion::getIdentity(), ToBt(com));
+}
+
+Pose Body::ObjectPose() const {
+  const btTransform& f = bt->getWorldTransform();
+  Pose p = ToPose(f);
+  p.position -= p.rotation * com;
+  return p;
+}
+
+WorldState::WorldState(Engine& e) : engine(e) {
+  for (auto& row : layerMatrix) row = 0xffffffffu;
+  world.setGravity(ToBt(gravity));
+  // Static objects move rarely: their boxes are updated when they do, not every step.
+  world.setForceUpdateAllAabbs(false);
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+}
+
+WorldState::~WorldState() {
+  for (auto& e : entries) {
+    if (e->object && e->object->getBroadphaseHandle()) world.removeCollisionObject(e->object.get());
+  }
+  for (auto& b : bodies) {
+    if (b->bt && b->inWorld) world.removeRigidBody(b->bt.get());
+  }
+}
+
+bool WorldState::LayersCollide(int a, int b) const {
+  auto clampLayer = [](int l) { return static_cast<unsigned>(std::clamp(l, 0, 31)); };
+  return (layerMatrix[clampLayer(a)] >> clampLayer(b)) & 1u;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  struct Side {
+    bool valid = false;
+    const Body* body = nullptr;
+    bool trigger = false;
+    bool dynamic = false;
+    int layer = 0;
+  };
+  auto sideOf = [](const btBroadphaseProxy* p) {
+    Side s;
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() == kTagCollider) {
+      auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+      s = {e->collider != nullptr, e->body, e->trigger, false, e->layer};
+    } else if (o->getUserIndex() == kTagBody) {
+      auto* b = static_cast<const Body*>(o->getUserPointer());
+      s = {true, b, false, !b->kinematic, b->layer};
+    }
+    return s;
+  };
+  Side a = sideOf(p0), b = sideOf(p1);
+  if (!a.valid || !b.valid) return false;
+  if (a.body && a.body == b.body) return false;
+  auto clampLayer = [](int l) { return static_cast<unsigned>(std::clamp(l, 0, 31)); };
+  if (!((layers_[clampLayer(a.layer)] >> clampLayer(b.layer)) & 1u)) return false;
+  if (a.trigger || b.trigger) return a.body || b.body;
+  return a.dynamic || b.dynamic;
+}
+
+// ---------------------------------------------------------------- joining and leaving
+
+void WorldState::Join(ShapeCollider& c) {
+  if (entryOf.count(&c)) return;
+  auto e = std::make_unique<ColliderEntry>();
+  e->collider = &c;
+  e->ref.Reset(&c);
+  e->serial = nextSerial++;
+  entryOf[&c] = e.get();
+  entries.push_back(std::move(e));
+  pending = true;
+}
+
+void WorldState::Leave(ColliderEntry& e) {
+  Detach(e);
+  entryOf.erase(e.collider);
+  e.collider = nullptr;  // the entry itself goes at the next flush
+  pending = true;
+}
+
+Body* WorldState::BodyFor(Rigidbody& rb) {
+  auto it = bodyOf.find(&rb);
+  if (it != bodyOf.end()) {
+    if (it->second->ref.Get() == &rb) return it->second;
+    DestroyBody(*it->second);  // a dead body whose address came back
+  }
+  auto b = std::make_unique<Body>();
+  b->rigidbody = &rb;
+  b->ref.Reset(&rb);
+  b->serial = nextSerial++;
+  bodyOf[&rb] = b.get();
+  bodies.push_back(std::move(b));
+  pending = true;
+  return bodies.back().get();
+}
+
+void WorldState::DestroyBody(Body& b) {
+  auto members = b.solids;
+  members.insert(members.end(), b.triggers.begin(), b.triggers.end());
+  for (ColliderEntry* e : members) Detach(*e);  // they find their new owner at the next refresh
+  if (b.bt && b.inWorld) world.removeRigidBody(b.bt.get());
+  b.inWorld = false;
+  auto it = bodyOf.find(b.rigidbody);
+  if (it != bodyOf.end() && it->second == &b) bodyOf.erase(it);
+  b.rigidbody = nullptr;  // the record goes at the next flush
+  pending = true;
+}
+
+ColliderEntry* WorldState::EntryFor(const btCollisionObject* o, int childIndex) const {
+  if (!o) return nullptr;
+  if (o->getUserIndex() == kTagCollider) {
+    auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
+    return e->collider ? e : nullptr;
+  }
+  if (o->getUserIndex() == kTagBody) {
+    auto* b = static_cast<Body*>(o->getUserPointer());
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return nullptr;
+    ColliderEntry* e = b->solids[static_cast<std::size_t>(childIndex)];
+    return e->collider ? e : nullptr;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- one collider's Bullet parts
+
+void WorldState::Retire(ColliderEntry& e) {
+  if (e.shape) retiredShapes.push_back(std::move(e.shape));
+  if (e.meshArray) retiredMeshes.push_back(std::move(e.meshArray));
+  if (e.mesh) retiredMeshData.push_back(std::move(e.mesh));
+}
+
+void WorldState::AddObject(ColliderEntry& e) {
+  world.addCollisionObject(e.object.get());
+  if (!e.body) e.object->forceActivationState(ISLAND_SLEEPING);  // static: no narrowphase with sleepers
+}
+
+void WorldState::RemoveObject(ColliderEntry& e) {
+  if (e.object && e.object->getBroadphaseHandle()) world.removeCollisionObject(e.object.get());
+}
+
+void WorldState::Refilter(ColliderEntry& e) {
+  // Pairs are filtered when they appear: a new proxy gets filtered afresh.
+  if (e.object && e.object->getBroadphaseHandle()) {
+    RemoveObject(e);
+    AddObject(e);
+  }
+}
+
+void WorldState::Detach(ColliderEntry& e) {
+  if (e.object) {
+    RemoveObject(e);
+    e.object.reset();
+  }
+  if (Body* b = e.body) {
+    if (std::find(b->solids.begin(), b->solids.end(), &e) != b->solids.end()) {
+      Erase(b->solids, &e);
+      b->dirty = true;
+    }
+    Erase(b->triggers, &e);
+  }
+  Retire(e);
+  e.body = nullptr;
+  e.child = -1;
+  e.resolved = false;
+  e.ignored = false;
+  pending = true;
+}
+
+void WorldState::Build(ColliderEntry& e, Body* owner) {
+  ShapeCollider& c = *e.collider;
+  e.resolved = true;
+  e.body = owner;
+  if (owner && e.key.shape.kind == ColliderShape::Kind::Mesh) {
+    e.ignored = true;
+    engine.logger().Warning("MeshCollider on '" + c.gameObject().name +
+                            "' is static only; it is ignored below a Rigidbody");
+    return;
+  }
+  std::string why;
+  if (!BuildShape(e, why)) {
+    e.ignored = true;
+    engine.logger().Warning("Collider on '" + c.gameObject().name + "' " + why + "; it does not collide");
+    return;
+  }
+  if (owner && !e.trigger) {
+    InsertBySerial(owner->solids, &e);
+    owner->dirty = true;
+    pending = true;
+    return;
+  }
+  e.object = std::make_unique<btCollisionObject>();
+  e.object->setCollisionShape(e.shape.get());
+  e.object->setUserPointer(&e);
+  e.object->setUserIndex(kTagCollider);
+  e.object->setFriction(kFriction);
+  int flags = owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (e.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  e.object->setCollisionFlags(flags);
+  if (owner) {
+    InsertBySerial(owner->triggers, &e);
+    e.object->forceActivationState(DISABLE_DEACTIVATION);
+    btTransform frame =
+        owner->bt ? owner->bt->getWorldTransform() : owner->FrameOf(ObjectPoseOf(owner->rigidbody->transform()));
+    e.object->setWorldTransform(frame * btTransform(btQuaternion::getIdentity(), ToBt(-owner->com)) *
+                                ToBt(e.placement.pose));
+  } else {
+    e.object->setWorldTransform(ToBt(e.placement.pose));
+  }
+  AddObject(e);
+}
+
+void WorldState::Resolve(ColliderEntry& e) {
+  ShapeCollider& c = *e.collider;
+  GameObject& o = c.gameObject();
+  Transform& t = o.transform();
+  Rigidbody* rb = FindRigidbody(t);
+  Body* owner = rb ? BodyFor(*rb) : nullptr;
+  const ColliderShape shape = c.shape();
+  const bool trigger = c.isTrigger;
+  const int layer = o.layer;
+  if (!owner && e.resolved && !e.body && trigger == e.trigger && layer == e.layer && SameShape(shape, e.key.shape) &&
+      ChainUnchanged(t, e.chain)) {
+    return;  // a static collider that did not move: most of them, most steps
+  }
+  if (!owner) TakeChain(t, e.chain);
+  Placement p = PlaceShape(t, shape.center, owner ? &rb->transform() : nullptr);
+  ShapeKey key{shape, p.scale};
+  if (!e.resolved || owner != e.body || trigger != e.trigger || !(key == e.key)) {
+    Detach(e);
+    e.key = key;
+    e.trigger = trigger;
+    e.layer = layer;
+    e.placement = p;
+    Build(e, owner);
+    return;
+  }
+  e.key.shape.center = shape.center;
+  if (layer != e.layer) {
+    e.layer = layer;
+    Refilter(e);
+  }
+  if (p == e.placement) return;
+  e.placement = p;
+  if (e.ignored) return;
+  if (owner && !trigger) {
+    owner->dirty = true;
+    pending = true;
+  } else if (!owner && e.object) {
+    e.object->setWorldTransform(ToBt(p.pose));
+    world.updateSingleAabb(e.object.get());
+  }
+  // A body's trigger follows the body in SyncTriggers.
+}
+
+// ---------------------------------------------------------------- bodies
+
+void WorldState::Rebuild(Body& b) {
+  b.dirty = false;
+  Rigidbody* rb = b.ref.Get();
+  if (!rb) {
+    DestroyBody(b);
+    return;
+  }
+  if (b.bt && b.inWorld) world.removeRigidBody(b.bt.get());
+  b.inWorld = false;
+  GameObject& o = rb->gameObject();
+  if (!o.activeInHierarchy()) return;
+
+  if (b.settings.automaticCenterOfMass) {
+    glm::vec3 sum(0.0f);
+    float total = 0;
+    for (ColliderEntry* e : b.solids) {
+      float v = ShapeVolume(*e);
+      sum += v * e->placement.pose.position;
+      total += v;
+    }
+    b.com = total > 0 ? sum / total : glm::vec3(0.0f);
+  } else {
+    b.com = b.settings.centerOfMass;
+  }
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+  for (std::size_t i = 0; i < b.solids.size(); ++i) {
+    ColliderEntry* e = b.solids[i];
+    e->child = static_cast<int>(i);
+    const Pose& rel = e->placement.pose;
+    compound->addChildShape(btTransform(ToBt(rel.rotation), ToBt(rel.position - b.com)), e->shape.get());
+  }
+  btCollisionShape* shape = b.solids.empty() ? static_cast<btCollisionShape*>(&emptyShape) : compound.get();
+
+  const bool kinematic = rb->isKinematic;
+  const float mass = kinematic ? 0.0f : std::max(rb->mass, kMinMass);
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) {
+    if (b.solids.empty()) {
+      inertia = btVector3(1, 1, 1) * (0.1f * mass);  // a ball of 0.5 m radius
+    } else {
+      compound->calculateLocalInertia(mass, inertia);
+    }
+  }
+  const Pose pose = ObjectPoseOf(rb->transform());
+  const btTransform frame = b.FrameOf(pose);
+  if (!b.bt) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = frame;
+    info.m_friction = kFriction;
+    b.bt = std::make_unique<btRigidBody>(info);
+    b.bt->setUserPointer(&b);
+    b.bt->setUserIndex(kTagBody);
+  } else {
+    b.bt->setCollisionShape(shape);
+    b.bt->setMassProps(mass, inertia);
+  }
+  int flags =
+      b.bt->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b.bt->setCollisionFlags(flags);
+  b.bt->setFlags(b.bt->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  b.bt->setCenterOfMassTransform(frame);  // also the interpolation pose: no made-up velocity
+  b.bt->setGravity(rb->useGravity && !kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+  const float dt = engine.time().fixedDeltaTime();
+  b.bt->setDamping(BulletDamping(b.settings.drag, dt), BulletDamping(b.settings.angularDrag, dt));
+  b.bt->setSleepingThresholds(kSleepLinear, kSleepAngular);
+  if (kinematic) {
+    // Frozen: nothing of the motion survives, and the component says so.
+    b.bt->setLinearVelocity(btVector3(0, 0, 0));
+    b.bt->setAngularVelocity(btVector3(0, 0, 0));
+    rb->velocity = glm::vec3(0.0f);
+    rb->angularVelocity = glm::vec3(0.0f);
+    b.bt->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    b.bt->setLinearVelocity(ToBt(rb->velocity));
+    b.bt->setAngularVelocity(ToBt(rb->angularVelocity));
+    b.bt->forceActivationState(ACTIVE_TAG);
+    b.bt->setDeactivationTime(0);
+  }
+  b.bt->clearForces();
+  // The pair filter reads these, and Bullet pairs a new proxy at once.
+  b.kinematic = kinematic;
+  b.layer = o.layer;
+  b.mass = rb->mass;
+  b.gravity = rb->useGravity;
+  world.addRigidBody(b.bt.get());
+  b.inWorld = true;
+  b.compound = std::move(compound);  // the old one is no longer referenced
+  b.written = pose;
+  b.writtenVelocity = rb->velocity;
+  b.writtenAngular = rb->angularVelocity;
+  SyncTriggers(b);
+}
+
+void WorldState::SyncTriggers(Body& b) {
+  if (!b.bt) return;
+  const btTransform base = b.bt->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
+  for (ColliderEntry* e : b.triggers) {
+    if (!e->object) continue;
+    e->object->setWorldTransform(base * ToBt(e->placement.pose));
+    if (e->object->getBroadphaseHandle()) world.updateSingleAabb(e->object.get());
+  }
+}
+
+void WorldState::SyncBody(Body& b) {
+  Rigidbody& rb = *b.rigidbody;
+  const Pose pose = ObjectPoseOf(rb.transform());
+  if (b.kinematic) {
+    // Bullet derives the velocity that contacts see from this move.
+    if (!(pose == b.written)) b.bt->setWorldTransform(b.FrameOf(pose));
+    b.written = pose;
+  } else {
+    if (!(pose == b.written)) {  // game code moved it: a teleport
+      b.bt->setCenterOfMassTransform(b.FrameOf(pose));
+      b.bt->activate(true);
+      b.written = pose;
+    }
+    if (rb.velocity != b.writtenVelocity) {
+      b.bt->setLinearVelocity(ToBt(rb.velocity));
+      b.bt->activate(true);
+      b.writtenVelocity = rb.velocity;
+    }
+    if (rb.angularVelocity != b.writtenAngular) {
+      b.bt->setAngularVelocity(ToBt(rb.angularVelocity));
+      b.bt->activate(true);
+      b.writtenAngular = rb.angularVelocity;
+    }
+  }
+  SyncTriggers(b);
+}
+
+// ---------------------------------------------------------------- the passes
+
+void WorldState::Flush() {
+  // Resolving can make bodies dirty and rebuilding can free colliders: go until nothing is left.
+  while (pending) {
+    pending = false;
+    if (refilterAll) {
+      refilterAll = false;
+      for (auto& e : entries) {
+        if (e->collider) Refilter(*e);
+      }
+      for (auto& b : bodies) b->dirty = true;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      ColliderEntry& e = *entries[i];
+      if (!e.collider || e.resolved) continue;
+      if (!e.ref) {
+        Leave(e);  // went without OnDisable
+        continue;
+      }
+      Resolve(e);
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      Body& b = *bodies[i];
+      if (b.rigidbody && b.dirty) Rebuild(b);
+    }
+  }
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [](auto& e) { return !e->collider; }), entries.end());
+  bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->rigidbody; }), bodies.end());
+  retiredShapes.clear();
+  retiredMeshes.clear();
+  retiredMeshData.clear();
+}
+
+void WorldState::Refresh() {
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    Body& b = *bodies[i];
+    if (b.rigidbody && !b.ref) DestroyBody(b);
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    ColliderEntry& e = *entries[i];
+    if (!e.collider) continue;
+    if (!e.ref) {
+      Leave(e);
+      continue;
+    }
+    Resolve(e);
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    Body& b = *bodies[i];
+    if (!b.rigidbody || b.dirty) continue;
+    Rigidbody& rb = *b.rigidbody;
+    GameObject& o = rb.gameObject();
+    const bool active = o.activeInHierarchy();
+    if (active != b.inWorld || (active && (rb.isKinematic != b.kinematic || rb.mass != b.mass || o.layer != b.layer))) {
+      b.dirty = true;
+      pending = true;
+      continue;
+    }
+    if (b.simulated() && rb.useGravity != b.gravity) {
+      b.bt->setGravity(rb.useGravity && !b.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+      b.bt->activate(true);
+      b.gravity = rb.useGravity;
+    }
+  }
+  Flush();
+  for (auto& b : bodies) {
+    if (b->simulated()) SyncBody(*b);
+  }
+}
+
+void WorldState::ApplyForces() {
+  const glm::vec3 none(0.0f);
+  for (auto& bp : bodies) {
+    Body& b = *bp;
+    const bool queued = b.force != none || b.torque != none || b.torqueAcceleration != none || b.impulse != none ||
+                        b.torqueImpulse != none || b.angularVelocityChange != none;
+    if (queued && b.dynamic()) {
+      btRigidBody& r = *b.bt;
+      r.applyCentralForce(ToBt(b.force));
+      // Angular acceleration times inertia, worked out in the body's principal frame.
+      const btMatrix3x3& basis = r.getWorldTransform().getBasis();
+      btVector3 local = basis.transpose() * ToBt(b.torqueAcceleration);
+      const btVector3 inv = r.getInvInertiaDiagLocal();
+      for (int i = 0; i < 3; ++i) local[i] = inv[i] > 0 ? local[i] / inv[i] : 0;
+      r.applyTorque(ToBt(b.torque) + basis * local);
+      r.applyCentralImpulse(ToBt(b.impulse));
+      r.applyTorqueImpulse(ToBt(b.torqueImpulse));
+      r.setAngularVelocity(r.getAngularVelocity() + ToBt(b.angularVelocityChange));
+      r.activate(true);
+    }
+    b.force = b.torque = b.torqueAcceleration = none;
+    b.impulse = b.torqueImpulse = b.angularVelocityChange = none;
+  }
+}
+
+void WorldState::RecordPreStep() {
+  for (auto& b : bodies) {
+    if (!b->simulated()) continue;
+    b->preVelocity = ToGlm(b->bt->getLinearVelocity());
+    b->preAngular = ToGlm(b->bt->getAngularVelocity());
+    b->preCenter = ToGlm(b->bt->getWorldTransform().getOrigin());
+  }
+}
+
+void WorldState::WriteBack() {
+  std::vector<std::pair<int, Body*>> order;
+  for (auto& b : bodies) {
+    if (b->dynamic()) order.emplace_back(Depth(b->rigidbody->transform()), b.get());
+  }
+  // Parents before children, so that a child's world pose is set under its parent's new one.
+  std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
+  for (auto& [depth, b] : order) {
+    Rigidbody& rb = *b->rigidbody;
+    Transform& t = rb.transform();
+    const Pose p = b->ObjectPose();
+    t.set_position(p.position);
+    t.set_rotation(p.rotation);
+    rb.velocity = ToGlm(b->bt->getLinearVelocity());
+    rb.angularVelocity = ToGlm(b->bt->getAngularVelocity());
+    b->writtenVelocity = rb.velocity;
+    b->writtenAngular = rb.angularVelocity;
+  }
+  for (auto& [depth, b] : order) b->written = ObjectPoseOf(b->rigidbody->transform());
+}
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,209 @@
+// Contact bookkeeping: which collider pairs touch after a step, which started or ended, and
+// the callbacks that say so, delivered from a snapshot in a fixed order.
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/internal/WorldState.h"
+
+namespace engine::physics_internal {
+
+namespace {
+
+/// m: two colliders this close start to touch (Bullet keeps their points until ~2 cm apart).
+constexpr float kEnterDistance = 0.005f;
+
+struct Touch {
+  PairKey key;
+  ColliderEntry* a = nullptr;
+  ColliderEntry* b = nullptr;
+  float distance = 0;
+  btVector3 point;
+};
+
+GameObject* BodyObjectOf(const ColliderEntry& e) {
+  Rigidbody* rb = e.body ? e.body->ref.Get() : nullptr;  // it may have gone this frame
+  if (!rb) return nullptr;
+  GameObject* o = &rb->gameObject();
+  return o == &e.collider->gameObject() ? nullptr : o;
+}
+
+glm::vec3 VelocityAt(const Body* b, const btVector3& point) {
+  if (!b || !b->simulated()) return glm::vec3(0.0f);
+  if (b->kinematic) {  // Bullet worked its velocity out from the step's move
+    const btRigidBody& r = *b->bt;
+    return ToGlm(r.getLinearVelocity() + r.getAngularVelocity().cross(point - r.getWorldTransform().getOrigin()));
+  }
+  return b->preVelocity + glm::cross(b->preAngular, ToGlm(point) - b->preCenter);
+}
+
+/// Every behaviour on the collider's object, then on its Rigidbody's object.
+std::vector<Ref<Behaviour>> Recipients(ShapeCollider& self, GameObject* bodyObject) {
+  std::vector<Ref<Behaviour>> out;
+  for (Behaviour* b : self.gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
+  if (bodyObject && bodyObject != &self.gameObject()) {
+    for (Behaviour* b : bodyObject->GetComponents<Behaviour>()) out.emplace_back(b);
+  }
+  return out;
+}
+
+bool Listens(const Behaviour& b) {
+  const GameObject& o = b.gameObject();
+  return !o.IsDestroyed() && o.activeInHierarchy();
+}
+
+void Deliver(Engine& engine, ContactEvent::Kind kind, ShapeCollider& self, GameObject* bodyObject,
+             const Ref<ShapeCollider>& other, const glm::vec3& point, const glm::vec3& relativeVelocity) {
+  for (const Ref<Behaviour>& r : Recipients(self, bodyObject)) {
+    Behaviour* b = r.Get();
+    ShapeCollider* o = other.Get();
+    if (!o) return;
+    if (!b || !Listens(*b)) continue;
+    switch (kind) {
+      case ContactEvent::Kind::TriggerEnter:
+        engine.Guard(*b, "OnTriggerEnter", [b, o] { b->OnTriggerEnter(*o); });
+        break;
+      case ContactEvent::Kind::TriggerExit:
+        engine.Guard(*b, "OnTriggerExit", [b, o] { b->OnTriggerExit(*o); });
+        break;
+      case ContactEvent::Kind::CollisionEnter: {
+        Collision c;
+        c.collider = o;
+        c.gameObject = &o->gameObject();
+        c.relativeVelocity = relativeVelocity;
+        c.point = point;
+        engine.Guard(*b, "OnCollisionEnter", [b, &c] { b->OnCollisionEnter(c); });
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<ContactEvent> WorldState::CollectContacts() {
+  std::vector<Touch> touches;
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      ColliderEntry* a = EntryFor(m->getBody0(), pt.m_index0);
+      ColliderEntry* b = EntryFor(m->getBody1(), pt.m_index1);
+      if (!a || !b || a == b) continue;
+      if (a->serial > b->serial) std::swap(a, b);
+      Touch t;
+      t.key = {a->serial, b->serial, a->trigger || b->trigger};
+      t.a = a;
+      t.b = b;
+      t.distance = pt.getDistance();
+      t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+      touches.push_back(t);
+    }
+  }
+  std::sort(touches.begin(), touches.end(),
+            [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.distance < y.distance; });
+
+  std::map<PairKey, PairState> next;
+  std::vector<ContactEvent> enters;
+  for (std::size_t i = 0; i < touches.size(); ++i) {
+    const Touch& t = touches[i];
+    if (i > 0 && touches[i - 1].key == t.key) continue;  // the closest point of each pair comes first
+    auto it = pairs.find(t.key);
+    if (it != pairs.end()) {
+      next.emplace(t.key, it->second);
+      continue;
+    }
+    if (t.distance > kEnterDistance) continue;
+    PairState st;
+    st.a.Reset(t.a->collider);
+    st.b.Reset(t.b->collider);
+    next.emplace(t.key, st);
+    ContactEvent ev;
+    ev.kind = t.key.trigger ? ContactEvent::Kind::TriggerEnter : ContactEvent::Kind::CollisionEnter;
+    ev.key = t.key;
+    ev.a = st.a;
+    ev.b = st.b;
+    ev.bodyObjectA.Reset(BodyObjectOf(*t.a));
+    ev.bodyObjectB.Reset(BodyObjectOf(*t.b));
+    ev.point = ToGlm(t.point);
+    ev.velocityA = VelocityAt(t.a->body, t.point);
+    ev.velocityB = VelocityAt(t.b->body, t.point);
+    enters.push_back(ev);
+  }
+
+  std::vector<ContactEvent> events;
+  for (auto& [key, st] : pairs) {
+    if (!key.trigger || next.count(key)) continue;
+    ContactEvent ev;
+    ev.kind = ContactEvent::Kind::TriggerExit;
+    ev.key = key;
+    ev.a = st.a;
+    ev.b = st.b;
+    ev.heardA = st.heardA;
+    ev.heardB = st.heardB;
+    for (int side = 0; side < 2; ++side) {
+      ShapeCollider* c = (side == 0 ? st.a : st.b).Get();
+      auto found = c ? entryOf.find(c) : entryOf.end();
+      GameObject* bo = found != entryOf.end() ? BodyObjectOf(*found->second) : nullptr;
+      (side == 0 ? ev.bodyObjectA : ev.bodyObjectB).Reset(bo);
+    }
+    events.push_back(ev);
+  }
+  pairs = std::move(next);
+  events.insert(events.end(), enters.begin(), enters.end());
+  return events;
+}
+
+void WorldState::Dispatch(const std::vector<ContactEvent>& events) {
+  for (const ContactEvent& ev : events) {
+    for (int side = 0; side < 2; ++side) {
+      const Ref<ShapeCollider>& self = side == 0 ? ev.a : ev.b;
+      const Ref<ShapeCollider>& other = side == 0 ? ev.b : ev.a;
+      GameObject* bodyObject = (side == 0 ? ev.bodyObjectA : ev.bodyObjectB).Get();
+      if (ev.kind == ContactEvent::Kind::TriggerExit) {
+        if (!(side == 0 ? ev.heardA : ev.heardB)) continue;
+      } else {
+        // An earlier callback may have ended the contact (a collider left): then no side hears
+        // the enter any more, and a side that heard it got its exit when the collider left.
+        auto it = pairs.find(ev.key);
+        if (it == pairs.end()) break;
+        (side == 0 ? it->second.heardA : it->second.heardB) = true;
+      }
+      ShapeCollider* s = self.Get();
+      if (!s || !other) continue;
+      const glm::vec3 mine = side == 0 ? ev.velocityA : ev.velocityB;
+      const glm::vec3 theirs = side == 0 ? ev.velocityB : ev.velocityA;
+      Deliver(engine, ev.kind, *s, bodyObject, other, ev.point, theirs - mine);
+    }
+  }
+}
+
+void WorldState::RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial) {
+  // Take the pairs out first: the exit callbacks may make other colliders leave.
+  std::vector<std::pair<PairKey, PairState>> gone;
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->first.a == serial || it->first.b == serial) {
+      gone.emplace_back(*it);
+      it = pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  Ref<ShapeCollider> self(&leaving);
+  for (auto& [key, st] : gone) {
+    if (!key.trigger) continue;
+    const bool partnerIsA = key.b == serial;
+    if (!(partnerIsA ? st.heardA : st.heardB)) continue;
+    ShapeCollider* partner = (partnerIsA ? st.a : st.b).Get();
+    if (!partner) continue;
+    auto found = entryOf.find(partner);
+    if (found == entryOf.end()) continue;  // it left too
+    Deliver(engine, ContactEvent::Kind::TriggerExit, *partner, BodyObjectOf(*found->second), self, glm::vec3(0.0f),
+            glm::vec3(0.0f));
+  }
+}
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,243 @@
+#pragma once
+// Inside the physics world: what it keeps per collider and per body, and the Bullet objects.
+// Only engine/physics/*.cpp include this.
+//
+// Every Bullet access goes through Flush() first: it resolves colliders that joined, rebuilds
+// bodies whose colliders changed and frees the shapes they let go of. Between two flushes a
+// compound shape may still point at shapes kept in `retiredShapes`.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Contacts.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Colliders.h"
+#include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+class Engine;
+class Transform;
+}  // namespace engine
+
+namespace engine::physics_internal {
+
+inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+struct Pose {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  bool operator==(const Pose&) const = default;
+};
+inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
+inline Pose ToPose(const btTransform& t) { return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())}; }
+
+/// Where a shape sits: its pose in some frame and the world scale of its object.
+struct Placement {
+  Pose pose;
+  glm::vec3 scale{1.0f};
+  bool operator==(const Placement&) const = default;
+};
+
+/// What the Bullet shape of a collider was built from.
+struct ShapeKey {
+  ColliderShape shape;
+  glm::vec3 scale{1.0f};
+  bool operator==(const ShapeKey& o) const;
+};
+
+/// One transform's local values, to tell cheaply that a hierarchy has not moved.
+struct LocalValues {
+  const Transform* transform = nullptr;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 scale{1.0f};
+  bool operator==(const LocalValues&) const = default;
+};
+
+struct Body;
+
+/// The tag in a Bullet object's user index: what its user pointer is.
+enum ObjectTag : int { kTagNone = 0, kTagCollider = 1, kTagBody = 2 };
+
+struct ColliderEntry {
+  ShapeCollider* collider = nullptr;
+  Ref<ShapeCollider> ref;    // catches a collider that went without OnDisable
+  std::uint64_t serial = 0;  // join order
+  bool resolved = false;     // owner looked up and Bullet parts built
+  Body* body = nullptr;      // its Rigidbody's body, or nullptr when static
+  bool trigger = false;
+  bool ignored = false;  // no usable shape (a mesh under a body, bad mesh data)
+  int layer = 0;
+  ShapeKey key;
+  Placement placement;  // body child: relative to the body object; else world
+  /// Static: the local values of the object and its parents when its pose was last read.
+  std::vector<LocalValues> chain;
+  std::shared_ptr<const TriangleMesh> mesh;
+  std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+  std::unique_ptr<btCollisionShape> shape;
+  /// Standalone Bullet object: static colliders and every trigger. Solid colliders of a body
+  /// are children of its compound instead.
+  std::unique_ptr<btCollisionObject> object;
+  int child = -1;  // index in the body's compound
+
+  bool standalone() const { return object != nullptr; }
+};
+
+struct Body {
+  Rigidbody* rigidbody = nullptr;
+  Ref<Rigidbody> ref;
+  std::uint64_t serial = 0;
+  RigidbodySettings settings;
+  std::vector<ColliderEntry*> solids;    // compound children, in join order
+  std::vector<ColliderEntry*> triggers;  // standalone objects that move with it
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> bt;
+  bool dirty = true;  // rebuild before the next Bullet access
+  bool inWorld = false;
+  bool kinematic = false;  // as built
+  float mass = 1.0f;       // as built
+  bool gravity = true;     // as built
+  int layer = 0;
+  glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
+  // What the last write-back left, to tell game-code changes from the world's own.
+  Pose written;
+  glm::vec3 writtenVelocity{0.0f};
+  glm::vec3 writtenAngular{0.0f};
+  // Forces queued for the next step.
+  glm::vec3 force{0.0f}, torque{0.0f}, torqueAcceleration{0.0f};
+  glm::vec3 impulse{0.0f}, torqueImpulse{0.0f}, angularVelocityChange{0.0f};
+  // The state before the last step, for contact reports.
+  glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCenter{0.0f};
+
+  bool simulated() const { return inWorld && bt; }
+  bool dynamic() const { return simulated() && !kinematic; }
+  /// The pose of the rigid body's frame (centre of mass) for an object pose.
+  btTransform FrameOf(const Pose& object) const;
+  /// The object's pose for the rigid body's current frame.
+  Pose ObjectPose() const;
+};
+
+/// Colliders that touch: a pair and what the last step saw of it.
+struct PairKey {
+  std::uint64_t a = 0, b = 0;  // serials, a < b
+  bool trigger = false;
+  auto operator<=>(const PairKey&) const = default;
+};
+
+struct PairState {
+  Ref<ShapeCollider> a, b;
+  bool heardA = false, heardB = false;  // the side's enter was delivered
+};
+
+/// One contact callback, queued after the step.
+struct ContactEvent {
+  enum class Kind { TriggerExit, TriggerEnter, CollisionEnter };
+  Kind kind = Kind::TriggerEnter;
+  PairKey key;
+  Ref<ShapeCollider> a, b;
+  Ref<GameObject> bodyObjectA, bodyObjectB;  // the Rigidbody objects when the collider is a child
+  bool heardA = true, heardB = true;         // exits: which sides heard the enter
+  glm::vec3 point{0.0f};
+  glm::vec3 velocityA{0.0f}, velocityB{0.0f};  // at the point, before the step
+};
+
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const std::uint32_t* layerMatrix) : layers_(layerMatrix) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+ private:
+  const std::uint32_t* layers_;
+};
+
+struct WorldState {
+  explicit WorldState(Engine& e);
+  ~WorldState();
+
+  Engine& engine;
+  std::uint32_t layerMatrix[32]{};  // bit b of row a: layers a and b collide
+  PairFilter filter{layerMatrix};  // outlives the Bullet world that calls it
+  btEmptyShape emptyShape;         // the shape of a body without solid colliders
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+
+  std::uint64_t nextSerial = 1;
+  std::vector<std::unique_ptr<ColliderEntry>> entries;  // join order
+  std::unordered_map<const ShapeCollider*, ColliderEntry*> entryOf;
+  std::vector<std::unique_ptr<Body>> bodies;  // creation order
+  std::unordered_map<const Rigidbody*, Body*> bodyOf;
+  std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+  std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
+  std::vector<std::shared_ptr<const TriangleMesh>> retiredMeshData;
+  bool pending = false;      // something for Flush to do
+  bool refilterAll = false;  // the layer matrix changed
+
+  std::map<PairKey, PairState> pairs;
+
+  // ---- bodies and colliders (WorldBodies.cpp) ----
+  void Flush();
+  /// Step 1 of the fixed step: reads the scene into Bullet.
+  void Refresh();
+  void ApplyForces();
+  void RecordPreStep();
+  void WriteBack();
+  Body* BodyFor(Rigidbody& rb);
+  void Join(ShapeCollider& c);
+  /// Removes the entry's Bullet parts; the entry itself goes at the next flush.
+  void Leave(ColliderEntry& e);
+  ColliderEntry* EntryFor(const btCollisionObject* o, int childIndex) const;
+  bool LayersCollide(int a, int b) const;
+
+  // ---- contacts (WorldContacts.cpp) ----
+  std::vector<ContactEvent> CollectContacts();
+  void Dispatch(const std::vector<ContactEvent>& events);
+  /// Exit calls to the partners of a collider that leaves.
+  void RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial);
+
+ private:
+  void Resolve(ColliderEntry& e);
+  void Detach(ColliderEntry& e);
+  void Build(ColliderEntry& e, Body* owner);
+  void Rebuild(Body& b);
+  void DestroyBody(Body& b);
+  void SyncBody(Body& b);
+  void SyncTriggers(Body& b);
+  void Retire(ColliderEntry& e);
+  void AddObject(ColliderEntry& e);
+  void RemoveObject(ColliderEntry& e);
+  void Refilter(ColliderEntry& e);
+};
+
+// ---- shapes (WorldShapes.cpp) ----
+
+/// The shape's placement relative to `frame` (the body's object), or in the world without one.
+Placement PlaceShape(const Transform& t, const glm::vec3& center, const Transform* frame);
+/// The nearest Rigidbody on the object or its parents (by reflected type: no dynamic_cast).
+Rigidbody* FindRigidbody(const Transform& t);
+/// Whether `chain` still holds the local values of `t` and its parents; TakeChain refills it.
+bool ChainUnchanged(const Transform& t, const std::vector<LocalValues>& chain);
+void TakeChain(const Transform& t, std::vector<LocalValues>& chain);
+/// Same description, centre included.
+bool SameShape(const ColliderShape& a, const ColliderShape& b);
+/// Builds the Bullet shape for the entry's key; false (and the reason in `why`) when it has none.
+bool BuildShape(ColliderEntry& e, std::string& why);
+/// Volume of the shape, m³, for the centre of mass.
+float ShapeVolume(const ColliderEntry& e);
+
+}  // namespace engine::physics_internal
