@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Statics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/CurlWebClient.h"
 #include "engine/platform/MemoryPreferenceStore.h"
 #include "engine/platform/ScriptedWebClient.h"
@@ -13,12 +14,15 @@
 #include "game/shell/StoreLinks.h"
 #include "packages/tween/Tweener.h"
 #include "scenes/Scenes.h"
+#include "scenes/mission/LevelLayoutFile.h"
 
 namespace app {
 
 void DefineSettings(engine::Settings& settings) {
   settings.Define("identifier", "com.roadside.towtruck");
   settings.Define("productName", "Tow Truck Rescue");
+  // The folder of the game's data files (level layouts); the source tree's by default.
+  settings.Define("assetsDir", scenes::mission::BuiltAssetsDir().string());
   game::store::DefineStoreSettings(settings);
 }
 
@@ -82,6 +86,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   engine_ = std::make_unique<engine::Engine>(platform, eo);
   if (options_.trace) engine_->logger().SetEcho(stdout);
   tween::Install(*engine_);
+  engine::PhysicsWorld::Install(*engine_);
   engine::InstallAudio(*engine_, *audio_, options_.audioDevice);
   scenes::RegisterAll(engine_->scenes());
   std::string first = scene.value_or(std::string(game::scenes::First));

@@ -1,5 +1,5 @@
-// The game's own per-frame cost in a running mission (no physics world installed), beside an
-// idle result-screen frame measured the same way.
+// The per-frame cost of a running mission (the game's behaviours with the physics world the app
+// installs), beside an idle result-screen frame measured the same way.
 #include <benchmark/benchmark.h>
 
 #include "app/AppHost.h"

@@ -126,7 +126,7 @@ class PhysicsWorld final : public PhysicsSystem {
 
   /// The Bullet world. Main thread; not from inside Step.
   btDiscreteDynamicsWorld& bulletWorld();
-  /// The Bullet body of `body`, brought up to date with the scene first; nullptr while the
+  /// The Bullet body of `body`, built or rebuilt first when it is due; nullptr while the
   /// body is not in the world (inactive object). The body may be rebuilt (colliders, mass or
   /// kinematic flag changed): fetch it again at every step rather than keeping it.
   /// Main thread; not from inside Step.

@@ -14,7 +14,13 @@ TT_REGISTER(DashboardDisplay, engine::Behaviour, t) {
   t.field("displayType", &DashboardDisplay::displayType)
       .field("controlsPanel", &DashboardDisplay::controlsPanel)
       .field("speedText", &DashboardDisplay::speedText)
+      .field("gearText", &DashboardDisplay::gearText)
+      .field("revsBar", &DashboardDisplay::revsBar)
+      .field("maxRpm", &DashboardDisplay::maxRpm)
+      .field("manualGearControls", &DashboardDisplay::manualGearControls)
       .field("buttons", &DashboardDisplay::buttons)
+      .op("GearUp", &DashboardDisplay::GearUp)
+      .op("GearDown", &DashboardDisplay::GearDown)
       .op("SetDisplayType", &DashboardDisplay::SetDisplayType);
 }
 
@@ -45,6 +51,9 @@ Controls DashboardDisplay::ReadControls() const {
 void DashboardDisplay::OnDisable() { smoothed_ = Controls{}; }
 
 void DashboardDisplay::Update() {
+  if (manualGearControls && manualGearControls->activeSelf() == DrivingSettings::useAutomaticGear) {
+    manualGearControls->SetActive(!DrivingSettings::useAutomaticGear);
+  }
   if (displayType != DisplayType::Full) {
     smoothed_ = Controls{};
     return;
@@ -107,6 +116,16 @@ void DashboardDisplay::ShowSpeed(float kmh) {
   if (!speedText) return;
   speedText->text = std::to_string(static_cast<int>(std::lround(DrivingSettings::SpeedInUnits(kmh)))) + " " +
                     std::string(DrivingSettings::UnitName());
+}
+
+void DashboardDisplay::ShowGear(int gear) {
+  if (!gearText) return;
+  gearText->text = gear < 0 ? std::string("R") : std::to_string(gear);
+}
+
+void DashboardDisplay::ShowRevs(float rpm) {
+  if (!revsBar) return;
+  revsBar->fillAmount = maxRpm > 0.0f && std::isfinite(rpm) ? std::clamp(rpm / maxRpm, 0.0f, 1.0f) : 0.0f;
 }
 
 }  // namespace vehicle

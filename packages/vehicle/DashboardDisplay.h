@@ -5,6 +5,7 @@
 // gets no controls. It follows the global DrivingSettings: button sensitivity and gravity,
 // tilt steering, and the speed unit.
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -27,6 +28,15 @@ class DashboardDisplay : public engine::Behaviour {
   engine::Ref<engine::GameObject> controlsPanel;
   /// The speedometer's text (set in the scene; may be empty).
   engine::Ref<engine::Text> speedText;
+  /// The gear indicator's text ("R", "1", "2", ...; set in the scene, may be empty).
+  engine::Ref<engine::Text> gearText;
+  /// The rev counter's bar, filled by rpm / maxRpm (set in the scene, may be empty).
+  engine::Ref<engine::Image> revsBar;
+  /// Revs at which the rev counter is full.
+  float maxRpm = 3000.0f;
+  /// The manual gear controls (up and down buttons), shown only while the gearbox is manual
+  /// (set in the scene; may be empty).
+  engine::Ref<engine::GameObject> manualGearControls;
   /// The on-screen controls that drive (set in the scene).
   std::vector<engine::Ref<ControlButton>> buttons;
 
@@ -41,6 +51,16 @@ class DashboardDisplay : public engine::Behaviour {
   Controls HeldControls() const;
   /// Writes `kmh`, in the unit of DrivingSettings and rounded, into the speedometer.
   void ShowSpeed(float kmh);
+  /// The manual gear controls' operations: one gear up or down for the vehicle this dashboard
+  /// drives (taken by it on its next frame).
+  void GearUp() { ++pendingShift_; }
+  void GearDown() { --pendingShift_; }
+  /// The gear changes asked for since the last call (+ up, - down), and forgets them.
+  int TakeShift() { return std::exchange(pendingShift_, 0); }
+  /// Writes the gear (-1 reverse shows "R") into the gear indicator.
+  void ShowGear(int gear);
+  /// Fills the rev counter with `rpm` / maxRpm.
+  void ShowRevs(float rpm);
 
   void Awake() override;
   void Update() override;
@@ -48,6 +68,7 @@ class DashboardDisplay : public engine::Behaviour {
 
  private:
   Controls smoothed_;
+  int pendingShift_ = 0;
 };
 
 }  // namespace vehicle

@@ -4,6 +4,8 @@
 // physics world replaces it through VehicleController::SetMotionModel without the game
 // noticing: the game sees only the controller, its rigid body and its transform.
 
+#include <glm/vec3.hpp>
+
 #include "packages/vehicle/Controls.h"
 
 namespace engine {
@@ -29,6 +31,8 @@ struct Handling {
 struct MotionState {
   float speed = 0.0f;       // m/s along the vehicle's forward axis, negative backwards
   float steerAngle = 0.0f;  // degrees at the front wheels, positive to the right
+  int gear = 1;             // -1 reverse, 1.. forward gears (models without a gearbox keep 1)
+  float rpm = 0.0f;         // engine revolutions per minute (0 for models without an engine)
 };
 
 class MotionModel {
@@ -40,6 +44,18 @@ class MotionModel {
                     float dt) = 0;
   /// The vehicle was frozen: forget any motion.
   virtual void Halt(MotionState& state) { state = MotionState{}; }
+  /// The player's manual gear change: +1 up, -1 down. Models without a gearbox ignore it.
+  /// Main thread; not from inside a physics step.
+  virtual void Shift(MotionState& state, int delta) {
+    (void)state;
+    (void)delta;
+  }
+  /// An extra load of `mass` kg carried at `at` (the vehicle object's axes, m), such as a
+  /// towed car; 0 kg: none. Models without mass ignore it. Not from inside a physics step.
+  virtual void SetLoad(float mass, glm::vec3 at) {
+    (void)mass;
+    (void)at;
+  }
 };
 
 /// Bicycle-model kinematics on flat ground: pedals change the speed, the steering angle turns

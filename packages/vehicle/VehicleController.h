@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "packages/vehicle/Controls.h"
 #include "packages/vehicle/MotionModel.h"
@@ -33,6 +34,21 @@ class VehicleController : public engine::Behaviour {
   bool readDashboard = true;
   /// The controls of the last step, or those a program sets for the next ones.
   Controls input;
+  /// The towed load: while this object is active (the car hangs on the hook), the vehicle
+  /// carries `towLoadMass` kg at `towLoadPosition` (set in the scene; may be empty).
+  engine::Ref<engine::GameObject> towLoad;
+  float towLoadMass = 1300.0f;
+  /// Where the load sits, m in the vehicle object's axes (behind the rear axle).
+  glm::vec3 towLoadPosition{0.0f, 1.0f, -5.0f};
+
+  /// Manual gearbox: one gear up or down (nothing with the automatic gearbox). The dashboard's
+  /// gear controls and the E / Q keys call these. Main thread, not from a physics step.
+  void GearUp();
+  void GearDown();
+  /// The engaged gear: -1 reverse, 1.. forward.
+  int gear() const { return state_.gear; }
+  /// Engine revolutions per minute.
+  float rpm() const { return state_.rpm; }
 
   /// Speed along the vehicle's heading in m/s (negative while reversing).
   float speed() const { return state_.speed; }
@@ -52,6 +68,7 @@ class VehicleController : public engine::Behaviour {
   engine::Ref<engine::Rigidbody> body_;
   std::unique_ptr<MotionModel> model_;
   MotionState state_;
+  bool loaded_ = false;
 };
 
 }  // namespace vehicle

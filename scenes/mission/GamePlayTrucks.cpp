@@ -1,22 +1,29 @@
+#include <array>
+#include <memory>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Contacts.h"
 #include "engine/core/Rendering.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Colliders.h"
 #include "game/garage/CraneAnimation.h"
 #include "game/garage/NewToeTruckHandler.h"
 #include "game/garage/ToeTruckHandleControl.h"
 #include "game/garage/TowTruckSecondController.h"
+#include "game/garage/carSelectionScript.h"
 #include "game/mission/ArrowFollow.h"
 #include "game/mission/TriggerCheck.h"
 #include "game/mission/hit_Script.h"
 #include "game/mission/parkingScript.h"
+#include "packages/vehicle/BulletMotion.h"
 #include "packages/vehicle/CameraConfig.h"
 #include "packages/vehicle/ChaseCamera.h"
+#include "packages/vehicle/DrivingSettings.h"
 #include "packages/vehicle/VehicleController.h"
 #include "scenes/mission/Binding.h"
 #include "scenes/mission/GamePlayParts.h"
+#include "scenes/UiKit.h"
 #include "scenes/mission/WorldKit.h"
 
 namespace scenes::mission {
@@ -26,20 +33,26 @@ using engine::MeshRenderer;
 
 namespace {
 
-/// How each truck of the garage looks and drives, in garage order.
+/// How each truck of the garage looks, in garage order. How it drives comes from the
+/// garage's stat bars (carSelectionScript::kStats), so that the bars tell the truth.
 struct TruckLook {
   glm::vec4 paint;
-  float maxSpeed;      // m/s
-  float acceleration;  // m/s^2
   bool animatedCrane;  // NewToeTruckHandler (animator) rather than ToeTruckHandleControl
 };
 constexpr TruckLook kTrucks[] = {
-    {{0.96f, 0.55f, 0.08f, 1}, 18.0f, 4.5f, false},  // 0: the starter truck
-    {{0.15f, 0.40f, 0.80f, 1}, 20.0f, 5.0f, false},  // 1
-    {{0.75f, 0.10f, 0.12f, 1}, 22.0f, 5.5f, true},   // 2
-    {{0.16f, 0.55f, 0.30f, 1}, 24.0f, 6.0f, true},   // 3
-    {{0.12f, 0.12f, 0.14f, 1}, 26.0f, 6.5f, true},   // 4
+    {{0.96f, 0.55f, 0.08f, 1}, false},  // 0: the starter truck
+    {{0.15f, 0.40f, 0.80f, 1}, false},  // 1
+    {{0.75f, 0.10f, 0.12f, 1}, true},   // 2
+    {{0.16f, 0.55f, 0.30f, 1}, true},   // 3
+    {{0.12f, 0.12f, 0.14f, 1}, true},   // 4
 };
+static_assert(std::size(kTrucks) == std::size(game::carSelectionScript::kStats));
+
+/// The driving figures of truck `index` from its stat bars.
+vehicle::VehicleSpec TruckSpec(int index) {
+  const auto& s = game::carSelectionScript::kStats[index];
+  return vehicle::SpecFromRatings(s.topSpeed, s.acceleration, s.handling, s.grip);
+}
 
 /// The dummy cars carried on the truck once the car is hooked, in the order of the level car
 /// names; they sit under the tow attachment so they show together with it.
@@ -58,20 +71,25 @@ std::vector<engine::Ref<GameObject>> DummyCars(engine::Scene& scene, engine::Tra
   return cars;
 }
 
-void Chassis(engine::Scene& scene, GameObject& truck, const TruckLook& look) {
+/// The truck's body and its four wheel models; returns the wheels front left, front right,
+/// rear left, rear right (the raycast vehicle's order).
+std::array<engine::Transform*, 4> Chassis(engine::Scene& scene, GameObject& truck, const TruckLook& look) {
   engine::Transform* t = &truck.transform();
   Solid(scene, t, "Frame", {0, 0.9f, 0}, {2.3f, 0.5f, 6.6f}, colors::kSteel);
   Solid(scene, t, "Cab", {0, 2.0f, 2.0f}, {2.3f, 1.7f, 2.2f}, look.paint);
   Solid(scene, t, "Windscreen", {0, 2.35f, 3.12f}, {2.1f, 0.8f, 0.05f}, colors::kGlass);
   Solid(scene, t, "Bed", {0, 1.3f, -1.3f}, {2.3f, 0.35f, 3.8f}, look.paint);
   Solid(scene, t, "Beacon", {0, 2.95f, 2.0f}, {1.2f, 0.15f, 0.3f}, {1.0f, 0.6f, 0.0f, 1});
+  std::array<engine::Transform*, 4> wheels{};
   int i = 0;
   for (float x : {-1.15f, 1.15f}) {
     for (float z : {-2.2f, 2.1f}) {
-      Solid(scene, t, "Wheel_" + std::to_string(i++), {x, 0.55f, z}, {0.4f, 1.1f, 1.1f}, colors::kTyre,
-            MeshRenderer::Mesh::Wheel);
+      GameObject& w = Solid(scene, t, "Wheel_" + std::to_string(i++), {x, 0.55f, z}, {0.4f, 1.1f, 1.1f},
+                            colors::kTyre, MeshRenderer::Mesh::Wheel);
+      wheels[(z > 0 ? 0 : 2) + (x > 0 ? 1 : 0)] = &w.transform();
     }
   }
+  return wheels;
 }
 
 /// The crane's arm and hook slide of ToeTruckHandleControl. The arm's frame is scaled so that
@@ -125,18 +143,25 @@ void SecondCrane(engine::Scene& scene, GameObject& truck, MissionParts& parts) {
 GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, MissionParts& parts) {
   const TruckLook& look = kTrucks[index];
   GameObject& truck = Empty(scene, &parent, "playerCars_" + std::to_string(index), {0, 0, 0});
-  truck.AddComponent<engine::Rigidbody>().mass = 3500.0f;
+  const vehicle::VehicleSpec spec = TruckSpec(index);
+  truck.AddComponent<engine::Rigidbody>().mass = spec.mass;
   auto& drive = truck.AddComponent<vehicle::VehicleController>();
   drive.dashboard = parts.dashboard;
-  drive.handling.maxSpeed = look.maxSpeed;
-  drive.handling.acceleration = look.acceleration;
+  // Without a physics world the trucks keep to the kinematic model with these figures.
+  drive.handling.maxSpeed = spec.topSpeed;
+  drive.handling.acceleration = spec.peakTorque / 300.0f;
+  drive.handling.maxSteerAngle = spec.maxSteerAngle;
+  auto motion = std::make_unique<vehicle::BulletMotion>(spec);
+  vehicle::BulletMotion& model = *motion;
+  drive.SetMotionModel(std::move(motion));
   truck.AddComponent<vehicle::CameraConfig>();
-  Chassis(scene, truck, look);
+  model.SetWheelVisuals(Chassis(scene, truck, look));
 
   // The body carries the parking check and the contacts; the rear sensor the first spot.
-  GameObject& body = Empty(scene, &truck.transform(), "Body", {0, 1.4f, 0});
-  body.transform().localScale = {2.4f, 2.8f, 6.8f};
-  body.AddComponent<engine::Collider>();
+  // The body's box starts 0.6 m above the ground: the wheels' suspension carries it.
+  GameObject& body = Empty(scene, &truck.transform(), "Body", {0, 1.7f, 0});
+  body.transform().localScale = {2.4f, 2.2f, 6.8f};
+  body.AddComponent<engine::BoxCollider>();
   auto& parking = body.AddComponent<game::parkingScript>();
   parking.parkingImg = parts.parkingBar;
   parking.reverseParkingObj = parts.reverseHint;
@@ -145,7 +170,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
 
   GameObject& rear = Empty(scene, &truck.transform(), "RearSensor", {0, 0.8f, -3.6f});
   rear.transform().localScale = {2.0f, 1.0f, 0.6f};
-  rear.AddComponent<engine::Collider>().isTrigger = true;
+  rear.AddComponent<engine::BoxCollider>().isTrigger = true;
   rear.AddComponent<game::TriggerCheck>().parkingImg = parts.parkingBar;
 
   // The guidance arrow above the cab.
@@ -159,6 +184,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   Solid(scene, &towBar.transform(), "Bar", {0, 0, -0.8f}, {0.25f, 0.25f, 1.8f}, colors::kSteel);
   auto cars = DummyCars(scene, towBar.transform());
   towBar.SetActive(false);
+  drive.towLoad = &towBar;  // the hooked car's weight rides with the tow attachment
 
   if (!look.animatedCrane) {
     auto& crane = truck.AddComponent<game::ToeTruckHandleControl>();
@@ -194,10 +220,47 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   return truck;
 }
 
+/// The dashboard's gear indicator and rev counter beside the speedometer, and the manual gear
+/// buttons (shown only with the manual gearbox) above the pedals.
+void Gauges(engine::Scene& scene, vehicle::DashboardDisplay& dash) {
+  namespace ui = scenes::ui;
+  GameObject* panel = dash.controlsPanel.Get();
+  if (!panel) return;
+  engine::Image& box = ui::Panel(scene, panel->transform(), "GearIndicator", ui::kBottom, {-165, 52}, {90, 70});
+  dash.gearText = &ui::Label(scene, box.transform(), "gearText", "1", ui::kCenter, {0, 0}, {80, 64}, 34,
+                             ui::palette::kText, true);
+  ui::Panel(scene, panel->transform(), "RevCounter", ui::kBottom, {0, 98}, {220, 16}, ui::palette::kPanel, 6.0f);
+  engine::Image& revs =
+      ui::Panel(scene, panel->transform(), "revsBar", ui::kBottom, {0, 98}, {216, 12}, ui::palette::kAccent, 5.0f);
+  revs.type = engine::Image::ImageType::Filled;
+  revs.fillMethod = engine::Image::FillMethod::Horizontal;
+  revs.fillAmount = 0.0f;
+  revs.raycastTarget = false;
+  dash.revsBar = &revs;
+  GameObject& gears = ui::Node(scene, panel->transform(), "manualGearControls", ui::kBottomRight, {-105, 330},
+                               {160, 150});
+  OnClick(ui::MakeButton(scene, gears.transform(), "GearUp", "GEAR +", ui::kCenter, {0, 38}, {150, 66}), dash,
+          &vehicle::DashboardDisplay::GearUp);
+  OnClick(ui::MakeButton(scene, gears.transform(), "GearDown", "GEAR -", ui::kCenter, {0, -38}, {150, 66}), dash,
+          &vehicle::DashboardDisplay::GearDown);
+  gears.SetActive(!vehicle::DrivingSettings::useAutomaticGear);
+  dash.manualGearControls = &gears;
+}
+
 }  // namespace
 
 void BuildTrucks(engine::Scene& scene, MissionParts& parts) {
   game::gamePlayScript& g = *parts.controller;
+  // What the trucks stand on until the level geometry has colliders of its own: the ground
+  // plane (y = 0) as two triangles, wide enough for the town and the yard. (Wheel rays lose
+  // precision against a box this large; a triangle is exact.)
+  GameObject& ground = scene.CreateObject("Ground");
+  auto plane = std::make_shared<engine::TriangleMesh>();
+  constexpr float kHalf = 600.0f;
+  plane->vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}};
+  plane->indices = {0, 2, 1, 0, 3, 2};
+  ground.AddComponent<engine::MeshCollider>().mesh = std::move(plane);
+  if (parts.dashboard) Gauges(scene, *parts.dashboard);
   GameObject& holder = scene.CreateObject("vehicleParent");
   g.vehicleParent = &holder;
   GameObject& manager = scene.CreateObject("vehicleManagerScript");

@@ -1,0 +1,247 @@
+// The truck on the raycast vehicle: standing, driving in both gearboxes, the freeze while the
+// body is kinematic, the towed load, and the trucks' differences.
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "tests/packages/vehicle/truck_fixture.h"
+
+namespace vehicletest {
+namespace {
+
+using vehicle::Controls;
+using vehicle::DrivingSettings;
+
+float Heading(const vehicle::VehicleController& t) {
+  const glm::vec3 f = t.transform().forward();
+  return std::atan2(f.x, f.z);  // radians, positive towards +x
+}
+
+TEST_F(TruckTest, RestsOnItsWheelsAndStaysPutWithoutInput) {
+  auto& truck = MakeTruck();
+  Run(3.0f);
+  const glm::vec3 settled = truck.transform().position();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(motion(truck).wheelOnGround(i)) << "wheel " << i;
+  EXPECT_NEAR(settled.y, 0.0f, 0.15f);  // the suspension carries it at its ride height
+  Run(10.0f);
+  const glm::vec3 later = truck.transform().position();
+  EXPECT_LT(glm::length(later - settled), 0.02f);
+  EXPECT_NEAR(truck.speed(), 0.0f, 0.01f);
+  EXPECT_NEAR(truck.transform().up().y, 1.0f, 1e-3f);
+}
+
+class Gearbox : public TruckTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { DrivingSettings::useAutomaticGear = GetParam(); }
+};
+
+TEST_P(Gearbox, ThrottleDrivesForwardAndBrakeAtAStandstillReverses) {
+  auto& truck = MakeTruck();
+  Run(1.0f);
+  Drive(truck, Throttle(), 3.0f);
+  EXPECT_GT(truck.transform().position().z, 4.0f);
+  EXPECT_GT(truck.speed(), 3.0f);
+  EXPECT_GE(truck.gear(), 1);
+  EXPECT_GT(truck.rpm(), motion(truck).spec().idleRpm);
+
+  auto& other = MakeTruck({}, {20, 0, 0});
+  Run(1.0f);
+  Drive(other, Brake(), 3.0f);
+  EXPECT_LT(other.transform().position().z, -2.0f);
+  EXPECT_LT(other.speed(), -1.0f);
+  EXPECT_EQ(other.gear(), -1);
+  EXPECT_NEAR(other.transform().position().x, 20.0f, 0.3f);
+}
+
+TEST_P(Gearbox, SteersTheWayItIsAsked) {
+  for (float steer : {1.0f, -1.0f}) {
+    auto& truck = MakeTruck({}, {steer * 40.0f, 0, 0});
+    Run(1.0f);
+    Drive(truck, Throttle(0.6f, steer), 4.0f);
+    EXPECT_GT(Heading(truck) * steer, 0.3f) << "steer " << steer;
+    EXPECT_GT((truck.transform().position().x - steer * 40.0f) * steer, 1.0f) << "steer " << steer;
+    EXPECT_GT(truck.state().steerAngle * steer, 0.0f);
+  }
+}
+
+TEST_P(Gearbox, BrakeStopsItQuicklyWithoutRollingBack) {
+  auto& truck = MakeTruck();
+  Run(1.0f);
+  Drive(truck, Throttle(), 5.0f);
+  const float before = truck.speed();
+  ASSERT_GT(before, 6.0f);
+  const float z = truck.transform().position().z;
+  const float t = DriveUntil(truck, Brake(), 6.0f, [&] { return truck.speed() < 0.5f; });
+  EXPECT_LT(t, before / 4.0f);  // better than 4 m/s² on average
+  EXPECT_GT(truck.transform().position().z, z);
+  // Let go at the stop: the parked truck holds.
+  Drive(truck, Controls{}, 3.0f);
+  EXPECT_NEAR(truck.speed(), 0.0f, 0.05f);
+}
+
+TEST_P(Gearbox, HandbrakeStopsAndHolds) {
+  auto& truck = MakeTruck();
+  Run(1.0f);
+  Drive(truck, Throttle(), 4.0f);
+  ASSERT_GT(truck.speed(), 5.0f);
+  Drive(truck, Controls{0, 0, 0, 1}, 4.0f);
+  EXPECT_NEAR(truck.speed(), 0.0f, 0.1f);
+  EXPECT_EQ(truck.gear() >= 1, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, Gearbox, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& p) { return std::string(p.param ? "Automatic" : "Manual"); });
+
+TEST_F(TruckTest, AutomaticGearboxShiftsUpAndKeepsToTopSpeed) {
+  vehicle::VehicleSpec spec;
+  spec.topSpeed = 15.0f;
+  auto& truck = MakeTruck(spec);
+  Run(1.0f);
+  float fastest = 0.0f;
+  int highest = 1;
+  truck.input = Throttle();
+  for (int i = 0; i < 1500; ++i) {
+    Run(kDt);
+    fastest = std::max(fastest, truck.speed());
+    highest = std::max(highest, truck.gear());
+  }
+  EXPECT_LE(fastest, spec.topSpeed + 0.5f);
+  EXPECT_GT(fastest, spec.topSpeed - 1.0f);
+  EXPECT_GE(highest, 3);
+}
+
+TEST_F(TruckTest, ManualGearboxHoldsItsGearUntilShifted) {
+  DrivingSettings::useAutomaticGear = false;
+  vehicle::VehicleSpec spec;
+  auto& truck = MakeTruck(spec);
+  Run(1.0f);
+  Drive(truck, Throttle(), 12.0f);
+  EXPECT_EQ(truck.gear(), 1);
+  // First gear runs into the limiter: wheel speed at maxRpm through first gear.
+  const float limit = spec.maxRpm / (spec.gears[0] * spec.finalDrive) / 60.0f * 2.0f * 3.14159265f * spec.wheelRadius;
+  EXPECT_LT(truck.speed(), limit + 0.3f);
+  EXPECT_GT(truck.speed(), limit - 1.5f);
+  truck.GearUp();
+  truck.GearUp();
+  EXPECT_EQ(truck.gear(), 3);
+  Drive(truck, Throttle(), 10.0f);
+  EXPECT_GT(truck.speed(), limit + 3.0f);
+  truck.GearDown();
+  EXPECT_EQ(truck.gear(), 2);
+  // The automatic gearbox ignores the manual controls.
+  DrivingSettings::useAutomaticGear = true;
+  truck.GearUp();
+  EXPECT_EQ(truck.gear(), 2);
+}
+
+TEST_F(TruckTest, SteeringLockNarrowsWithSpeed) {
+  vehicle::VehicleSpec spec;
+  EXPECT_FLOAT_EQ(vehicle::SteerLimit(spec, 0.0f), spec.maxSteerAngle);
+  EXPECT_FLOAT_EQ(vehicle::SteerLimit(spec, -spec.topSpeed * 2), spec.steerAngleAtTop);
+  auto& truck = MakeTruck(spec);
+  Run(1.0f);
+  Drive(truck, Throttle(1.0f, 1.0f), 0.5f);
+  const float slowAngle = truck.state().steerAngle;
+  EXPECT_NEAR(slowAngle, vehicle::SteerLimit(spec, truck.speed()), 1.0f);
+  EXPECT_GT(slowAngle, spec.maxSteerAngle - 5.0f);
+  truck.input = Brake();
+  auto& fast = MakeTruck(spec, {40, 0, 0});
+  Run(1.0f);
+  Drive(fast, Throttle(), 10.0f);
+  Drive(fast, Throttle(1.0f, 1.0f), 0.5f);
+  EXPECT_LT(fast.state().steerAngle, vehicle::SteerLimit(spec, 8.0f) + 0.5f);
+  EXPECT_LT(fast.state().steerAngle, slowAngle - 5.0f);
+}
+
+TEST_F(TruckTest, FrozenWhileKinematicAndUnfrozenCleanly) {
+  auto& truck = MakeTruck();
+  Run(1.0f);
+  Drive(truck, Throttle(), 3.0f);
+  auto* rb = truck.gameObject().GetComponent<engine::Rigidbody>();
+  rb->isKinematic = true;
+  Run(kDt);
+  const glm::vec3 at = truck.transform().position();
+  const glm::quat facing = truck.transform().rotation();
+  const float spin = motion(truck).wheelRotation(2);
+  Drive(truck, Throttle(1.0f, 1.0f), 3.0f);
+  EXPECT_EQ(truck.transform().position(), at);
+  EXPECT_EQ(truck.transform().rotation(), facing);
+  EXPECT_EQ(motion(truck).wheelRotation(2), spin);
+  EXPECT_EQ(truck.speed(), 0.0f);
+  EXPECT_EQ(truck.rpm(), 0.0f);
+
+  rb->isKinematic = false;
+  Drive(truck, Controls{}, 3.0f);
+  EXPECT_LT(glm::length(truck.transform().position() - at), 0.1f);  // no leftover momentum
+  EXPECT_NEAR(truck.speed(), 0.0f, 0.05f);
+  Drive(truck, Throttle(), 2.0f);
+  EXPECT_GT(truck.speed(), 2.0f);  // and it drives again
+}
+
+TEST_F(TruckTest, HookedCarMakesItSlowerToAccelerate) {
+  auto& empty = MakeTruck();
+  auto& towing = MakeTruck({}, {30, 0, 0});
+  towing.towLoad->SetActive(true);
+  Run(1.0f);
+  auto* rb = towing.gameObject().GetComponent<engine::Rigidbody>();
+  EXPECT_FLOAT_EQ(rb->mass, 3500.0f + towing.towLoadMass);
+  empty.input = Throttle();
+  towing.input = Throttle();
+  Run(4.0f);
+  EXPECT_GT(empty.speed(), towing.speed() * 1.15f);
+  EXPECT_GT(towing.speed(), 1.0f);
+  // Unhooked, the truck is back to its own weight.
+  towing.towLoad->SetActive(false);
+  Run(kDt * 2);
+  EXPECT_FLOAT_EQ(rb->mass, 3500.0f);
+}
+
+TEST_F(TruckTest, RatingsSetTheTrucksApart) {
+  // The garage's bars of the starter truck and of the fastest one.
+  const vehicle::VehicleSpec slow = vehicle::SpecFromRatings(0.3f, 0.5f, 0.6f, 0.4f);
+  const vehicle::VehicleSpec quick = vehicle::SpecFromRatings(0.8f, 0.9f, 0.6f, 0.6f);
+  EXPECT_GT(quick.topSpeed, slow.topSpeed);
+  EXPECT_GT(quick.frictionSlip, slow.frictionSlip);
+  EXPECT_GT(vehicle::SpecFromRatings(0, 0, 1, 0).maxSteerAngle, vehicle::SpecFromRatings(0, 0, 0, 0).maxSteerAngle);
+  EXPECT_FLOAT_EQ(vehicle::SpecFromRatings(-3, NAN, 2, 0.5f).topSpeed, vehicle::SpecFromRatings(0, 0, 1, 0.5f).topSpeed);
+  auto& a = MakeTruck(slow);
+  auto& b = MakeTruck(quick, {30, 0, 0});
+  Run(1.0f);
+  a.input = Throttle();
+  b.input = Throttle();
+  Run(5.0f);
+  EXPECT_GT(b.transform().position().z, a.transform().position().z + 2.0f);
+}
+
+TEST_F(TruckTest, WheelModelsSitOnTheGroundTurnAndRoll) {
+  auto& truck = MakeTruck();
+  std::array<engine::Transform*, 4> wheels{};
+  for (auto& w : wheels) w = &scene().CreateObject("Wheel", &truck.transform()).transform();
+  motion(truck).SetWheelVisuals(wheels);
+  Run(2.0f);
+  const float r = motion(truck).spec().wheelRadius;
+  for (engine::Transform* w : wheels) EXPECT_NEAR(w->position().y, r, 0.03f);
+  Drive(truck, Throttle(0.5f, 1.0f), 0.5f);
+  const glm::vec3 front = wheels[0]->localRotation * glm::vec3(0, 0, 1);
+  const glm::vec3 rear = wheels[2]->localRotation * glm::vec3(0, 1, 0);
+  EXPECT_GT(front.x, 0.2f);  // the front wheels point right
+  EXPECT_GT(rear.z, 0.0f);   // rolled forwards: the top of the tyre went ahead
+  truck.gameObject().GetComponent<engine::Rigidbody>()->isKinematic = true;
+  Run(kDt);
+  const glm::quat held = wheels[2]->localRotation;
+  Drive(truck, Throttle(), 1.0f);
+  EXPECT_EQ(wheels[2]->localRotation, held);
+}
+
+TEST(EngineTorque, RisesToItsPeakAndDiesAtTheLimiter) {
+  vehicle::VehicleSpec s;
+  EXPECT_FLOAT_EQ(vehicle::EngineTorque(s, 0.0f), s.peakTorque * s.torqueAtIdle);
+  EXPECT_FLOAT_EQ(vehicle::EngineTorque(s, s.peakRpm), s.peakTorque);
+  EXPECT_LT(vehicle::EngineTorque(s, (s.peakRpm + s.maxRpm) / 2), s.peakTorque);
+  EXPECT_GT(vehicle::EngineTorque(s, (s.peakRpm + s.maxRpm) / 2), s.peakTorque * s.torqueAtLimit);
+  EXPECT_EQ(vehicle::EngineTorque(s, s.maxRpm), 0.0f);
+  EXPECT_FLOAT_EQ(vehicle::EngineTorque(s, NAN), s.peakTorque * s.torqueAtIdle);
+}
+
+}  // namespace
+}  // namespace vehicletest
