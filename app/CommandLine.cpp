@@ -30,6 +30,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       cl.headless = true;
     } else if (arg == "--demo") {
       cl.demo = true;
+    } else if (arg == "--autoplay") {
+      const char* v = value("--autoplay");
+      long n = 0;
+      if (!v || !ParseInt(v, 1, 20, n)) {
+        if (v) error = "--autoplay takes a level from 1 to 20";
+        return std::nullopt;
+      }
+      cl.autoplay = static_cast<int>(n);
     } else if (arg == "--trace") {
       cl.trace = true;
     } else if (arg == "--scenario") {
@@ -92,6 +100,9 @@ usage:
                                 run a scenario file without a window and check what it did
   towtruck --scenario FILE      run a scenario file in the window, drawing every frame
   towtruck --headless --demo    play the game's road headless and print what happened
+  towtruck --headless --autoplay LEVEL
+                                let the driving bot play mission LEVEL (1 to 20) headless and
+                                print what it did and the result: seconds, crashes, stars
 
 options:
   --data-dir DIR        where progress and settings are kept (default: $XDG_DATA_HOME/towtruck,

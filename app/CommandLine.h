@@ -16,6 +16,8 @@ struct CommandLine {
   bool help = false;
   bool headless = false;
   bool demo = false;
+  /// Level 1 to 20 for the driving bot to play (--autoplay), 0 for none.
+  int autoplay = 0;
   std::filesystem::path scenario;
   std::filesystem::path dataDir;
   int fps = 60;

@@ -4,6 +4,7 @@
 #include "app/AppHost.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
+#include "app/bot/AutoplayCommand.h"
 #include "app/scenario/Runner.h"
 
 #ifdef TT_HAS_WINDOW
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   }
 #endif
 
+  if (cl->autoplay > 0 && cl->scenario.empty()) return app::bot::RunAutoplay(*cl);
   if (!cl->scenario.empty()) {
     app::scenario::RunnerOptions ro;
     ro.dataDir = cl->dataDir;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/bot/Autoplay.h"
 #include "app/scenario/Refs.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Contacts.h"
@@ -232,7 +233,7 @@ void Runner::Exec(const Line& line) {
     host().scriptedWeb()->SetResponse(w[0].text, static_cast<long>(Number(w[2], "the status")), body);
     return;
   }
-  if (cmd == "remote" || cmd == "ad" || cmd == "clock" || cmd == "signin" || cmd == "adevent" || cmd == "autoplay") {
+  if (cmd == "remote" || cmd == "ad" || cmd == "clock" || cmd == "signin" || cmd == "adevent") {
     Unsupported(cmd);
   }
   if (cmd == "start") {
@@ -298,6 +299,21 @@ void Runner::Exec(const Line& line) {
       h = Check(check);
     }
     ++checks_;
+  } else if (cmd == "autoplay") {
+    double timeout = 600;
+    if (w.size() == 2 && w[0].text == "timeout") timeout = Number(w[1], "the timeout");
+    else if (!w.empty()) Bad("usage: autoplay [timeout SECONDS]");
+    engine::Scene* scene = E().scenes().activeScene();
+    if (!scene || scene->name != "GamePlay") {
+      throw CheckFailed{"the mission scene for autoplay", scene ? scene->name : std::string("no scene")};
+    }
+    auto say = [this](const std::string& what) {
+      if (options_.trace) std::printf("autoplay:%s\n", what.c_str());
+    };
+    auto r = bot::Autoplay(*host_, timeout, say, [this] {
+      if (window_.afterFrame) window_.afterFrame(*host_);
+    });
+    if (!r.left) throw CheckFailed{"the mission scene left within " + Fmt(timeout) + " s", "the bot still at " + r.phase};
   } else if (cmd == "call") {
     if (w.empty()) Bad("usage: call CLASS.OP [ARG...]");
     CallOp(w[0].text, w.subspan(1));

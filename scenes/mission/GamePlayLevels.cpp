@@ -45,14 +45,14 @@ void Person(engine::Scene& scene, engine::Transform& at, glm::vec4 clothes) {
   Solid(scene, &at, "Head", {0, 1.72f, 0}, {0.28f, 0.28f, 0.28f}, colors::kSkin, MeshRenderer::Mesh::Sphere);
 }
 
-engine::GameObject& Spot(engine::Scene& scene, engine::Transform* parent, std::string name, Pose pose, glm::vec4 color,
-                         const char* tag) {
+engine::GameObject& Spot(engine::Scene& scene, engine::Transform* parent, std::string name, Pose pose, glm::vec3 size,
+                         glm::vec4 color, const char* tag) {
   engine::GameObject& spot = Empty(scene, parent, std::move(name), Ground(pose.at, 0.08f), pose.yaw);
-  auto& decal = Solid(scene, &spot.transform(), "Marking", {0, 0, 0}, {3.8f, 0.04f, 8.0f}, color);
+  auto& decal = Solid(scene, &spot.transform(), "Marking", {0, 0, 0}, {size.x, 0.04f, size.z}, color);
   decal.GetComponent<MeshRenderer>()->decal = true;
   // The zone the truck stands in.
-  engine::GameObject& zone = Empty(scene, &spot.transform(), "Zone", {0, 1.0f, 0});
-  zone.transform().localScale = {3.8f, 2.0f, 8.0f};
+  engine::GameObject& zone = Empty(scene, &spot.transform(), "Zone", {0, size.y * 0.5f, 0});
+  zone.transform().localScale = size;
   Tagged(zone, tag, true);
   return spot;
 }
@@ -75,25 +75,31 @@ void Checkpoints(engine::Scene& scene, engine::GameObject& chain, const LevelLay
   }
 }
 
-void Cones(engine::Scene& scene, engine::Transform& root, const LevelLayout& level) {
-  // A warning cone behind the broken-down car, and cones on the lane edge halfway along
-  // each street of the route to it.
+/// The level's obstacles, each a solid tagged "Hardle", and a warning cone behind the car.
+void Obstacles(engine::Scene& scene, engine::Transform& root, const LevelLayout& level) {
   const Pose car = CarPose(level);
+  engine::GameObject& cone = Solid(scene, &root, "Cone", Ground(car.at - Facing(car.yaw) * 4.5f, 0.4f),
+                                   {0.45f, 0.8f, 0.45f}, colors::kCone, MeshRenderer::Mesh::Cylinder);
+  Tagged(cone, "Hardle", false);
   int n = 0;
-  auto cone = [&](glm::vec2 at) {
-    engine::GameObject& c = Solid(scene, &root, "Cone_" + std::to_string(n++), Ground(at, 0.4f), {0.45f, 0.8f, 0.45f},
-                                  colors::kCone, MeshRenderer::Mesh::Cylinder);
-    Tagged(c, "Hardle", false);
-  };
-  cone(car.at - Facing(car.yaw) * 4.5f);
-  glm::vec2 from = level.start.at;
-  for (glm::vec2 corner : level.toCar) {
-    const glm::vec2 mid = (from + corner) * 0.5f;
-    const glm::vec2 along = corner - from;
-    const float yaw = glm::degrees(std::atan2(along.x, along.y));
-    cone(mid + RightOf(yaw) * 4.5f);
-    from = corner;
+  for (const Obstacle& o : level.obstacles) {
+    glm::vec4 color = colors::kSteel;
+    MeshRenderer::Mesh mesh = MeshRenderer::Mesh::Cube;
+    if (o.kind == "barrier") color = colors::kCone;
+    if (o.kind == "parkedVehicle") color = {0.30f, 0.42f, 0.62f, 1};
+    if (o.kind == "pole") mesh = MeshRenderer::Mesh::Cylinder;
+    engine::GameObject& obstacle = Solid(scene, &root, "Obstacle_" + std::to_string(n++),
+                                         Ground(o.at, o.size.y * 0.5f), o.size, color, mesh, o.yaw);
+    Tagged(obstacle, "Hardle", false);
   }
+}
+
+/// The area before the gates that opens them while the truck stands in it.
+void DoorCheckArea(engine::Scene& scene, engine::Transform& root, const LevelLayout& level) {
+  engine::GameObject& area =
+      Empty(scene, &root, "DoorCheck", Ground(level.doorCheckAt, level.doorCheckSize.y * 0.5f));
+  area.transform().localScale = level.doorCheckSize;
+  Tagged(area, "DoorCheck", true);
 }
 
 }  // namespace
@@ -120,20 +126,19 @@ void BuildLevels(engine::Scene& scene, MissionParts& parts) {
     engine::GameObject& caller = Empty(scene, &root.transform(), "Caller", Ground(callerAt, 0.12f), carPose.yaw);
     Person(scene, caller.transform(), {0.65f, 0.25f, 0.55f, 1});
 
-    // The caller camera stands ahead of the car on the pavement and looks back at the caller.
-    engine::GameObject& cam = Empty(scene, &root.transform(), "CivilianCamPos_" + n,
-                                    Ground(callerAt + Facing(carPose.yaw) * 6.0f + RightOf(carPose.yaw) * 2.0f, 1.9f));
-    cam.transform().LookAt(Ground((callerAt + carPose.at) * 0.5f, 1.3f));
+    // The caller camera, as the layout poses it.
+    engine::GameObject& cam = Empty(scene, &root.transform(), "CivilianCamPos_" + n, level.callerCamera);
+    cam.transform().LookAt(level.callerCameraLookAt);
     g.CivilianCamPos.emplace_back(&cam.transform());
 
     engine::GameObject& firstGroup = Empty(scene, &root.transform(), "FirstParkingGroup", {0, 0, 0});
     engine::GameObject& first = Spot(scene, &firstGroup.transform(), "FirstParkingObj_" + n, FirstSpot(level),
-                                     colors::kSpotStart, "startPosition");
+                                     level.spotSize, colors::kSpotStart, "startPosition");
     first.SetActive(false);
     g.FirstParkingObj.emplace_back(&first);
 
     engine::GameObject& final =
-        Spot(scene, &root.transform(), "FinalParkingObj_" + n, BayPose(level.bay), colors::kSpotEnd, "endPosition");
+        Spot(scene, &root.transform(), "FinalParkingObj_" + n, level.finalSpot, level.spotSize, colors::kSpotEnd, "endPosition");
     final.SetActive(false);
     g.FinalParkingObj.emplace_back(&final);
 
@@ -141,7 +146,8 @@ void BuildLevels(engine::Scene& scene, MissionParts& parts) {
     Checkpoints(scene, chain, level);
     g.ArrowFollowParentObj.emplace_back(&chain);
 
-    Cones(scene, root.transform(), level);
+    Obstacles(scene, root.transform(), level);
+    DoorCheckArea(scene, root.transform(), level);
   }
 }
 

@@ -28,13 +28,14 @@ struct MissionParts {
 };
 
 /// The town: ground, streets, blocks of buildings, the impound yard with its gates
-/// (`PoliceDoor1`, `PoliceDoor2`) and the "DoorCheck" area before them; a sun.
+/// (`PoliceDoor1`, `PoliceDoor2`); a sun. Ground, kerbs, buildings and walls collide.
 void BuildTown(engine::Scene& scene, MissionParts& parts);
 
 /// The twenty levels from LevelLayouts(): for each its content root (`levels`), the start
 /// pose (`levelPos`), the caller and the caller camera's pose (`CivilianCamPos`), the
 /// broken-down car (`ConnectVehiclesObj`), the first and final spots (`FirstParkingObj`,
-/// `FinalParkingObj`) and the checkpoint chain (`ArrowFollowParentObj`).
+/// `FinalParkingObj`), the checkpoint chain (`ArrowFollowParentObj`), the "DoorCheck" area
+/// before the gates and the obstacles tagged "Hardle".
 void BuildLevels(engine::Scene& scene, MissionParts& parts);
 
 /// The driving interface (`MainCanvas`): clock, counters, cash, parking bar, game buttons, the

@@ -38,8 +38,9 @@ void BuildBlocks(engine::Scene& scene, engine::Transform& town) {
   for (float cx = kGridMin + kGridStep * 0.5f; cx < kGridMax; cx += kGridStep) {
     for (float cz = kGridMin + kGridStep * 0.5f; cz < kGridMax; cz += kGridStep) {
       // A pavement slab and four buildings per block, their heights varying by block.
-      Solid(scene, &blocks.transform(), "Pavement_" + std::to_string(n), {cx, 0.06f, cz},
-            {kGridStep - kRoadWidth, 0.12f, kGridStep - kRoadWidth}, colors::kPavement);
+      Tagged(Solid(scene, &blocks.transform(), "Pavement_" + std::to_string(n), {cx, 0.06f, cz},
+                   {kGridStep - kRoadWidth, 0.12f, kGridStep - kRoadWidth}, colors::kPavement),
+             "Untagged", false);
       for (int k = 0; k < 4; ++k, ++n) {
         const float ox = (k % 2 == 0 ? -1.0f : 1.0f) * 22.0f, oz = (k < 2 ? -1.0f : 1.0f) * 22.0f;
         const int shade = static_cast<int>(std::fabs(cx * 7.0f + cz * 13.0f)) / 100 + k;
@@ -96,9 +97,6 @@ void BuildYard(engine::Scene& scene, engine::Transform& town, game::gamePlayScri
   // Gate leaves swing inwards (towards +z) about their hinges.
   g.PoliceDoor1 = &BuildGate(scene, yard.transform(), "PoliceDoor1", -kGateHalfWidth, -90.0f);
   g.PoliceDoor2 = &BuildGate(scene, yard.transform(), "PoliceDoor2", kGateHalfWidth, 90.0f);
-  engine::GameObject& area = Empty(scene, &yard.transform(), "DoorCheck", {0, 1.5f, kDoorCheckZ});
-  area.transform().localScale = {kGateHalfWidth * 2, 3, 12};
-  Tagged(area, "DoorCheck", true);
 }
 
 }  // namespace
@@ -112,6 +110,10 @@ void BuildTown(engine::Scene& scene, MissionParts& parts) {
   Solid(scene, &town.transform(), "Ground", {0, 0, 0}, {80, 1, 80}, colors::kGrass, MeshRenderer::Mesh::Plane)
       .GetComponent<MeshRenderer>()
       ->castShadows = false;
+  // What the wheels stand on: a slab whose top is the ground level under the streets.
+  engine::GameObject& floor = Empty(scene, &town.transform(), "GroundCollider", {0, -0.5f, 0});
+  floor.transform().localScale = {900, 1, 900};
+  Tagged(floor, "Untagged", false);
   BuildStreets(scene, town.transform());
   BuildBlocks(scene, town.transform());
   BuildYard(scene, town.transform(), *parts.controller);

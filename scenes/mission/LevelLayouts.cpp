@@ -1,59 +1,48 @@
 #include "scenes/mission/LevelLayouts.h"
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
 
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Statics.h"
+#include "engine/platform/Settings.h"
+#include "game/shell/PrefKeys.h"
+#include "scenes/mission/LevelLayoutFile.h"
+
 namespace scenes::mission {
 
-const std::vector<LevelLayout>& LevelLayouts() {
-  // clang-format off
-  static const std::vector<LevelLayout> levels = {
-      // level: start, car, the car on its street, route to the car, route to the yard, bay
-      /* 1 */ {{{0, -190}, 0}, "YellowCompact", {{0, -60}, 0},
-               {{0, -120}}, {{0, 0}, {0, 100}}, 2},
-      /* 2 */ {{{0, -190}, 0}, "WhiteSedan", {{100, -50}, 0},
-               {{0, -100}, {100, -100}}, {{100, 100}, {0, 100}}, 3},
-      /* 3 */ {{{-100, -190}, 0}, "RedHybrid", {{-200, -20}, 0},
-               {{-100, -100}, {-200, -100}}, {{-200, 100}, {0, 100}}, 4},
-      /* 4 */ {{{100, -190}, 0}, "YellowCompact", {{150, 0}, 90},
-               {{100, 0}}, {{200, 0}, {200, 200}}, 0},
-      /* 5 */ {{{0, -190}, 0}, "WhiteSedan", {{-50, 100}, 270},
-               {{0, 100}}, {{-100, 100}, {-100, 200}}, 1},
-      /* 6 */ {{{-190, -100}, 90}, "RedHybrid", {{-100, -150}, 180},
-               {{-100, -100}}, {{-100, -200}, {0, -200}}, 2},
-      /* 7 */ {{{200, -190}, 0}, "YellowCompact", {{200, 50}, 0},
-               {{200, 0}}, {{200, 200}}, 3},
-      /* 8 */ {{{0, -190}, 0}, "WhiteSedan", {{-150, -100}, 270},
-               {{0, -100}}, {{-200, -100}, {-200, 200}}, 4},
-      /* 9 */ {{{-100, -190}, 0}, "RedHybrid", {{-50, 0}, 90},
-               {{-100, 0}}, {{0, 0}}, 0},
-      /* 10 */ {{{100, -190}, 0}, "YellowCompact", {{100, 150}, 0},
-                {{100, 100}}, {{100, 200}}, 1},
-      /* 11 */ {{{0, -190}, 0}, "WhiteSedan", {{150, -100}, 90},
-                {{0, -100}}, {{200, -100}, {200, 100}, {100, 100}, {100, 200}}, 2},
-      /* 12 */ {{{-190, 0}, 90}, "RedHybrid", {{-100, 50}, 0},
-                {{-100, 0}}, {{-100, 200}}, 3},
-      /* 13 */ {{{190, 100}, 270}, "YellowCompact", {{100, -50}, 180},
-                {{100, 100}}, {{100, -100}, {0, -100}}, 4},
-      /* 14 */ {{{0, -190}, 0}, "WhiteSedan", {{-200, 150}, 0},
-                {{0, -100}, {-200, -100}}, {{-200, 200}}, 0},
-      /* 15 */ {{{-200, -190}, 0}, "RedHybrid", {{150, 200}, 270},
-                {{-200, -100}, {200, -100}, {200, 200}}, {{100, 200}}, 1},
-      /* 16 */ {{{100, -190}, 0}, "YellowCompact", {{-150, 100}, 270},
-                {{100, 100}}, {{-200, 100}, {-200, 200}}, 2},
-      /* 17 */ {{{0, -190}, 0}, "WhiteSedan", {{200, -150}, 180},
-                {{0, -100}, {200, -100}}, {{200, -200}, {100, -200}, {100, 200}}, 3},
-      /* 18 */ {{{-100, -190}, 0}, "RedHybrid", {{0, -50}, 0},
-                {{-100, -100}, {0, -100}}, {{0, 100}}, 4},
-      /* 19 */ {{{190, -200}, 270}, "YellowCompact", {{-200, -50}, 0},
-                {{-200, -200}}, {{-200, 0}, {0, 0}}, 0},
-      /* 20 */ {{{0, -190}, 0}, "WhiteSedan", {{150, 100}, 90},
-                {{0, 100}}, {{200, 100}, {200, 200}}, 1},
-  };
-  // clang-format on
+namespace {
+
+std::optional<std::vector<LevelLayout>>& Cache() {
+  static std::optional<std::vector<LevelLayout>> levels;
   return levels;
 }
+
+[[maybe_unused]] const bool kReset = engine::RegisterStaticReset([] { Cache().reset(); });
+
+}  // namespace
+
+const std::vector<LevelLayout>& LevelLayouts() {
+  auto& cache = Cache();
+  if (cache) return *cache;
+  std::filesystem::path dir = BuiltAssetsDir();
+  engine::Engine* e = engine::Engine::running() ? &engine::Engine::current() : nullptr;
+  if (e && e->platform().settings && e->platform().settings->IsDefined("assetsDir")) {
+    dir = e->platform().settings->Get("assetsDir");
+  }
+  std::vector<std::string> errors;
+  cache = ReadLevelLayouts(dir, game::keys::kLevelCount, errors);
+  for (const std::string& line : errors) {
+    if (e) e->logger().Error(line);
+    else std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  return *cache;
+}
+
+void ForgetLevelLayouts() { Cache().reset(); }
 
 glm::vec2 Facing(float yaw) {
   const float r = glm::radians(yaw);
@@ -65,14 +54,9 @@ glm::vec2 RightOf(float yaw) {
   return {std::cos(r), -std::sin(r)};
 }
 
-Pose CarPose(const LevelLayout& level) {
-  return {level.carOnRoad.at + RightOf(level.carOnRoad.yaw) * kLaneOffset, level.carOnRoad.yaw};
-}
+Pose CarPose(const LevelLayout& level) { return level.carAt; }
 
-Pose FirstSpot(const LevelLayout& level) {
-  const Pose car = CarPose(level);
-  return {car.at + Facing(car.yaw) * kSpotAhead, car.yaw};
-}
+Pose FirstSpot(const LevelLayout& level) { return level.firstSpot; }
 
 glm::vec2 CallerSpot(const LevelLayout& level) {
   const Pose car = CarPose(level);
@@ -84,15 +68,6 @@ Pose BayPose(int bay) {
   return {{-(kYardHalfWidth - 14.0f) + step * static_cast<float>(bay), kBayZ}, 0.0f};
 }
 
-std::vector<Checkpoint> Chain(const LevelLayout& level) {
-  std::vector<Checkpoint> chain;
-  for (glm::vec2 p : level.toCar) chain.push_back({p, false});
-  chain.push_back({FirstSpot(level).at, true});
-  for (glm::vec2 p : level.toYard) chain.push_back({p, false});
-  chain.push_back({kYardStreet, false});
-  chain.push_back({kYardGateway, false});
-  chain.push_back({BayPose(level.bay).at, true});
-  return chain;
-}
+std::vector<Checkpoint> Chain(const LevelLayout& level) { return level.checkpoints; }
 
 }  // namespace scenes::mission

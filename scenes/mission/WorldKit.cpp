@@ -2,6 +2,7 @@
 
 #include "engine/core/Contacts.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Colliders.h"
 
 namespace scenes::mission {
 
@@ -24,7 +25,8 @@ engine::GameObject& Solid(engine::Scene& scene, engine::Transform* parent, std::
 
 engine::Collider& Tagged(engine::GameObject& object, std::string tag, bool trigger) {
   object.tag = std::move(tag);
-  auto& c = object.AddComponent<engine::Collider>();
+  // A unit box: the object's scale is the collider's size.
+  auto& c = object.AddComponent<engine::BoxCollider>();
   c.isTrigger = trigger;
   return c;
 }

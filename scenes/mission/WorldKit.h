@@ -1,6 +1,6 @@
 #pragma once
 // Building blocks for the placeholder geometry of the mission scene: solid primitives, empty
-// markers, tagged colliders.
+// markers, tagged box colliders that the physics world simulates.
 
 #include <string>
 
@@ -19,7 +19,7 @@ engine::GameObject& Empty(engine::Scene& scene, engine::Transform* parent, std::
 engine::GameObject& Solid(engine::Scene& scene, engine::Transform* parent, std::string name, glm::vec3 pos,
                           glm::vec3 size, glm::vec4 color,
                           engine::MeshRenderer::Mesh mesh = engine::MeshRenderer::Mesh::Cube, float yaw = 0.0f);
-/// Gives `object` a collider with `tag` (a trigger when `trigger`).
+/// Gives `object` a box collider of its own scale with `tag` (a trigger when `trigger`).
 engine::Collider& Tagged(engine::GameObject& object, std::string tag, bool trigger);
 
 namespace colors {

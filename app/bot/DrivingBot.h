@@ -1,0 +1,76 @@
+#pragma once
+// DrivingBot: plays one mission of the "GamePlay" scene through the controls a player uses:
+// it clicks the call's skip button, the tutorial's and the objective's buttons, holds the
+// on-screen pedals and steering arrows (one finger each), and moves the crane levers. It
+// never moves the truck itself; it only looks at the scene as a player looks at the screen
+// (the checkpoints, the spots, the car, the truck's pose and the speedometer).
+//
+//   DrivingBot bot(engine, say);
+//   while (!bot.finished()) { bot.Tick(); host.Frame(); }
+//
+// Tick is called between two frames, on the main thread, never from inside a frame.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Engine.h"
+#include "packages/vehicle/ControlButton.h"
+
+namespace app::bot {
+
+/// What the bot is doing.
+enum class Phase { Call, Objective, ToCar, Reverse, Parked, Crane, Deliver, InBay, Done };
+const char* PhaseName(Phase phase);
+
+class DrivingBot {
+ public:
+  /// `say` hears one line for each thing the bot does (without the time).
+  DrivingBot(engine::Engine& engine, std::function<void(const std::string&)> say);
+  ~DrivingBot();
+  DrivingBot(const DrivingBot&) = delete;
+  DrivingBot& operator=(const DrivingBot&) = delete;
+
+  /// Looks at the scene and works the controls for the next frame.
+  void Tick();
+  /// The mission scene was left (completed or failed), or there is no mission to play.
+  bool finished() const { return phase_ == Phase::Done; }
+  Phase phase() const { return phase_; }
+  /// The most crashes the truck's counter showed.
+  int crashes() const { return crashes_; }
+
+ private:
+  struct Path {
+    std::vector<glm::vec2> points;
+    std::size_t next = 1;  // the point driven towards
+  };
+
+  void Enter(Phase phase, const std::string& what);
+  bool Click(const char* name);
+  void Hold(vehicle::ControlButton::Axis axis, bool down);
+  void ReleaseAll();
+  bool Drive(Path& path, float cruise, bool reverse, float stopWithin);
+  void PlanToCar();
+  void PlanDelivery();
+  void WorkCrane();
+
+  engine::Engine& engine_;
+  std::function<void(const std::string&)> say_;
+  Phase phase_ = Phase::Call;
+  Path path_;
+  glm::vec2 spot_{0.0f};
+  glm::vec2 spotFacing_{0.0f, 1.0f};
+  glm::vec2 bay_{0.0f};
+  int level_ = 0;
+  int crashes_ = 0;
+  int dbg_ = 0;
+  int still_ = 0;        // frames stood still in a spot
+  int stuck_ = 0;        // frames held up while wanting to move
+  int backOff_ = 0;      // frames left of backing off after being stuck
+  bool rotated_ = false; // the crane's rotate lever has been worked
+  bool held_[5] = {false, false, false, false, false};
+};
+
+}  // namespace app::bot
