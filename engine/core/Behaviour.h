@@ -31,6 +31,8 @@ class Behaviour : public Component {
   /// Enables or disables; raises OnEnable/OnDisable when the object is active.
   void set_enabled(bool value);
   bool isActiveAndEnabled() const;
+  /// False for data components the frame's Start/Update walks pass over.
+  bool receivesFrameCallbacks() const { return frameCallbacks_; }
 
   static const TypeInfo& StaticType();
 
@@ -73,12 +75,18 @@ class Behaviour : public Component {
 
  protected:
   Behaviour() = default;
+  /// For data components (colliders, graphics, cameras, ...) that override none of Start,
+  /// FixedUpdate, Update and LateUpdate: the frame walks skip them. A class derived from one
+  /// that does override them calls ReceiveFrameCallbacks() in its constructor.
+  void SkipFrameCallbacks() { frameCallbacks_ = false; }
+  void ReceiveFrameCallbacks() { frameCallbacks_ = true; }
 
  private:
   friend class Engine;
   friend class GameObject;
   bool enabled_ = true;
   bool started_ = false;
+  bool frameCallbacks_ = true;
   bool enableRaised_ = false;  // OnEnable raised and not yet matched by OnDisable
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);  // slot in the engine's list
 

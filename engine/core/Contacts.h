@@ -11,6 +11,7 @@ namespace engine {
 class Collider : public Behaviour {
   TT_TYPE(Collider)
  public:
+  Collider() { SkipFrameCallbacks(); }
   /// A trigger reports enter and exit instead of colliding.
   bool isTrigger = false;
 };
@@ -30,6 +31,7 @@ namespace engine {
 class Rigidbody : public Behaviour {
   TT_TYPE(Rigidbody)
  public:
+  Rigidbody() { SkipFrameCallbacks(); }
   float mass = 1.0f;
   bool isKinematic = false;
   bool useGravity = true;

@@ -97,7 +97,7 @@ void Engine::RunHooks(FrameStage stage) {
 
 namespace {
 bool Runs(const Behaviour* b) {
-  if (!b || !b->enabled()) return false;
+  if (!b || !b->enabled() || !b->receivesFrameCallbacks()) return false;
   const GameObject& o = b->gameObject();
   return o.scene() && o.scene()->live() && !o.IsDestroyed() && o.activeInHierarchy();
 }

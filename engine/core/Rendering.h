@@ -14,6 +14,7 @@ namespace engine {
 class Camera : public Behaviour {
   TT_TYPE(Camera)
  public:
+  Camera() { SkipFrameCallbacks(); }
   /// Vertical field of view in degrees.
   float fieldOfView = 60.0f;
   float nearClipPlane = 0.3f;
@@ -26,6 +27,7 @@ class Camera : public Behaviour {
 class Light : public Behaviour {
   TT_TYPE(Light)
  public:
+  Light() { SkipFrameCallbacks(); }
   enum class LightType { Directional, Point };
   LightType type = LightType::Directional;
   glm::vec3 color{1.0f};
@@ -37,6 +39,7 @@ class Light : public Behaviour {
 class MeshRenderer : public Behaviour {
   TT_TYPE(MeshRenderer)
  public:
+  MeshRenderer() { SkipFrameCallbacks(); }
   enum class Mesh { Cube, Sphere, Cylinder, Plane, Quad, Capsule, Wheel, Arrow };
   Mesh mesh = Mesh::Cube;
   glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};

@@ -10,6 +10,7 @@ namespace engine {
 class Canvas : public Behaviour {
   TT_TYPE(Canvas)
  public:
+  Canvas() { SkipFrameCallbacks(); }
   int sortingOrder = 0;
 
   void Awake() override;
@@ -19,6 +20,7 @@ class Canvas : public Behaviour {
 class CanvasGroup : public Behaviour {
   TT_TYPE(CanvasGroup)
  public:
+  CanvasGroup() { SkipFrameCallbacks(); }
   float alpha = 1.0f;
   bool interactable = true;
   bool blocksRaycasts = true;

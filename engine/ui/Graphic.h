@@ -19,6 +19,7 @@ inline constexpr Color clear{0, 0, 0, 0};
 class Graphic : public Behaviour {
   TT_TYPE(Graphic)
  public:
+  Graphic() { SkipFrameCallbacks(); }
   Color color = colors::white;
   /// Whether the pointer can hit this element.
   bool raycastTarget = true;

@@ -38,6 +38,7 @@ class IDragHandler {
 class Selectable : public Behaviour {
   TT_TYPE(Selectable)
  public:
+  Selectable() { SkipFrameCallbacks(); }
   bool interactable = true;
   /// True while a pointer is held down on it (drawn darker).
   bool pressed() const { return pressed_; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Routine.h"
+#include "engine/core/Contacts.h"
 #include "tests/engine/core/engine_fixture.h"
 
 namespace enginetest {
@@ -175,3 +176,32 @@ TEST_F(Frame, FixedUpdateSeesTheFixedDeltaTime) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace {
+
+// A collider that counts its updates: data components skip the frame walks unless the class
+// derived from them asks for them back.
+class CountingCollider : public engine::Collider {
+ public:
+  explicit CountingCollider(bool wantsFrames) {
+    if (wantsFrames) ReceiveFrameCallbacks();
+  }
+  int starts = 0, updates = 0, lateUpdates = 0;
+  void Start() override { ++starts; }
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++lateUpdates; }
+};
+
+class DataComponentsTest : public enginetest::EngineTest {};
+
+TEST_F(DataComponentsTest, SkipTheFrameWalksUnlessTheyAskForThem) {
+  auto& skipped = Make("Skipped").AddComponent<CountingCollider>(false);
+  auto& asked = Make("Asked").AddComponent<CountingCollider>(true);
+  Frames(3);
+  EXPECT_EQ(skipped.starts + skipped.updates + skipped.lateUpdates, 0);
+  EXPECT_EQ(asked.starts, 1);
+  EXPECT_EQ(asked.updates, 3);
+  EXPECT_EQ(asked.lateUpdates, 3);
+}
+
+}  // namespace
