@@ -28,6 +28,7 @@ void DefineSettings(engine::Settings& settings) {
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
   DefineSettings(settings_);
+  for (auto& [key, value] : options_.settings) settings_.Override(key, value);
   audio_ = std::make_unique<engine::AudioMixer>();
   game::audio::SetUpGameAudio(*audio_);
   if (options_.dataDir.empty() && options_.scripted) {

@@ -91,11 +91,35 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
   return cl;
 }
 
+AppOptions AppOptionsFrom(const CommandLine& cl, bool scripted) {
+  AppOptions o;
+  o.scripted = scripted;
+  o.headless = cl.headless;
+  o.dataDir = cl.dataDir;
+  o.fps = cl.fps;
+  o.seed = cl.seed;
+  o.trace = cl.trace;
+  o.platform = cl.platform;
+  o.settings = cl.settings;
+  return o;
+}
+
+scenario::RunnerOptions RunnerOptionsFrom(const CommandLine& cl) {
+  scenario::RunnerOptions ro;
+  ro.dataDir = cl.dataDir;
+  ro.fps = cl.fps;
+  ro.seed = cl.seed;
+  ro.trace = cl.trace;
+  ro.headless = cl.headless;
+  return ro;
+}
+
 const char* HelpText() {
   return R"(towtruck - a tow-truck driving game
 
 usage:
-  towtruck                      play in a window (the headless demo when no display exists)
+  towtruck                      play in a window (without a display, the driving bot plays
+                                mission 1 headless and shows its progress)
   towtruck --headless --scenario FILE [options]
                                 run a scenario file without a window and check what it did
   towtruck --scenario FILE      run a scenario file in the window, drawing every frame

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/AppHost.h"
+#include "app/scenario/Runner.h"
 #include "engine/platform/Device.h"
 
 namespace app {
@@ -29,6 +31,12 @@ struct CommandLine {
 
 /// Parses argv; on a bad argument returns nothing and sets `error`.
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error);
+
+/// The app's options for this command line; `scripted` picks the scripted platform services.
+AppOptions AppOptionsFrom(const CommandLine& cl, bool scripted);
+
+/// The scenario runner's options for this command line.
+scenario::RunnerOptions RunnerOptionsFrom(const CommandLine& cl);
 
 /// The text `towtruck --help` prints.
 const char* HelpText();

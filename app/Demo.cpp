@@ -52,15 +52,8 @@ bool TravelOn(AppHost& host) {
 }  // namespace
 
 int RunDemo(const CommandLine& cl) {
-  AppOptions o;
-  o.scripted = true;
-  o.dataDir = cl.dataDir;
-  o.fps = cl.fps;
-  o.seed = cl.seed;
-  o.trace = cl.trace;
-  o.platform = cl.platform;
+  AppOptions o = AppOptionsFrom(cl, true);
   AppHost host(o);
-  for (auto& [k, v] : cl.settings) host.settings().Override(k, v);
   if (!host.Start()) return 1;
   std::printf("Headless demo, %d frames a second of simulated time\n", o.fps);
   std::printf("  %6.2f s  scene %s\n", 0.0, SceneName(host).c_str());

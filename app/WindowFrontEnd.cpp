@@ -57,11 +57,7 @@ class AudioOutput {
 };
 
 int RunScenarioInWindow(const CommandLine& cl, render::Window& window) {
-  scenario::RunnerOptions ro;
-  ro.dataDir = cl.dataDir;
-  ro.fps = cl.fps;
-  ro.seed = cl.seed;
-  ro.trace = cl.trace;
+  scenario::RunnerOptions ro = RunnerOptionsFrom(cl);
   ro.headless = false;
   scenario::WindowHooks hooks;
   hooks.onStart = [&window](AppHost& host) { window.Attach(host.engine()); };
@@ -87,18 +83,11 @@ int RunWindow(const CommandLine& cl) {
   }
   if (!cl.scenario.empty()) return RunScenarioInWindow(cl, window);
 
-  AppOptions o;
-  o.scripted = false;
+  AppOptions o = AppOptionsFrom(cl, false);
   o.headless = false;
-  o.dataDir = cl.dataDir;
-  o.fps = cl.fps;
-  o.seed = cl.seed;
-  o.trace = cl.trace;
-  o.platform = cl.platform;
   AudioOutput audio;
   o.audioDevice = audio.open();
   AppHost host(o);
-  for (auto& [k, v] : cl.settings) host.settings().Override(k, v);
   if (!host.Start()) return 1;
   window.Attach(host.engine());
 

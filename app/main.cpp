@@ -11,6 +11,18 @@
 #include "app/WindowFrontEnd.h"
 #endif
 
+namespace {
+
+/// Without a window: the driving bot plays a mission headless (level 1 unless --autoplay
+/// names another) and shows its progress.
+int PlayHeadless(app::CommandLine cl, const char* why) {
+  if (cl.autoplay <= 0) cl.autoplay = 1;
+  std::printf("%s: the driving bot plays mission %d headless.\n", why, cl.autoplay);
+  return app::bot::RunAutoplay(cl);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string error;
   auto cl = app::ParseCommandLine(argc, argv, error);
@@ -23,28 +35,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  bool window = false;
 #ifdef TT_HAS_WINDOW
-  if (!cl->headless) {
-    if (app::WindowAvailable()) return app::RunWindow(*cl);
-    std::printf("No display found: running the headless demo instead.\n");
-    return app::RunDemo(*cl);
-  }
+  window = !cl->headless && app::WindowAvailable();
+  if (window) return app::RunWindow(*cl);
+  const char* why = "No display found";
 #else
-  if (!cl->headless && cl->scenario.empty()) {
-    std::printf("This build has no window: running the headless demo instead.\n");
-    return app::RunDemo(*cl);
-  }
+  const char* why = "This build has no window";
 #endif
+  if (!cl->headless) {
+    // A scenario without a window runs headless; plain play hands the wheel to the bot.
+    if (cl->scenario.empty() && !cl->demo) return PlayHeadless(*cl, why);
+    std::printf("%s: running headless.\n", why);
+    cl->headless = true;
+  }
 
-  if (cl->autoplay > 0 && cl->scenario.empty()) return app::bot::RunAutoplay(*cl);
   if (!cl->scenario.empty()) {
-    app::scenario::RunnerOptions ro;
-    ro.dataDir = cl->dataDir;
-    ro.fps = cl->fps;
-    ro.seed = cl->seed;
-    ro.trace = cl->trace;
-    app::scenario::Runner runner(cl->scenario, ro);
+    app::scenario::Runner runner(cl->scenario, app::RunnerOptionsFrom(*cl));
     return runner.Run();
   }
+  if (cl->autoplay > 0) return app::bot::RunAutoplay(*cl);
   return app::RunDemo(*cl);
 }

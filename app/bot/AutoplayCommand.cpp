@@ -15,15 +15,8 @@ constexpr double kTimeout = 900.0;  // s of real time
 }
 
 int RunAutoplay(const CommandLine& cl) {
-  AppOptions o;
-  o.scripted = true;
-  o.dataDir = cl.dataDir;
-  o.fps = cl.fps;
-  o.seed = cl.seed;
-  o.trace = cl.trace;
-  o.platform = cl.platform;
+  AppOptions o = AppOptionsFrom(cl, true);
   AppHost host(o);
-  for (auto& [k, v] : cl.settings) host.settings().Override(k, v);
   host.prefs().SetInt(game::keys::CurrentLevel, cl.autoplay);
   if (host.prefs().GetInt(game::keys::totalLevels, 0) < cl.autoplay) {
     host.prefs().SetInt(game::keys::totalLevels, cl.autoplay);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -161,12 +159,10 @@ void DrivingBot::PlanDelivery() {
   bay_ = Flat(final->transform().position());
   const glm::vec2 bayFacing = glm::normalize(Flat(final->transform().forward()));
   const glm::vec2 at = Flat(truck->transform().position());
-  const glm::vec2 facing = glm::normalize(Flat(truck->transform().forward()));
   path_ = Path{};
   path_.points.push_back(at);
   // Out of the car's lane onto the centre line first, clear of what stands at the kerbs.
   const glm::vec2 centre = spot_ - Right(spotFacing_) * kLane;
-  (void)facing;
   path_.points.push_back(centre + spotFacing_ * 14.0f);
   path_.points.push_back(centre + spotFacing_ * 24.0f);
   bool after = false;
@@ -289,7 +285,6 @@ bool DrivingBot::Drive(Path& path, float cruise, bool reverse, float stopWithin)
     Hold(Axis::SteerRight, false);
     return false;
   }
-  if (std::getenv("BOTDBG") && (++dbg_ % 30) == 0) std::fprintf(stderr, "p=%.1f,%.1f f=%.2f,%.2f v=%.2f next=%zu/%zu rem=%.2f want=%.2f steer=%.2f ws=%.2f\n", p.x, p.y, f.x, f.y, v, path.next, pts.size(), remaining, want, drive->dashboard ? drive->dashboard->ReadControls().steer : 0.0f, wantSteer);
   if (arrived) want = 0.0f;
   const float signedWant = reverse ? -want : want;
 
@@ -339,7 +334,6 @@ void DrivingBot::Tick() {
   }
   if (engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get()) {
     if (auto* hits = truck->GetComponentInChildren<game::hit_Script>(true)) {
-      if (hits->hitCount > crashes_ && std::getenv("BOTDBG")) std::fprintf(stderr, "CRASH at %.1f,%.1f phase %s\n", truck->transform().position().x, truck->transform().position().z, PhaseName(phase_));
       crashes_ = std::max(crashes_, hits->hitCount);
     }
   }
@@ -354,9 +348,9 @@ void DrivingBot::Tick() {
       break;
     case Phase::Objective:
       if (Active(g->tutorial)) {
-        if (Click("TutorialButton")) say_("close the tutorial");
+        if (Click("TutorialButton")) Enter(phase_, "close the tutorial");
       } else if (Active(g->ObjectiveDialougeBox)) {
-        if (Click("OKObjectiveButton")) say_("confirm the objective");
+        if (Click("OKObjectiveButton")) Enter(phase_, "confirm the objective");
       } else if (g->isTimeStart && Active(g->TowTruckDiveControl)) {
         PlanToCar();
         if (phase_ != Phase::Done) Enter(Phase::ToCar, "drive to the car along the checkpoints");

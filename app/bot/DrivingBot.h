@@ -65,7 +65,6 @@ class DrivingBot {
   glm::vec2 bay_{0.0f};
   int level_ = 0;
   int crashes_ = 0;
-  int dbg_ = 0;
   int still_ = 0;        // frames stood still in a spot
   int stuck_ = 0;        // frames held up while wanting to move
   int backOff_ = 0;      // frames left of backing off after being stuck
