@@ -68,8 +68,8 @@ struct BulletMotion::Impl {
   btRaycastVehicle::btVehicleTuning tuning;
 };
 
-BulletMotion::BulletMotion(VehicleSpec spec) : spec_(std::move(spec)), impl_(std::make_unique<Impl>()) {
-  if (spec_.gears.empty()) spec_.gears.push_back(1.0f);
+BulletMotion::BulletMotion(VehicleTuning tuning) : tuning_(std::move(tuning)), impl_(std::make_unique<Impl>()) {
+  if (tuning_.gears.empty()) tuning_.gears.push_back(1.0f);
 }
 
 BulletMotion::~BulletMotion() = default;
@@ -101,23 +101,23 @@ void BulletMotion::Attach(btRigidBody* chassis, engine::Transform& body) {
   if (chassis != p.chassis || bw != p.world || !p.vehicle) {
     p.chassis = chassis;
     p.world = bw;
-    p.tuning.m_suspensionStiffness = spec_.suspensionStiffness;
-    p.tuning.m_suspensionCompression = spec_.dampingCompression;
-    p.tuning.m_suspensionDamping = spec_.dampingRelaxation;
-    p.tuning.m_maxSuspensionTravelCm = spec_.maxSuspensionTravel * 100.0f;
-    p.tuning.m_frictionSlip = spec_.frictionSlip;
-    p.tuning.m_maxSuspensionForce = spec_.mass * 40.0f;
+    p.tuning.m_suspensionStiffness = tuning_.suspensionStiffness;
+    p.tuning.m_suspensionCompression = tuning_.dampingCompression;
+    p.tuning.m_suspensionDamping = tuning_.dampingRelaxation;
+    p.tuning.m_maxSuspensionTravelCm = tuning_.maxSuspensionTravel * 100.0f;
+    p.tuning.m_frictionSlip = tuning_.frictionSlip;
+    p.tuning.m_maxSuspensionForce = tuning_.mass * 40.0f;
     p.raycaster = std::make_unique<WheelRaycaster>(*bw, chassis);
     p.vehicle = std::make_unique<btRaycastVehicle>(p.tuning, chassis, p.raycaster.get());
     p.vehicle->setCoordinateSystem(0, 1, 2);
     const btVector3 down(0, -1, 0), axle(-1, 0, 0);
     for (int i = 0; i < 4; ++i) {
       const bool front = i < 2;
-      const glm::vec3 at(i % 2 == 0 ? -spec_.halfTrack : spec_.halfTrack, spec_.connectionHeight,
-                         front ? spec_.frontAxle : spec_.rearAxle);
-      btWheelInfo& w = p.vehicle->addWheel(Bt(at - com), down, axle, spec_.suspensionRestLength, spec_.wheelRadius,
+      const glm::vec3 at(i % 2 == 0 ? -tuning_.halfTrack : tuning_.halfTrack, tuning_.connectionHeight,
+                         front ? tuning_.frontAxle : tuning_.rearAxle);
+      btWheelInfo& w = p.vehicle->addWheel(Bt(at - com), down, axle, tuning_.suspensionRestLength, tuning_.wheelRadius,
                                            p.tuning, front);
-      w.m_rollInfluence = spec_.rollInfluence;
+      w.m_rollInfluence = tuning_.rollInfluence;
     }
     p.com = com;
   }
@@ -129,18 +129,18 @@ void BulletMotion::Attach(btRigidBody* chassis, engine::Transform& body) {
     p.com = com;
   }
   // The load changes the mass the suspension carries: keep its force limit in step.
-  const float mass = rb ? rb->mass : spec_.mass;
+  const float mass = rb ? rb->mass : tuning_.mass;
   for (int i = 0; i < 4; ++i) p.vehicle->getWheelInfo(i).m_maxSuspensionForce = mass * 40.0f;
 }
 
 float BulletMotion::Ratio(int gear) const {
-  if (gear < 0) return spec_.reverseRatio;
-  const int top = static_cast<int>(spec_.gears.size());
-  return spec_.gears[static_cast<std::size_t>(std::clamp(gear, 1, top) - 1)];
+  if (gear < 0) return tuning_.reverseRatio;
+  const int top = static_cast<int>(tuning_.gears.size());
+  return tuning_.gears[static_cast<std::size_t>(std::clamp(gear, 1, top) - 1)];
 }
 
 void BulletMotion::Drive(MotionState& state, const Controls& c, float v, float mass, float dt) {
-  const int top = static_cast<int>(spec_.gears.size());
+  const int top = static_cast<int>(tuning_.gears.size());
   const bool automatic = DrivingSettings::useAutomaticGear;
 
   // Direction: the throttle drives forwards, the brake at a standstill backwards; a pedal
@@ -164,36 +164,36 @@ void BulletMotion::Drive(MotionState& state, const Controls& c, float v, float m
   }
 
   // Revs from the driven wheels' spin through the engaged gear, never below idle.
-  const float wheelRpm = std::fabs(v) / spec_.wheelRadius * kRpmPerRadPerSec;
-  state.rpm = std::max(spec_.idleRpm, wheelRpm * Ratio(state.gear) * spec_.finalDrive);
+  const float wheelRpm = std::fabs(v) / tuning_.wheelRadius * kRpmPerRadPerSec;
+  state.rpm = std::max(tuning_.idleRpm, wheelRpm * Ratio(state.gear) * tuning_.finalDrive);
   if (automatic && state.gear >= 1) {
-    if (state.rpm > spec_.shiftUpRpm && state.gear < top) {
+    if (state.rpm > tuning_.shiftUpRpm && state.gear < top) {
       ++state.gear;
-    } else if (state.rpm < spec_.shiftDownRpm && state.gear > 1) {
+    } else if (state.rpm < tuning_.shiftDownRpm && state.gear > 1) {
       --state.gear;
     }
-    state.rpm = std::max(spec_.idleRpm, wheelRpm * Ratio(state.gear) * spec_.finalDrive);
+    state.rpm = std::max(tuning_.idleRpm, wheelRpm * Ratio(state.gear) * tuning_.finalDrive);
   }
 
-  const bool tooFast = state.gear >= 1 ? v >= spec_.topSpeed : -v >= spec_.topReverseSpeed;
+  const bool tooFast = state.gear >= 1 ? v >= tuning_.topSpeed : -v >= tuning_.topReverseSpeed;
   const float wheelForce =
-      EngineTorque(spec_, state.rpm) * Ratio(state.gear) * spec_.finalDrive * spec_.efficiency / spec_.wheelRadius;
+      EngineTorque(tuning_, state.rpm) * Ratio(state.gear) * tuning_.finalDrive * tuning_.efficiency / tuning_.wheelRadius;
   engineForce_ = tooFast ? 0.0f : pedal * wheelForce * 0.5f * (state.gear >= 1 ? 1.0f : -1.0f);
 
   // Brakes as impulse limits per wheel and step: the service brake on all four wheels, the
   // handbrake on the rear ones; with no pedal, rolling resistance, and a hold once stopped.
-  float perWheel = brake * spec_.brakeDeceleration * mass * 0.25f;
+  float perWheel = brake * tuning_.brakeDeceleration * mass * 0.25f;
   if (c.throttle <= 0.0f && c.brake <= 0.0f) {
-    perWheel = (std::fabs(v) < kMoving * 2.0f ? kHoldBrake : spec_.coastDeceleration) * mass * 0.25f;
+    perWheel = (std::fabs(v) < kMoving * 2.0f ? kHoldBrake : tuning_.coastDeceleration) * mass * 0.25f;
   }
   brakeFront_ = perWheel * dt;
-  brakeRear_ = (perWheel + c.handbrake * spec_.handbrakeDeceleration * mass * 0.5f) * dt;
+  brakeRear_ = (perWheel + c.handbrake * tuning_.handbrakeDeceleration * mass * 0.5f) * dt;
   if (c.handbrake > 0.0f) engineForce_ = 0.0f;
 
   // Steering towards the asked angle at the steering rate, within the speed's lock.
-  const float limit = SteerLimit(spec_, v);
+  const float limit = SteerLimit(tuning_, v);
   const float goal = c.steer * limit;
-  const float step = spec_.steerRate * spec_.maxSteerAngle * dt;
+  const float step = tuning_.steerRate * tuning_.maxSteerAngle * dt;
   state.steerAngle = std::clamp(goal, state.steerAngle - step, state.steerAngle + step);
   state.steerAngle = std::clamp(state.steerAngle, -limit, limit);
 }
@@ -208,16 +208,16 @@ void BulletMotion::Step(MotionState& state, const Handling& handling, const Cont
     fallback_.Step(state, handling, c, body, dt);
     if (state.speed < -kMoving) state.gear = -1;
     if (state.speed > kMoving && state.gear < 1) state.gear = 1;
-    const float wheelRpm = std::fabs(state.speed) / spec_.wheelRadius * kRpmPerRadPerSec;
-    state.rpm = std::max(spec_.idleRpm, wheelRpm * Ratio(state.gear) * spec_.finalDrive);
+    const float wheelRpm = std::fabs(state.speed) / tuning_.wheelRadius * kRpmPerRadPerSec;
+    state.rpm = std::max(tuning_.idleRpm, wheelRpm * Ratio(state.gear) * tuning_.finalDrive);
     return;
   }
   if (loadDirty_) {
     loadDirty_ = false;
-    rb->mass = spec_.mass + load_;
+    rb->mass = tuning_.mass + load_;
     engine::RigidbodySettings s = engine::GetSettings(*rb);
     s.automaticCenterOfMass = false;
-    s.centerOfMass = (spec_.centerOfMass * spec_.mass + loadAt_ * load_) / (spec_.mass + load_);
+    s.centerOfMass = (tuning_.centerOfMass * tuning_.mass + loadAt_ * load_) / (tuning_.mass + load_);
     engine::SetSettings(*rb, s);
   }
   btRigidBody* chassis = world->bulletBody(*rb);
@@ -279,7 +279,7 @@ void BulletMotion::Halt(MotionState& state) {
 
 void BulletMotion::Shift(MotionState& state, int delta) {
   if (DrivingSettings::useAutomaticGear || delta == 0) return;
-  const int top = static_cast<int>(spec_.gears.size());
+  const int top = static_cast<int>(tuning_.gears.size());
   if (state.gear < 1) return;  // reverse is left with the throttle
   state.gear = std::clamp(state.gear + (delta > 0 ? 1 : -1), 1, top);
 }

@@ -14,7 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "packages/vehicle/MotionModel.h"
-#include "packages/vehicle/VehicleSpec.h"
+#include "packages/vehicle/VehicleTuning.h"
 
 class btRigidBody;
 
@@ -22,7 +22,7 @@ namespace vehicle {
 
 class BulletMotion final : public MotionModel {
  public:
-  explicit BulletMotion(VehicleSpec spec = {});
+  explicit BulletMotion(VehicleTuning tuning = {});
   ~BulletMotion() override;
   BulletMotion(const BulletMotion&) = delete;
   BulletMotion& operator=(const BulletMotion&) = delete;
@@ -45,7 +45,7 @@ class BulletMotion final : public MotionModel {
   /// by the steering and rolled by the wheel's spin.
   void SetWheelVisuals(const std::array<engine::Transform*, 4>& wheels);
 
-  const VehicleSpec& spec() const { return spec_; }
+  const VehicleTuning& tuning() const { return tuning_; }
   /// Wheel turns about the axle so far, radians, for wheel i (0 front left, 1 front right,
   /// 2 rear left, 3 rear right).
   float wheelRotation(int i) const;
@@ -58,7 +58,7 @@ class BulletMotion final : public MotionModel {
   float Ratio(int gear) const;
   void Attach(btRigidBody* chassis, engine::Transform& body);
 
-  VehicleSpec spec_;
+  VehicleTuning tuning_;
   std::unique_ptr<Impl> impl_;
   void PlaceWheels();
 

@@ -49,9 +49,9 @@ constexpr TruckLook kTrucks[] = {
 static_assert(std::size(kTrucks) == std::size(game::carSelectionScript::kStats));
 
 /// The driving figures of truck `index` from its stat bars.
-vehicle::VehicleSpec TruckSpec(int index) {
+vehicle::VehicleTuning TruckSpec(int index) {
   const auto& s = game::carSelectionScript::kStats[index];
-  return vehicle::SpecFromRatings(s.topSpeed, s.acceleration, s.handling, s.grip);
+  return vehicle::TuningFromRatings(s.topSpeed, s.acceleration, s.handling, s.grip);
 }
 
 /// The dummy cars carried on the truck once the car is hooked, in the order of the level car
@@ -143,15 +143,15 @@ void SecondCrane(engine::Scene& scene, GameObject& truck, MissionParts& parts) {
 GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, MissionParts& parts) {
   const TruckLook& look = kTrucks[index];
   GameObject& truck = Empty(scene, &parent, "playerCars_" + std::to_string(index), {0, 0, 0});
-  const vehicle::VehicleSpec spec = TruckSpec(index);
-  truck.AddComponent<engine::Rigidbody>().mass = spec.mass;
+  const vehicle::VehicleTuning tuning = TruckSpec(index);
+  truck.AddComponent<engine::Rigidbody>().mass = tuning.mass;
   auto& drive = truck.AddComponent<vehicle::VehicleController>();
   drive.dashboard = parts.dashboard;
   // Without a physics world the trucks keep to the kinematic model with these figures.
-  drive.handling.maxSpeed = spec.topSpeed;
-  drive.handling.acceleration = spec.peakTorque / 300.0f;
-  drive.handling.maxSteerAngle = spec.maxSteerAngle;
-  auto motion = std::make_unique<vehicle::BulletMotion>(spec);
+  drive.handling.maxSpeed = tuning.topSpeed;
+  drive.handling.acceleration = tuning.peakTorque / 300.0f;
+  drive.handling.maxSteerAngle = tuning.maxSteerAngle;
+  auto motion = std::make_unique<vehicle::BulletMotion>(tuning);
   vehicle::BulletMotion& model = *motion;
   drive.SetMotionModel(std::move(motion));
   truck.AddComponent<vehicle::CameraConfig>();

@@ -122,7 +122,7 @@ TEST_F(DashboardTest, KeysAndGearButtonsShiftTheManualGearbox) {
   Frames(1);
   EXPECT_EQ(truck.gear(), 1);
   EXPECT_EQ(gear.text, "1");
-  EXPECT_NEAR(revs.fillAmount, motion(truck).spec().idleRpm / dash->maxRpm, 1e-3f);
+  EXPECT_NEAR(revs.fillAmount, motion(truck).tuning().idleRpm / dash->maxRpm, 1e-3f);
   Press(Axis::Brake);
   Run(2.0f);
   EXPECT_EQ(gear.text, "R");

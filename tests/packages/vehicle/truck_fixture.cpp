@@ -21,13 +21,13 @@ TruckTest::TruckTest() {
 
 TruckTest::~TruckTest() { vehicle::DrivingSettings::Reset(); }
 
-vehicle::VehicleController& TruckTest::MakeTruck(const vehicle::VehicleSpec& spec, glm::vec3 at) {
+vehicle::VehicleController& TruckTest::MakeTruck(const vehicle::VehicleTuning& tuning, glm::vec3 at) {
   engine::GameObject& truck = scene().CreateObject("Truck");
   truck.transform().localPosition = at;
-  truck.AddComponent<engine::Rigidbody>().mass = spec.mass;
+  truck.AddComponent<engine::Rigidbody>().mass = tuning.mass;
   auto& drive = truck.AddComponent<vehicle::VehicleController>();
   drive.readDashboard = false;
-  drive.SetMotionModel(std::make_unique<vehicle::BulletMotion>(spec));
+  drive.SetMotionModel(std::make_unique<vehicle::BulletMotion>(tuning));
   engine::GameObject& body = scene().CreateObject("Body", &truck.transform());
   body.transform().localPosition = {0, 1.7f, 0};
   body.transform().localScale = {2.4f, 2.2f, 6.8f};

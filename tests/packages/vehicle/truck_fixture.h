@@ -28,8 +28,8 @@ class TruckTest : public ::testing::Test {
 
   engine::Scene& scene() { return *engine.scenes().activeScene(); }
   /// The ground is a static square of two triangles, 2 km across, at y = 0.
-  /// A truck with `spec` at `at`, facing +z; its tow load (inactive) is the child "Load".
-  vehicle::VehicleController& MakeTruck(const vehicle::VehicleSpec& spec = {}, glm::vec3 at = glm::vec3(0.0f));
+  /// A truck with `tuning` at `at`, facing +z; its tow load (inactive) is the child "Load".
+  vehicle::VehicleController& MakeTruck(const vehicle::VehicleTuning& tuning = {}, glm::vec3 at = glm::vec3(0.0f));
   vehicle::BulletMotion& motion(vehicle::VehicleController& truck) {
     return static_cast<vehicle::BulletMotion&>(truck.motionModel());
   }

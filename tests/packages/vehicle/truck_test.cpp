@@ -42,7 +42,7 @@ TEST_P(Gearbox, ThrottleDrivesForwardAndBrakeAtAStandstillReverses) {
   EXPECT_GT(truck.transform().position().z, 4.0f);
   EXPECT_GT(truck.speed(), 3.0f);
   EXPECT_GE(truck.gear(), 1);
-  EXPECT_GT(truck.rpm(), motion(truck).spec().idleRpm);
+  EXPECT_GT(truck.rpm(), motion(truck).tuning().idleRpm);
 
   auto& other = MakeTruck({}, {20, 0, 0});
   Run(1.0f);
@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Both, Gearbox, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& p) { return std::string(p.param ? "Automatic" : "Manual"); });
 
 TEST_F(TruckTest, AutomaticGearboxShiftsUpAndKeepsToTopSpeed) {
-  vehicle::VehicleSpec spec;
-  spec.topSpeed = 15.0f;
-  auto& truck = MakeTruck(spec);
+  vehicle::VehicleTuning tuning;
+  tuning.topSpeed = 15.0f;
+  auto& truck = MakeTruck(tuning);
   Run(1.0f);
   float fastest = 0.0f;
   int highest = 1;
@@ -105,20 +105,20 @@ TEST_F(TruckTest, AutomaticGearboxShiftsUpAndKeepsToTopSpeed) {
     fastest = std::max(fastest, truck.speed());
     highest = std::max(highest, truck.gear());
   }
-  EXPECT_LE(fastest, spec.topSpeed + 0.5f);
-  EXPECT_GT(fastest, spec.topSpeed - 1.0f);
+  EXPECT_LE(fastest, tuning.topSpeed + 0.5f);
+  EXPECT_GT(fastest, tuning.topSpeed - 1.0f);
   EXPECT_GE(highest, 3);
 }
 
 TEST_F(TruckTest, ManualGearboxHoldsItsGearUntilShifted) {
   DrivingSettings::useAutomaticGear = false;
-  vehicle::VehicleSpec spec;
-  auto& truck = MakeTruck(spec);
+  vehicle::VehicleTuning tuning;
+  auto& truck = MakeTruck(tuning);
   Run(1.0f);
   Drive(truck, Throttle(), 12.0f);
   EXPECT_EQ(truck.gear(), 1);
   // First gear runs into the limiter: wheel speed at maxRpm through first gear.
-  const float limit = spec.maxRpm / (spec.gears[0] * spec.finalDrive) / 60.0f * 2.0f * 3.14159265f * spec.wheelRadius;
+  const float limit = tuning.maxRpm / (tuning.gears[0] * tuning.finalDrive) / 60.0f * 2.0f * 3.14159265f * tuning.wheelRadius;
   EXPECT_LT(truck.speed(), limit + 0.3f);
   EXPECT_GT(truck.speed(), limit - 1.5f);
   truck.GearUp();
@@ -135,21 +135,21 @@ TEST_F(TruckTest, ManualGearboxHoldsItsGearUntilShifted) {
 }
 
 TEST_F(TruckTest, SteeringLockNarrowsWithSpeed) {
-  vehicle::VehicleSpec spec;
-  EXPECT_FLOAT_EQ(vehicle::SteerLimit(spec, 0.0f), spec.maxSteerAngle);
-  EXPECT_FLOAT_EQ(vehicle::SteerLimit(spec, -spec.topSpeed * 2), spec.steerAngleAtTop);
-  auto& truck = MakeTruck(spec);
+  vehicle::VehicleTuning tuning;
+  EXPECT_FLOAT_EQ(vehicle::SteerLimit(tuning, 0.0f), tuning.maxSteerAngle);
+  EXPECT_FLOAT_EQ(vehicle::SteerLimit(tuning, -tuning.topSpeed * 2), tuning.steerAngleAtTop);
+  auto& truck = MakeTruck(tuning);
   Run(1.0f);
   Drive(truck, Throttle(1.0f, 1.0f), 0.5f);
   const float slowAngle = truck.state().steerAngle;
-  EXPECT_NEAR(slowAngle, vehicle::SteerLimit(spec, truck.speed()), 1.0f);
-  EXPECT_GT(slowAngle, spec.maxSteerAngle - 5.0f);
+  EXPECT_NEAR(slowAngle, vehicle::SteerLimit(tuning, truck.speed()), 1.0f);
+  EXPECT_GT(slowAngle, tuning.maxSteerAngle - 5.0f);
   truck.input = Brake();
-  auto& fast = MakeTruck(spec, {40, 0, 0});
+  auto& fast = MakeTruck(tuning, {40, 0, 0});
   Run(1.0f);
   Drive(fast, Throttle(), 10.0f);
   Drive(fast, Throttle(1.0f, 1.0f), 0.5f);
-  EXPECT_LT(fast.state().steerAngle, vehicle::SteerLimit(spec, 8.0f) + 0.5f);
+  EXPECT_LT(fast.state().steerAngle, vehicle::SteerLimit(tuning, 8.0f) + 0.5f);
   EXPECT_LT(fast.state().steerAngle, slowAngle - 5.0f);
 }
 
@@ -198,12 +198,12 @@ TEST_F(TruckTest, HookedCarMakesItSlowerToAccelerate) {
 
 TEST_F(TruckTest, RatingsSetTheTrucksApart) {
   // The garage's bars of the starter truck and of the fastest one.
-  const vehicle::VehicleSpec slow = vehicle::SpecFromRatings(0.3f, 0.5f, 0.6f, 0.4f);
-  const vehicle::VehicleSpec quick = vehicle::SpecFromRatings(0.8f, 0.9f, 0.6f, 0.6f);
+  const vehicle::VehicleTuning slow = vehicle::TuningFromRatings(0.3f, 0.5f, 0.6f, 0.4f);
+  const vehicle::VehicleTuning quick = vehicle::TuningFromRatings(0.8f, 0.9f, 0.6f, 0.6f);
   EXPECT_GT(quick.topSpeed, slow.topSpeed);
   EXPECT_GT(quick.frictionSlip, slow.frictionSlip);
-  EXPECT_GT(vehicle::SpecFromRatings(0, 0, 1, 0).maxSteerAngle, vehicle::SpecFromRatings(0, 0, 0, 0).maxSteerAngle);
-  EXPECT_FLOAT_EQ(vehicle::SpecFromRatings(-3, NAN, 2, 0.5f).topSpeed, vehicle::SpecFromRatings(0, 0, 1, 0.5f).topSpeed);
+  EXPECT_GT(vehicle::TuningFromRatings(0, 0, 1, 0).maxSteerAngle, vehicle::TuningFromRatings(0, 0, 0, 0).maxSteerAngle);
+  EXPECT_FLOAT_EQ(vehicle::TuningFromRatings(-3, NAN, 2, 0.5f).topSpeed, vehicle::TuningFromRatings(0, 0, 1, 0.5f).topSpeed);
   auto& a = MakeTruck(slow);
   auto& b = MakeTruck(quick, {30, 0, 0});
   Run(1.0f);
@@ -219,7 +219,7 @@ TEST_F(TruckTest, WheelModelsSitOnTheGroundTurnAndRoll) {
   for (auto& w : wheels) w = &scene().CreateObject("Wheel", &truck.transform()).transform();
   motion(truck).SetWheelVisuals(wheels);
   Run(2.0f);
-  const float r = motion(truck).spec().wheelRadius;
+  const float r = motion(truck).tuning().wheelRadius;
   for (engine::Transform* w : wheels) EXPECT_NEAR(w->position().y, r, 0.03f);
   Drive(truck, Throttle(0.5f, 1.0f), 0.5f);
   const glm::vec3 front = wheels[0]->localRotation * glm::vec3(0, 0, 1);
@@ -234,7 +234,7 @@ TEST_F(TruckTest, WheelModelsSitOnTheGroundTurnAndRoll) {
 }
 
 TEST(EngineTorque, RisesToItsPeakAndDiesAtTheLimiter) {
-  vehicle::VehicleSpec s;
+  vehicle::VehicleTuning s;
   EXPECT_FLOAT_EQ(vehicle::EngineTorque(s, 0.0f), s.peakTorque * s.torqueAtIdle);
   EXPECT_FLOAT_EQ(vehicle::EngineTorque(s, s.peakRpm), s.peakTorque);
   EXPECT_LT(vehicle::EngineTorque(s, (s.peakRpm + s.maxRpm) / 2), s.peakTorque);

@@ -1,6 +1,6 @@
 #pragma once
-// VehicleSpec: the physical figures of one vehicle for the physics-driven motion model:
-// mass, wheels and suspension, engine and gearbox, brakes and steering. SpecFromRatings turns
+// VehicleTuning: the physical figures of one vehicle for the physics-driven motion model:
+// mass, wheels and suspension, engine and gearbox, brakes and steering. TuningFromRatings turns
 // the four 0..1 ratings a garage shows (top speed, acceleration, handling, grip) into figures,
 // so that the bars and the driving agree.
 
@@ -10,7 +10,7 @@
 
 namespace vehicle {
 
-struct VehicleSpec {
+struct VehicleTuning {
   float mass = 3500.0f;  // kg, the empty vehicle
   /// Centre of mass of the empty vehicle in its object's axes, m.
   glm::vec3 centerOfMass{0.0f, 0.8f, 0.2f};
@@ -58,12 +58,12 @@ struct VehicleSpec {
 
 /// Figures for ratings 0..1 (values outside are clamped): top speed 16..30 m/s, peak torque
 /// 1100..2300 N·m, steering lock and rate from handling, tyre grip from grip.
-VehicleSpec SpecFromRatings(float topSpeed, float acceleration, float handling, float grip);
+VehicleTuning TuningFromRatings(float topSpeed, float acceleration, float handling, float grip);
 
-/// Engine torque in N·m at `rpm` under full throttle (the curve of `spec`).
-float EngineTorque(const VehicleSpec& spec, float rpm);
+/// Engine torque in N·m at `rpm` under full throttle (the curve of `tuning`).
+float EngineTorque(const VehicleTuning& tuning, float rpm);
 
 /// Steering lock in degrees at `speed` m/s (either way).
-float SteerLimit(const VehicleSpec& spec, float speed);
+float SteerLimit(const VehicleTuning& tuning, float speed);
 
 }  // namespace vehicle

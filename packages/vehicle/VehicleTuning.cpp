@@ -1,4 +1,4 @@
-#include "packages/vehicle/VehicleSpec.h"
+#include "packages/vehicle/VehicleTuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@ float Rating(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 }  // namespace
 
-VehicleSpec SpecFromRatings(float topSpeed, float acceleration, float handling, float grip) {
-  VehicleSpec s;
+VehicleTuning TuningFromRatings(float topSpeed, float acceleration, float handling, float grip) {
+  VehicleTuning s;
   s.topSpeed = Lerp(16.0f, 30.0f, Rating(topSpeed));
   s.peakTorque = Lerp(1100.0f, 2300.0f, Rating(acceleration));
   s.maxSteerAngle = Lerp(28.0f, 38.0f, Rating(handling));
@@ -22,7 +22,7 @@ VehicleSpec SpecFromRatings(float topSpeed, float acceleration, float handling, 
   return s;
 }
 
-float EngineTorque(const VehicleSpec& s, float rpm) {
+float EngineTorque(const VehicleTuning& s, float rpm) {
   if (!(rpm > 0.0f)) rpm = 0.0f;
   if (rpm >= s.maxRpm) return 0.0f;  // the limiter
   if (rpm <= s.idleRpm) return s.peakTorque * s.torqueAtIdle;
@@ -34,7 +34,7 @@ float EngineTorque(const VehicleSpec& s, float rpm) {
   return s.peakTorque * Lerp(1.0f, s.torqueAtLimit, t);
 }
 
-float SteerLimit(const VehicleSpec& s, float speed) {
+float SteerLimit(const VehicleTuning& s, float speed) {
   const float t = s.topSpeed > 0.0f ? std::clamp(std::fabs(speed) / s.topSpeed, 0.0f, 1.0f) : 0.0f;
   return Lerp(s.maxSteerAngle, s.steerAngleAtTop, t);
 }
