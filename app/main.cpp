@@ -35,10 +35,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  bool window = false;
 #ifdef TT_HAS_WINDOW
-  window = !cl->headless && app::WindowAvailable();
-  if (window) return app::RunWindow(*cl);
+  if (!cl->headless && app::WindowAvailable()) return app::RunWindow(*cl);
   const char* why = "No display found";
 #else
   const char* why = "This build has no window";

@@ -19,6 +19,9 @@ TT_REGISTER(DashboardDisplay, engine::Behaviour, t) {
       .field("maxRpm", &DashboardDisplay::maxRpm)
       .field("manualGearControls", &DashboardDisplay::manualGearControls)
       .field("buttons", &DashboardDisplay::buttons)
+      .field("steeringWheel", &DashboardDisplay::steeringWheel)
+      .field("joystick", &DashboardDisplay::joystick)
+      .field("steerArrows", &DashboardDisplay::steerArrows)
       .op("GearUp", &DashboardDisplay::GearUp)
       .op("GearDown", &DashboardDisplay::GearDown)
       .op("SetDisplayType", &DashboardDisplay::SetDisplayType);
@@ -26,6 +29,19 @@ TT_REGISTER(DashboardDisplay, engine::Behaviour, t) {
 
 void DashboardDisplay::Awake() {
   if (controlsPanel) controlsPanel->SetActive(displayType == DisplayType::Full);
+  ShowModeControls();
+}
+
+void DashboardDisplay::ShowModeControls() {
+  using Mode = DrivingSettings::MobileController;
+  const bool wheel = DrivingSettings::mobileController == Mode::SteeringWheel && steeringWheel;
+  const bool stick = DrivingSettings::mobileController == Mode::Joystick && joystick;
+  auto show = [](engine::GameObject* o, bool on) {
+    if (o && o->activeSelf() != on) o->SetActive(on);
+  };
+  if (steeringWheel) show(&steeringWheel->gameObject(), wheel);
+  if (joystick) show(&joystick->gameObject(), stick);
+  for (const auto& arrow : steerArrows) show(arrow.Get(), !wheel && !stick);
 }
 
 void DashboardDisplay::SetDisplayType(DisplayType type) {
@@ -51,6 +67,7 @@ Controls DashboardDisplay::ReadControls() const {
 void DashboardDisplay::OnDisable() { smoothed_ = Controls{}; }
 
 void DashboardDisplay::Update() {
+  ShowModeControls();
   if (manualGearControls && manualGearControls->activeSelf() == DrivingSettings::useAutomaticGear) {
     manualGearControls->SetActive(!DrivingSettings::useAutomaticGear);
   }
@@ -94,6 +111,13 @@ Controls DashboardDisplay::HeldControls() const {
         c.handbrake = 1.0f;
         break;
     }
+  }
+  if (const TouchStick* w = steeringWheel.Get(); w && w->held()) c.steer += w->value().x;
+  if (const TouchStick* j = joystick.Get(); j && j->held()) {
+    const glm::vec2 v = j->value();
+    c.steer += v.x;
+    c.throttle = std::max(c.throttle, std::max(v.y, 0.0f));
+    c.brake = std::max(c.brake, std::max(-v.y, 0.0f));
   }
   using engine::KeyCode;
   const engine::Input& in = engine::Engine::current().input();

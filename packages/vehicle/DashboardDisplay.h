@@ -1,6 +1,7 @@
 #pragma once
 // DashboardDisplay: the driving interface of the vehicle package: the on-screen pedals and
-// steering arrows with the speedometer. Its display type full shows them and lets them (and
+// steering arrows with the speedometer; in the steering wheel and joystick modes an on-screen
+// wheel or joystick takes the arrows' place. Its display type full shows them and lets them (and
 // the keyboard, a game controller or the device's tilt) drive; off hides them and the vehicle
 // gets no controls. It follows the global DrivingSettings: button sensitivity and gravity,
 // tilt steering, and the speed unit.
@@ -14,6 +15,7 @@
 #include "engine/ui/Graphic.h"
 #include "packages/vehicle/ControlButton.h"
 #include "packages/vehicle/Controls.h"
+#include "packages/vehicle/TouchStick.h"
 
 namespace vehicle {
 
@@ -39,12 +41,20 @@ class DashboardDisplay : public engine::Behaviour {
   engine::Ref<engine::GameObject> manualGearControls;
   /// The on-screen controls that drive (set in the scene).
   std::vector<engine::Ref<ControlButton>> buttons;
+  /// The on-screen steering wheel, shown only in the steering wheel mode (set in the scene;
+  /// may be empty).
+  engine::Ref<TouchStick> steeringWheel;
+  /// The on-screen joystick, shown only in the joystick mode (set in the scene; may be empty).
+  engine::Ref<TouchStick> joystick;
+  /// The steering arrows, hidden while the wheel or the joystick steers (set in the scene).
+  std::vector<engine::Ref<engine::GameObject>> steerArrows;
 
   /// Shows (full) or hides (off) the controls panel. Main thread only.
   void SetDisplayType(DisplayType type);
   /// The controls as of this frame: the on-screen buttons (rising and falling at the button
   /// sensitivity and gravity of DrivingSettings), the arrow keys or WASD, Space for the
-  /// handbrake, a game controller, and the tilt in tilt mode. All zero while off or while the
+  /// handbrake, a game controller, the tilt in tilt mode, and the wheel or the joystick in
+  /// their modes. All zero while off or while the
   /// dashboard's object is inactive.
   Controls ReadControls() const;
   /// What the driver holds at this moment, before smoothing.
@@ -67,6 +77,9 @@ class DashboardDisplay : public engine::Behaviour {
   void OnDisable() override;
 
  private:
+  /// Shows the wheel, the joystick or the arrows as the control mode asks.
+  void ShowModeControls();
+
   Controls smoothed_;
   int pendingShift_ = 0;
 };

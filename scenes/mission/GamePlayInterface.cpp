@@ -5,6 +5,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "packages/vehicle/ControlButton.h"
+#include "packages/vehicle/DashboardDisplay.h"
+#include "packages/vehicle/TouchStick.h"
 #include "scenes/UiKit.h"
 #include "scenes/mission/Binding.h"
 #include "scenes/mission/GamePlayParts.h"
@@ -94,6 +96,40 @@ vehicle::ControlButton& DriveButton(engine::Scene& scene, engine::Transform& par
   return b;
 }
 
+/// The steering wheel and the joystick of their control modes, where the steering arrows sit;
+/// the dashboard shows the one of the current mode and hides the arrows then.
+void TouchSticks(engine::Scene& scene, engine::Transform& panel, vehicle::DashboardDisplay& dash,
+                 gamePlayScript& g) {
+  const engine::Color rim{0.20f, 0.30f, 0.50f, 0.92f};
+  engine::Image& wheel = Panel(scene, panel, "SteeringWheel", kBottomLeft, {195, 150}, {260, 260}, rim, 130);
+  Panel(scene, wheel.transform(), "Hub", kCenter, {0, 0}, {150, 150}, palette::kPanelLight, 75).raycastTarget =
+      false;
+  engine::Image& mark = Panel(scene, wheel.transform(), "TopMark", kCenter, {0, 102}, {40, 40}, palette::kAccent, 20);
+  mark.raycastTarget = false;
+  auto& w = wheel.gameObject().AddComponent<vehicle::TouchStick>();
+  w.kind = vehicle::TouchStick::Kind::Wheel;
+  w.radius = 102.0f;
+  w.knob = &mark.gameObject();
+  dash.steeringWheel = &w;
+
+  engine::Image& pad = Panel(scene, panel, "Joystick", kBottomLeft, {195, 150}, {260, 260}, rim, 130);
+  engine::Image& knob = Panel(scene, pad.transform(), "Knob", kCenter, {0, 0}, {110, 110}, palette::kPanelLight, 55);
+  knob.raycastTarget = false;
+  auto& j = pad.gameObject().AddComponent<vehicle::TouchStick>();
+  j.kind = vehicle::TouchStick::Kind::Joystick;
+  j.radius = 90.0f;
+  j.knob = &knob.gameObject();
+  dash.joystick = &j;
+
+  // The hints go once the wheel or the stick is first used.
+  Bind(wheel.gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive1);
+  auto& stick = pad.gameObject().AddComponent<engine::EventTrigger>();
+  Bind(stick.onPointerDown, g, &gamePlayScript::HandDeactive1);
+  Bind(stick.onPointerDown, g, &gamePlayScript::HandDeactive2);
+  wheel.gameObject().SetActive(false);
+  pad.gameObject().SetActive(false);
+}
+
 engine::GameObject& Hand(engine::Scene& scene, engine::Transform& parent, std::string name, std::string text,
                          glm::vec2 anchor, glm::vec2 pos) {
   engine::Image& p = Panel(scene, parent, std::move(name), anchor, pos, {250, 48}, palette::kAccent, 14);
@@ -122,6 +158,8 @@ void Dashboard(engine::Scene& scene, engine::Transform& canvas, MissionParts& pa
   auto& hand = DriveButton(scene, panel.transform(), "Handbrake", "HAND", kBottomRight, {-285, 215}, {130, 70},
                            Axis::Handbrake, palette::kPanelLight);
   dash.buttons = {&left, &right, &brake, &gas, &hand};
+  dash.steerArrows = {&left.gameObject(), &right.gameObject()};
+  TouchSticks(scene, panel.transform(), dash, g);
 
   engine::Image& speedo = Panel(scene, panel.transform(), "Speedometer", kBottom, {0, 52}, {220, 70});
   dash.speedText =

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Contacts.h"
 #include "engine/core/Rendering.h"
@@ -54,14 +56,36 @@ vehicle::VehicleTuning TruckSpec(int index) {
   return vehicle::TuningFromRatings(s.topSpeed, s.acceleration, s.handling, s.grip);
 }
 
-/// The dummy cars carried on the truck once the car is hooked, in the order of the level car
-/// names; they sit under the tow attachment so they show together with it.
-std::vector<engine::Ref<GameObject>> DummyCars(engine::Scene& scene, engine::Transform& towBar) {
+/// Where the hooked car hangs behind the truck, in the truck's frame: its front at the hook,
+/// nose raised by 8 degrees (the model runs along its -z from its origin).
+constexpr glm::vec3 kTowedCarPos{0, 0.95f, -4.9f};
+constexpr float kTowedCarPitch = -8.0f;
+
+/// How a crane's hook slide stands in the truck's frame once the car is hooked: the arm turned
+/// to its end angle about local X, the slide at its end of travel.
+struct HookedSlide {
+  glm::vec3 armPos;    // the arm's local position on the truck
+  float armScale;      // the arm's uniform local scale
+  float armEndAngle;   // degrees about X at the hooked pose
+  glm::vec3 slideEnd;  // the slide's local position at the end of travel
+};
+
+/// The dummy cars, in the order of the level car names, riding on the crane's hook slide: the
+/// slide's motion carries the chosen one, and at the hooked pose it hangs behind the truck at
+/// kTowedCarPos. Hidden until the hook handler chooses one at its start-up.
+std::vector<engine::Ref<GameObject>> DummyCars(engine::Scene& scene, engine::Transform& slide, const HookedSlide& pose) {
   static constexpr glm::vec4 kPaint[] = {{0.98f, 0.80f, 0.10f, 1}, {0.94f, 0.94f, 0.92f, 1}, {0.80f, 0.12f, 0.12f, 1}};
+  // The slide's hooked frame in the truck's, then the car's pose relative to it.
+  const glm::quat armTurn = engine::Transform::Euler({pose.armEndAngle, 0, 0});
+  const glm::vec3 slidePos = pose.armPos + armTurn * (pose.slideEnd * pose.armScale);
+  const glm::quat back = glm::inverse(armTurn);
+  const glm::vec3 local = back * (kTowedCarPos - slidePos) / pose.armScale;
+  const glm::quat turn = back * engine::Transform::Euler({kTowedCarPitch, 0, 0});
   std::vector<engine::Ref<GameObject>> cars;
   for (int i = 0; i < 3; ++i) {
-    GameObject& car = Empty(scene, &towBar, "DummyCars_" + std::to_string(i), {0, 0.25f, -2.6f});
-    car.transform().localRotation = engine::Transform::Euler({-8, 0, 0});
+    GameObject& car = Empty(scene, &slide, "DummyCars_" + std::to_string(i), local);
+    car.transform().localRotation = turn;
+    car.transform().localScale = glm::vec3(1.0f / pose.armScale);  // full size under a scaled arm
     const float length = i == 0 ? 3.8f : 4.6f;
     Solid(scene, &car.transform(), "Body", {0, 0.2f, -length * 0.5f}, {1.8f, 0.7f, length}, kPaint[i]);
     Solid(scene, &car.transform(), "Cabin", {0, 0.8f, -length * 0.55f}, {1.6f, 0.6f, length * 0.5f}, kPaint[i]);
@@ -92,25 +116,31 @@ std::array<engine::Transform*, 4> Chassis(engine::Scene& scene, GameObject& truc
   return wheels;
 }
 
+/// Where each crane's arm stands on the truck, and the direct crane's scale.
+constexpr glm::vec3 kDirectArmPos{0, 1.6f, -2.6f};
+constexpr float kDirectArmScale = 0.03f;
+constexpr glm::vec3 kAnimatedArmPos{0, 1.6f, -2.6f};
+
 /// The crane's arm and hook slide of ToeTruckHandleControl. The arm's frame is scaled so that
-/// the slide runs from y 0 to y 70 of it, about two metres.
-void DirectCrane(engine::Scene& scene, GameObject& truck, game::ToeTruckHandleControl& crane, const TruckLook& look) {
-  GameObject& arm = Empty(scene, &truck.transform(), "HandleMain", {0, 1.6f, -2.6f});
-  arm.transform().localScale = glm::vec3(0.03f);
+/// the slide runs from y 0 to y 70 of it, about two metres. Returns the slide.
+GameObject& DirectCrane(engine::Scene& scene, GameObject& truck, game::ToeTruckHandleControl& crane, const TruckLook& look) {
+  GameObject& arm = Empty(scene, &truck.transform(), "HandleMain", kDirectArmPos);
+  arm.transform().localScale = glm::vec3(kDirectArmScale);
   Solid(scene, &arm.transform(), "ArmBeam", {9, 38, -4.9f}, {9, 80, 9}, look.paint);
   GameObject& slide = Empty(scene, &arm.transform(), "SubHandleSlide", game::ToeTruckHandleControl::kStartPos);
   Solid(scene, &slide.transform(), "SlideBeam", {0, 8, 0}, {6, 22, 6}, colors::kSteel);
   Solid(scene, &slide.transform(), "Hook", {0, 20, 0}, {14, 8, 14}, colors::kTyre);
   crane.HandleMain = &arm;
   crane.SubHandleSlide = &slide;
+  return slide;
 }
 
-/// The crane of NewToeTruckHandler, posed by the animator's parameters.
-void AnimatedCrane(engine::Scene& scene, GameObject& truck, const TruckLook& look) {
+/// The crane of NewToeTruckHandler, posed by the animator's parameters. Returns its animation.
+game::CraneAnimation& AnimatedCrane(engine::Scene& scene, GameObject& truck, const TruckLook& look) {
   auto& animator = truck.AddComponent<engine::Animator>();
   animator.SetFloat("crane_pivot", 0.0f);
   animator.SetFloat("crane_in", 0.0f);
-  GameObject& arm = Empty(scene, &truck.transform(), "CraneArm", {0, 1.6f, -2.6f});
+  GameObject& arm = Empty(scene, &truck.transform(), "CraneArm", kAnimatedArmPos);
   Solid(scene, &arm.transform(), "ArmBeam", {0.27f, 1.14f, -0.15f}, {0.27f, 2.4f, 0.27f}, look.paint);
   GameObject& slide = Empty(scene, &arm.transform(), "CraneSlide", {0.27f, 0, -0.15f});
   Solid(scene, &slide.transform(), "Hook", {0, 0.6f, 0}, {0.42f, 0.24f, 0.42f}, colors::kTyre);
@@ -119,6 +149,7 @@ void AnimatedCrane(engine::Scene& scene, GameObject& truck, const TruckLook& loo
   anim.slide = &slide;
   anim.slideStart = {0, 0, 0};
   anim.slideEnd = {0, 2.1f, 0};
+  return anim;
 }
 
 /// The visual follower of truck 1: a second, smaller arm beside the first, on the same levers.
@@ -179,16 +210,19 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   arrow.AddComponent<game::ArrowFollow>();
   hits.Arrow = &arrow;
 
-  // The tow attachment behind the truck, shown once the car is hooked, with the dummy cars.
+  // The tow attachment behind the truck, shown once the car is hooked; the dummy cars ride on
+  // the crane's hook slide.
   GameObject& towBar = Empty(scene, &truck.transform(), "JointerObj", {0, 0.7f, -3.6f});
   Solid(scene, &towBar.transform(), "Bar", {0, 0, -0.8f}, {0.25f, 0.25f, 1.8f}, colors::kSteel);
-  auto cars = DummyCars(scene, towBar.transform());
   towBar.SetActive(false);
   drive.towLoad = &towBar;  // the hooked car's weight rides with the tow attachment
 
   if (!look.animatedCrane) {
     auto& crane = truck.AddComponent<game::ToeTruckHandleControl>();
-    DirectCrane(scene, truck, crane, look);
+    GameObject& slide = DirectCrane(scene, truck, crane, look);
+    const auto cars = DummyCars(scene, slide.transform(),
+                                {kDirectArmPos, kDirectArmScale, game::ToeTruckHandleControl::kEndAngle,
+                                 game::ToeTruckHandleControl::kEndPos});
     GameObject& stowed =
         Solid(scene, &truck.transform(), "DummyJointerObj", {0, 1.25f, -3.45f}, {0.6f, 0.3f, 0.3f}, colors::kTyre);
     crane.JointerObj = &towBar;
@@ -203,7 +237,8 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
            &game::ToeTruckHandleControl::SliderValueReset);
     }
   } else {
-    AnimatedCrane(scene, truck, look);
+    game::CraneAnimation& anim = AnimatedCrane(scene, truck, look);
+    const auto cars = DummyCars(scene, anim.slide->transform(), {kAnimatedArmPos, 1.0f, anim.armEndAngle, anim.slideEnd});
     auto& crane = truck.AddComponent<game::NewToeTruckHandler>();
     crane.JointerObj = &towBar;
     crane.DummyCars = cars;

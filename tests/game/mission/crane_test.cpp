@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "game/garage/CraneAnimation.h"
 #include "game/garage/CraneMotion.h"
 #include "game/garage/NewToeTruckHandler.h"
 #include "game/garage/ToeTruckHandleControl.h"
@@ -289,6 +290,77 @@ TEST_F(CraneTest, LaterTrucksCanHookToo) {
     EXPECT_FALSE(crane.enabled());
   }
 }
+
+/// The dummy car rides on the hook slide of each kind of crane.
+struct RideCase {
+  int level;
+  int truck;  // 0: ToeTruckHandleControl, 2: NewToeTruckHandler
+};
+
+class DummyCarRideTest : public CraneTest, public ::testing::WithParamInterface<RideCase> {
+ protected:
+  bool animatedCrane() const { return GetParam().truck >= 2; }
+  engine::Transform& hookSlide() {
+    if (animatedCrane()) return selected().GetComponent<CraneAnimation>()->slide->transform();
+    return slide();
+  }
+  engine::GameObject& car() {
+    return animatedCrane() ? *animated().DummyCars[0] : *direct().DummyCars[0];  // both levels: YellowCompact
+  }
+  engine::Slider& rotateLever() { return animatedCrane() ? *animated().RotateSlider : rotate(); }
+  engine::Slider& moveLever() { return animatedCrane() ? *animated().MoveSlider : move(); }
+  glm::vec3 OnTruck(glm::vec3 world) { return glm::vec3(selected().transform().worldToLocalMatrix() * glm::vec4(world, 1)); }
+};
+
+TEST_P(DummyCarRideTest, SlideCarriesTheChosenCarAndTheHookedCarHangsBehind) {
+  CranePhase(GetParam().level, GetParam().truck);
+  ASSERT_TRUE(car().activeInHierarchy());  // chosen at start-up, on show from then on
+  EXPECT_EQ(car().transform().parent(), &hookSlide());
+
+  // With the arm still upright, running the slide out lifts the car by the slide's own rise.
+  if (!animatedCrane()) direct().HandOneTimeCAll = true;  // the lever unlocked, the arm left as it is
+  const glm::vec3 car0 = OnTruck(car().transform().position()), slide0 = OnTruck(hookSlide().position());
+  moveLever().set_value(1.0f);
+  Seconds(2);
+  moveLever().set_value(0.5f);
+  const glm::vec3 lift = OnTruck(car().transform().position()) - car0;
+  EXPECT_GT(lift.y, 0.2f);
+  EXPECT_NEAR(glm::distance(lift, OnTruck(hookSlide().position()) - slide0), 0.0f, 1e-3f);
+  if (animatedCrane()) {
+    animator().SetFloat("crane_in", 0.0f);
+  } else {
+    slide().localPosition = ToeTruckHandleControl::kStartPos;
+    direct().HandOneTimeCAll = false;
+  }
+  Frames(1);
+
+  // The real sequence: the arm turned round, then the slide run out until the car is hooked.
+  rotateLever().set_value(1.0f);
+  for (int i = 0; i < 60 * 60 && !(moveLever().interactable && (animatedCrane() || arm().localRotation.x < -0.76f));
+       ++i) {
+    Frames(1);
+  }
+  rotateLever().set_value(0.5f);
+  ASSERT_TRUE(moveLever().interactable);
+  const glm::vec3 before = car().transform().position();
+  moveLever().set_value(1.0f);
+  for (int i = 0; i < 60 * 60 && !Hooked(); ++i) Frames(1);
+  ASSERT_TRUE(Hooked());
+  EXPECT_GT(glm::distance(car().transform().position(), before), 1.0f);  // carried out with the slide
+
+  // Hooked: the car hangs behind the truck, nose up at the hook, and goes where the truck goes.
+  const glm::vec3 hung = OnTruck(car().transform().position());
+  EXPECT_NEAR(hung.x, 0.0f, 0.1f);  // the slide's arc ends a little off its end point
+  EXPECT_NEAR(hung.y, 0.95f, 0.3f);
+  EXPECT_NEAR(hung.z, -4.9f, 0.3f);
+  EXPECT_TRUE(car().activeInHierarchy());
+  selected().transform().localPosition += glm::vec3(20, 0, 5);
+  Seconds(1);
+  EXPECT_NEAR(glm::distance(OnTruck(car().transform().position()), hung), 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCranes, DummyCarRideTest, ::testing::Values(RideCase{1, 0}, RideCase{4, 2}),
+                         [](const auto& p) { return "truck" + std::to_string(p.param.truck); });
 
 TEST_F(CraneTest, VisualFollowerMovesOnlyWhileItsObjectIsActive) {
   CranePhase(1, 1);

@@ -2,11 +2,13 @@
 // sensitivities, the gauges, and the chase camera with a vehicle's camera settings.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "packages/vehicle/CameraConfig.h"
 #include "packages/vehicle/ChaseCamera.h"
 #include "packages/vehicle/DashboardDisplay.h"
+#include "packages/vehicle/TouchStick.h"
 #include "tests/packages/vehicle/truck_fixture.h"
 
 namespace vehicletest {
@@ -75,6 +77,55 @@ std::string ModeName(const ::testing::TestParamInfo<Mode>& info) {
 INSTANTIATE_TEST_SUITE_P(Each, ControlMode,
                          ::testing::Values(Mode::TouchScreen, Mode::Gyro, Mode::SteeringWheel, Mode::Joystick),
                          ModeName);
+
+/// A finger path on a touch stick centred on the origin, and where it leaves the stick.
+struct StickPath {
+  const char* what;
+  vehicle::TouchStick::Kind kind;
+  std::vector<glm::vec2> path;  // the first point lands, the rest are drags
+  glm::vec2 expected;           // value() at the end
+};
+
+TEST_F(DashboardTest, TouchSticksFollowTheFinger) {
+  using Kind = vehicle::TouchStick::Kind;
+  const StickPath cases[] = {
+      {"quarter turn clockwise", Kind::Wheel, {{100, 0}, {71, -71}, {0, -100}}, {0.75f, 0}},
+      {"quarter turn anticlockwise", Kind::Wheel, {{100, 0}, {0, 100}}, {-0.75f, 0}},
+      // Round past the left side, where the bearing wraps from 180 to -180 degrees.
+      {"across the wrap", Kind::Wheel, {{0, 100}, {-71, 71}, {-100, 1}, {-100, -1}}, {-0.75f, 0}},
+      {"held at full lock", Kind::Wheel, {{100, 0}, {0, -100}, {-100, 0}, {0, 100}}, {1.0f, 0}},
+      {"finger on the centre", Kind::Wheel, {{100, 0}, {0, 0}}, {0, 0}},
+      {"half right, half up", Kind::Joystick, {{0, 0}, {45, 45}}, {0.5f, 0.5f}},
+      {"beyond the pad", Kind::Joystick, {{0, 0}, {0, -900}}, {0, -1.0f}},
+      {"diagonal stays in the circle", Kind::Joystick, {{900, 900}}, {0.70710678f, 0.70710678f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::GameObject& o = scene().CreateObject("Stick");
+    auto& stick = o.AddComponent<vehicle::TouchStick>();
+    stick.kind = c.kind;
+    stick.OnPointerDown({c.path.front()});
+    for (std::size_t i = 1; i < c.path.size(); ++i) stick.OnDrag({c.path[i]});
+    EXPECT_NEAR(stick.value().x, c.expected.x, 0.01f);
+    EXPECT_NEAR(stick.value().y, c.expected.y, 0.01f);
+    stick.OnPointerUp({});
+    EXPECT_EQ(stick.value(), glm::vec2(0.0f));
+    stick.OnDrag({c.path.back()});  // a drag without a finger down moves nothing
+    EXPECT_EQ(stick.value(), glm::vec2(0.0f));
+  }
+}
+
+TEST_F(DashboardTest, DisabledTouchStickLetsGo) {
+  engine::GameObject& o = scene().CreateObject("Stick");
+  auto& stick = o.AddComponent<vehicle::TouchStick>();
+  stick.kind = vehicle::TouchStick::Kind::Joystick;
+  stick.OnPointerDown({{0, 90}});
+  ASSERT_EQ(stick.value(), glm::vec2(0, 1));
+  o.SetActive(false);
+  o.SetActive(true);
+  EXPECT_FALSE(stick.held());
+  EXPECT_EQ(stick.value(), glm::vec2(0.0f));
+}
 
 TEST_F(DashboardTest, ButtonsRiseAtTheSensitivityAndFallAtTheGravity) {
   vehicle::DrivingSettings::SetButtonSensitivity(2.0f);
