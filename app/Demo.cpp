@@ -2,9 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/AppHost.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+#include "game/garage/levelSelectionScript.h"
 #include "game/shell/LoadingManager.h"
 
 namespace app {
@@ -29,21 +34,48 @@ bool AwaitScene(AppHost& host, const std::string& from, double seconds) {
   return false;
 }
 
-/// Presses the screen's forward button, then the loading screen's continue button.
+/// Presses `o` as a finger would, if it can be pressed now; says so.
+bool Press(AppHost& host, engine::GameObject* o) {
+  auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+  if (!button || !o->activeInHierarchy() || !button->interactable) return false;
+  auto* label = o->GetComponentInChildren<engine::Text>();
+  std::printf("  %6.2f s  press %s\n", host.engine().time().realtimeSinceStartup(),
+              label && !label->text.empty() ? label->text.c_str() : o->name.c_str());
+  auto* rect = o->GetComponent<engine::RectTransform>();
+  glm::vec2 at = rect ? rect->worldRect().center() : glm::vec2(0.0f);
+  auto& ui = host.engine().ui();
+  ui.PointerDown(*o, at);
+  ui.PointerUp(*o, at);
+  ui.PointerClick(*o, at);
+  return true;
+}
+
+/// The buttons a player presses on each screen to go on along the road to a mission.
+std::vector<engine::GameObject*> RoadButtons(AppHost& host) {
+  auto& scenes = host.engine().scenes();
+  std::string scene = SceneName(host);
+  if (scene == "Main") return {scenes.Find("AcceptButton"), scenes.Find("NextButton")};
+  if (scene == "VehicleSelection") return {scenes.Find("playButton")};
+  if (scene == "LevelSelection") {
+    auto* levels = scenes.FindObjectOfType<game::levelSelectionScript>();
+    engine::GameObject* first = levels && !levels->levels.empty() ? levels->levels[0].Get() : nullptr;
+    return {first, scenes.Find("PlayButton")};
+  }
+  return {};
+}
+
+/// Presses the screen's buttons, then the loading screen's continue button once it shows.
 bool TravelOn(AppHost& host) {
   std::string from = SceneName(host);
-  auto* next = host.engine().scenes().Find("NextButton");
-  auto* button = next ? next->GetComponent<engine::Button>() : nullptr;
-  if (!button) return false;
-  std::printf("  %6.2f s  press %s\n", host.engine().time().realtimeSinceStartup(),
-              next->transform().Find("Text")->gameObject().GetComponent<engine::Text>()->text.c_str());
-  button->onClick.Invoke();
+  bool pressed = false;
+  for (engine::GameObject* o : RoadButtons(host)) pressed = Press(host, o) || pressed;
+  if (!pressed) return false;
   for (int i = 0; i < host.options().fps * 5; ++i) {
     host.Frame();
     auto& lm = game::LoadingManager::instance;
     if (lm && lm->LoadButton && lm->LoadButton->gameObject().activeInHierarchy() && lm->LoadButton->interactable) {
       std::printf("  %6.2f s  loading done, continue\n", host.engine().time().realtimeSinceStartup());
-      lm->LoadButton->onClick.Invoke();
+      Press(host, &lm->LoadButton->gameObject());
       break;
     }
   }

@@ -105,20 +105,4 @@ void BuildBackdrop(engine::Scene& scene, glm::vec4 sky) {
   mesh.castShadows = false;
 }
 
-engine::GameObject& BuildScreenCanvas(engine::Scene& scene, std::string title) {
-  engine::GameObject& canvas = Canvas(scene, "Canvas", 0);
-  Panel(scene, canvas.transform(), "TitleBar", kTop, {0, -60}, {760, 96}, palette::kPanel, 24);
-  Label(scene, canvas.transform(), "Title", std::move(title), kTop, {0, -60}, {740, 90}, 52, palette::kAccent, true);
-  return canvas;
-}
-
-engine::Button& AddLoadButton(engine::Scene& scene, engine::Transform& canvas, std::string name, std::string label,
-                              std::string target, glm::vec2 anchor, glm::vec2 pos) {
-  engine::Button& b = MakeButton(scene, canvas, std::move(name), std::move(label), anchor, pos, {300, 96});
-  b.onClick.AddListener([target] {
-    if (game::LoadingManager::instance) game::LoadingManager::instance->LoadLevel(target);
-  });
-  return b;
-}
-
 }  // namespace scenes

@@ -20,10 +20,4 @@ void BuildAdKit(engine::Scene& scene, bool withTestPanel);
 /// A camera, a sun and a ground plane: the least a 3D screen needs.
 void BuildBackdrop(engine::Scene& scene, glm::vec4 sky);
 
-/// A screen title and, for screens whose content comes later, navigation buttons that go
-/// through the loading screen.
-engine::GameObject& BuildScreenCanvas(engine::Scene& scene, std::string title);
-engine::Button& AddLoadButton(engine::Scene& scene, engine::Transform& canvas, std::string name, std::string label,
-                              std::string target, glm::vec2 anchor, glm::vec2 pos);
-
 }  // namespace scenes
