@@ -85,15 +85,9 @@ game::CamLerp& BuildTown(engine::Scene& scene) {
 
   GameObject& town = scene.CreateObject("Town");
   engine::Transform& t = town.transform();
-  Prop(scene, t, "Ground", Mesh::Plane, {0, 0, 0}, {14, 1, 14}, {0.40f, 0.56f, 0.32f, 1.0f})
-      .GetComponent<MeshRenderer>()
-      ->castShadows = false;
-  Prop(scene, t, "RoadNS", Mesh::Plane, {0, 0.01f, 0}, {1.0f, 1, 14}, {0.25f, 0.26f, 0.28f, 1.0f})
-      .GetComponent<MeshRenderer>()
-      ->castShadows = false;
-  Prop(scene, t, "RoadEW", Mesh::Plane, {0, 0.012f, 0}, {14, 1, 1.0f}, {0.25f, 0.26f, 0.28f, 1.0f})
-      .GetComponent<MeshRenderer>()
-      ->castShadows = false;
+  FlatProp(scene, t, "Ground", Mesh::Plane, {0, 0, 0}, {14, 1, 14}, {0.40f, 0.56f, 0.32f, 1.0f});
+  FlatProp(scene, t, "RoadNS", Mesh::Plane, {0, 0.01f, 0}, {1.0f, 1, 14}, {0.25f, 0.26f, 0.28f, 1.0f});
+  FlatProp(scene, t, "RoadEW", Mesh::Plane, {0, 0.012f, 0}, {14, 1, 1.0f}, {0.25f, 0.26f, 0.28f, 1.0f});
   const engine::Color walls[] = {{0.85f, 0.72f, 0.55f, 1}, {0.70f, 0.78f, 0.86f, 1}, {0.88f, 0.60f, 0.50f, 1},
                                  {0.78f, 0.80f, 0.70f, 1}, {0.92f, 0.85f, 0.70f, 1}};
   int n = 0;

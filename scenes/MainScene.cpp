@@ -93,13 +93,10 @@ GameObject& BuildStage(engine::Scene& scene) {
   sun.transform().set_localEulerAngles({48, -35, 0});
   sun.AddComponent<engine::Light>();
 
-  Prop(scene, scene.CreateObject("Yard").transform(), "Ground", Mesh::Plane, {0, 0, 0}, {12, 1, 12},
-       {0.40f, 0.56f, 0.32f, 1.0f})
-      .GetComponent<MeshRenderer>()
-      ->castShadows = false;
-  GameObject& road = Prop(scene, scene.CreateObject("Street").transform(), "Road", Mesh::Plane, {0, 0.01f, 0},
-                          {0.9f, 1, 12}, {0.25f, 0.26f, 0.28f, 1.0f});
-  road.GetComponent<MeshRenderer>()->castShadows = false;
+  FlatProp(scene, scene.CreateObject("Yard").transform(), "Ground", Mesh::Plane, {0, 0, 0}, {12, 1, 12},
+       {0.40f, 0.56f, 0.32f, 1.0f});
+  GameObject& road = FlatProp(scene, scene.CreateObject("Street").transform(), "Road", Mesh::Plane, {0, 0.01f, 0},
+                              {0.9f, 1, 12}, {0.25f, 0.26f, 0.28f, 1.0f});
   road.AddComponent<game::offsetScript>();
 
   GameObject& depot = scene.CreateObject("Depot");

@@ -15,4 +15,11 @@ engine::GameObject& Prop(engine::Scene& scene, engine::Transform& parent, std::s
   return o;
 }
 
+engine::GameObject& FlatProp(engine::Scene& scene, engine::Transform& parent, std::string name,
+                             engine::MeshRenderer::Mesh mesh, glm::vec3 pos, glm::vec3 scale, engine::Color color) {
+  engine::GameObject& o = Prop(scene, parent, std::move(name), mesh, pos, scale, color);
+  o.GetComponent<engine::MeshRenderer>()->castShadows = false;
+  return o;
+}
+
 }  // namespace scenes

@@ -16,4 +16,8 @@ engine::GameObject& Prop(engine::Scene& scene, engine::Transform& parent, std::s
                          engine::MeshRenderer::Mesh mesh, glm::vec3 pos, glm::vec3 scale, engine::Color color,
                          glm::vec3 euler = {0, 0, 0});
 
+/// The same for ground-level surfaces (floors, roads), which cast no shadow.
+engine::GameObject& FlatProp(engine::Scene& scene, engine::Transform& parent, std::string name,
+                             engine::MeshRenderer::Mesh mesh, glm::vec3 pos, glm::vec3 scale, engine::Color color);
+
 }  // namespace scenes

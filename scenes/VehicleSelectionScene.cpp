@@ -86,19 +86,14 @@ GameObject& BuildShowroom(engine::Scene& scene) {
 
   GameObject& room = scene.CreateObject("Showroom");
   engine::Transform& r = room.transform();
-  Prop(scene, r, "Floor", Mesh::Plane, {0, 0, 0}, {6, 1, 6}, {0.32f, 0.34f, 0.38f, 1.0f})
-      .GetComponent<MeshRenderer>()
-      ->castShadows = false;
+  FlatProp(scene, r, "Floor", Mesh::Plane, {0, 0, 0}, {6, 1, 6}, {0.32f, 0.34f, 0.38f, 1.0f});
   Prop(scene, r, "BackWall", Mesh::Cube, {0, 5, 16}, {40, 10, 0.5f}, {0.70f, 0.72f, 0.76f, 1.0f});
   Prop(scene, r, "LeftWall", Mesh::Cube, {-16, 5, 0}, {0.5f, 10, 40}, {0.62f, 0.65f, 0.70f, 1.0f});
   Prop(scene, r, "RightWall", Mesh::Cube, {16, 5, 0}, {0.5f, 10, 40}, {0.62f, 0.65f, 0.70f, 1.0f});
   Prop(scene, r, "Stripe", Mesh::Cube, {0, 1.2f, 15.7f}, {40, 0.5f, 0.1f}, {1.0f, 0.71f, 0.10f, 1.0f});
-  GameObject& table = Prop(scene, r, "Turntable", Mesh::Cylinder, {0, 0.05f, 0}, {10, 0.05f, 10},
-                           {0.22f, 0.23f, 0.26f, 1.0f});
-  table.GetComponent<MeshRenderer>()->castShadows = false;
-  Prop(scene, r, "TurntableRing", Mesh::Cylinder, {0, 0.04f, 0}, {10.6f, 0.04f, 10.6f}, {1.0f, 0.71f, 0.10f, 1.0f})
-      .GetComponent<MeshRenderer>()
-      ->castShadows = false;
+  GameObject& table = FlatProp(scene, r, "Turntable", Mesh::Cylinder, {0, 0.05f, 0}, {10, 0.05f, 10},
+                               {0.22f, 0.23f, 0.26f, 1.0f});
+  FlatProp(scene, r, "TurntableRing", Mesh::Cylinder, {0, 0.04f, 0}, {10.6f, 0.04f, 10.6f}, {1.0f, 0.71f, 0.10f, 1.0f});
   return table;
 }
 
