@@ -18,6 +18,8 @@ class AdsLoader : public engine::Behaviour {
 
   /// Scene setting: when true, `Log` writes to the test panel.
   bool DebugPackage = false;
+  /// The app setting the scenes give `DebugPackage` from: "true" turns it on.
+  static constexpr const char* kDebugPackageSetting = "adsDebugPackage";
 
   void Awake() override;
   void OnDestroy() override;

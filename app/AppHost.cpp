@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ads/AdsLoader.h"
 #include "engine/core/Statics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/CurlWebClient.h"
@@ -23,6 +24,8 @@ void DefineSettings(engine::Settings& settings) {
   settings.Define("productName", "Tow Truck Rescue");
   // The folder of the game's data files (level layouts); the source tree's by default.
   settings.Define("assetsDir", scenes::mission::BuiltAssetsDir().string());
+  // "true": the ad kit writes its debug lines to its test panel (AdsLoader.DebugPackage).
+  settings.Define(game::AdsLoader::kDebugPackageSetting, "false");
   game::store::DefineStoreSettings(settings);
 }
 
@@ -91,6 +94,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   engine::InstallAudio(*engine_, *audio_, options_.audioDevice);
   scenes::RegisterAll(engine_->scenes());
   std::string first = scene.value_or(std::string(game::scenes::First));
+  if (engine_->scenes().Has(first)) scenes::BuildCarriedObjects(engine_->scenes().persistentScene(), first);
   return engine_->scenes().LoadImmediately(first);
 }
 

@@ -2,7 +2,9 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/TestCalling.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Rendering.h"
+#include "engine/platform/Settings.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -75,7 +77,11 @@ game::LoadingManager1& BuildAlternativeLoadingScreen(engine::Scene& scene, engin
 }
 
 void BuildAdKit(engine::Scene& scene, bool withTestPanel) {
-  scene.CreateObject("AdsLoader").AddComponent<game::AdsLoader>();
+  auto& ads = scene.CreateObject("AdsLoader").AddComponent<game::AdsLoader>();
+  if (const engine::Settings* settings = scene.engine().platform().settings) {
+    const std::string debug = settings->Get(game::AdsLoader::kDebugPackageSetting);
+    ads.DebugPackage = debug == "true" || debug == "1";
+  }
   if (!withTestPanel) return;
   engine::GameObject& canvas = Canvas(scene, "AdsTestCanvas", 200);
   engine::Image& panel = Panel(scene, canvas.transform(), "TestCalling", kTopLeft, {260, -200}, {480, 320});

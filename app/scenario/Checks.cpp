@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ads/TestCalling.h"
 #include "app/scenario/Refs.h"
 #include "app/scenario/Runner.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/ui/Graphic.h"
@@ -89,12 +92,13 @@ Runner::Held Runner::Check(Words w) {
   auto missing = [&](const Token& ref) {
     std::string why;
     ResolveObject(E(), ref.text, why);
-    return Held{false, "an object for " + ref.text, why};
+    return Held{false, "an object for " + ref.text, "no such object (" + why + ")", true};
   };
 
   try {
     if (kind == "not") {
       Held h = Check(a);
+      if (h.unresolved) return h;
       return Held{!h.ok, "not " + h.expected, h.got};
     }
     if (kind == "scene") {
@@ -107,7 +111,7 @@ Runner::Held Runner::Check(Words w) {
       need(2, "active REF true|false");
       bool want = Flag(a[1]);
       engine::GameObject* o = object(a[0]);
-      if (!o) return want ? missing(a[0]) : Held{true, "", ""};
+      if (!o) return missing(a[0]);
       bool got = o->activeInHierarchy();
       return Held{got == want, a[0].text + " active " + (want ? "true" : "false"), got ? "true" : "false"};
     }
@@ -244,7 +248,7 @@ Runner::Held Runner::Check(Words w) {
           if (!c) return Held{false, ref->type->name + " on " + a[0].text, "none"};
         } else {
           c = PickInstance(E(), *ref);
-          if (!c) return Held{false, "an instance of " + ref->type->name, "none"};
+          if (!c) return Held{false, "an instance of " + ref->type->name, "no such object (no instance)", true};
         }
         self = f->owner->cast(c);
       }
@@ -261,7 +265,7 @@ Runner::Held Runner::Check(Words w) {
       auto v = host_->prefs().Find(a[1].text);
       std::string want = a[0].text + " " + a[2].text;
       if (!v) return Held{false, want, "no such key"};
-      std::string got = std::string(engine::PrefTypeName(v->Type())) + " " + engine::FormatPrefValue(*v);
+      std::string got = engine::FormatPrefValue(*v);
       bool ok = false;
       if (a[0].text == "int" && v->Type() == engine::PrefType::Int) ok = v->AsInt() == static_cast<int>(Num(a[2]));
       else if (a[0].text == "float" && v->Type() == engine::PrefType::Float) ok = Near(v->AsFloat(), Num(a[2]), 1e-4);
@@ -327,7 +331,46 @@ Runner::Held Runner::Check(Words w) {
       bool want = Flag(a[0]);
       return Held{host_->hasQuit() == want, std::string("quit ") + a[0].text, host_->hasQuit() ? "true" : "false"};
     }
-    if (kind == "debuglog" || kind == "ad" || kind == "analytics" || kind == "banner" || kind == "notifications") {
+    if (kind == "debuglog") {
+      need(1, "debuglog \"LINE\"");
+      // What the ad kit's test panels of the loaded scenes show, line by line.
+      std::vector<std::string> lines;
+      bool panel = false;
+      for (auto* test : E().scenes().FindObjectsOfType<game::TestCalling>(true)) {
+        if (!test->DebugText) continue;
+        panel = true;
+        std::size_t start = 0;
+        const std::string& text = test->DebugText->text;
+        while (start <= text.size()) {
+          std::size_t end = text.find('\n', start);
+          if (end == std::string::npos) end = text.size();
+          lines.push_back(text.substr(start, end - start));
+          start = end + 1;
+        }
+      }
+      const bool found = std::find(lines.begin(), lines.end(), a[0].text) != lines.end();
+      std::string got = "last line " + (lines.empty() ? std::string() : Q(lines.back()));
+      if (!panel) got = "no test panel";
+      else if (lines.size() == 1 && lines[0].empty()) got = "an empty panel";
+      return Held{found, "debuglog " + Q(a[0].text), got};
+    }
+    if (kind == "playing" || kind == "volume") {
+      need(2, kind == "playing" ? "playing REF true|false" : "volume REF NUMBER");
+      engine::GameObject* o = object(a[0]);
+      if (!o) return missing(a[0]);
+      auto* source = dynamic_cast<engine::AudioSource*>(ReferencedComponent(E(), a[0].text));
+      if (!source) source = o->GetComponent<engine::AudioSource>();
+      if (!source) return Held{false, "an audio source on " + a[0].text, "none"};
+      const engine::AudioMixer* mixer = engine::AudioMixer::current();
+      if (kind == "playing") {
+        const bool want = Flag(a[1]);
+        const bool got = mixer ? mixer->IsSounding(*source) : source->isPlaying();
+        return Held{got == want, a[0].text + " playing " + a[1].text, got ? "true" : "false"};
+      }
+      const float v = mixer ? mixer->EffectiveVolume(*source) : (source->mute ? 0.0f : source->volume);
+      return Held{Near(v, Num(a[1]), 1e-3), "volume " + a[1].text, Fmt(v)};
+    }
+    if (kind == "ad" || kind == "analytics" || kind == "banner" || kind == "notifications") {
       throw BadCheck{"not supported: expect " + kind};
     }
     throw BadCheck{"unknown check " + kind};

@@ -106,6 +106,21 @@ engine::GameObject* FieldObject(engine::Engine& e, const ClassRef& ref, std::str
 }
 }  // namespace
 
+engine::Component* ReferencedComponent(engine::Engine& e, const std::string& ref) {
+  if (ref.find('/') != std::string::npos) return nullptr;
+  auto cls = ParseClassRef(ref);
+  if (!cls || cls->member.empty()) return nullptr;
+  const engine::FieldInfo* f = cls->type->FindField(cls->member);
+  if (!f || !f->component) return nullptr;
+  void* self = nullptr;
+  if (!f->isStatic) {
+    engine::Component* c = PickInstance(e, *cls);
+    if (!c) return nullptr;
+    self = f->owner->cast(c);
+  }
+  return f->component(self, cls->index.value_or(0));
+}
+
 engine::GameObject* ResolveObject(engine::Engine& e, const std::string& ref, std::string& why) {
   std::vector<std::string> parts;
   std::size_t start = 0;

@@ -34,4 +34,8 @@ engine::Component* PickInstance(engine::Engine& e, const ClassRef& ref);
 /// Resolves REF to an object; on failure returns nullptr and says why in `why`.
 engine::GameObject* ResolveObject(engine::Engine& e, const std::string& ref, std::string& why);
 
+/// The component REF names when it is CLASS.FIELD or CLASS.FIELD[i] of a field that refers to
+/// a component (SoundManager.MusicAudiosource); nullptr for any other REF.
+engine::Component* ReferencedComponent(engine::Engine& e, const std::string& ref);
+
 }  // namespace app::scenario

@@ -146,7 +146,7 @@ void Runner::Frames(int n) {
 engine::GameObject& Runner::Object(const Token& ref) {
   std::string why;
   engine::GameObject* o = ResolveObject(E(), ref.text, why);
-  if (!o) throw CheckFailed{"an object for " + ref.text, why};
+  if (!o) throw CheckFailed{"an object for " + ref.text, "no such object (" + why + ")"};
   return *o;
 }
 
@@ -258,8 +258,7 @@ void Runner::Exec(const Line& line) {
     Need(w, 1, "dump prefs|log|tree|toasts");
     if (w[0].text == "prefs") {
       for (auto& [k, v] : host_->prefs().Entries()) {
-        std::printf("%s %s %s\n", std::string(engine::PrefTypeName(v.Type())).c_str(), k.c_str(),
-                    engine::FormatPrefValue(v).c_str());
+        std::printf("%s %s\n", k.c_str(), engine::FormatPrefValue(v).c_str());
       }
     } else if (w[0].text == "log") {
       for (auto& l : host_->AllLogLines()) std::printf("%s\n", l.text.c_str());
@@ -341,6 +340,9 @@ void Runner::Exec(const Line& line) {
     engine::GameObject& o = Object(w[0]);
     auto* s = o.GetComponent<engine::Slider>();
     if (!s) throw CheckFailed{w[0].text + " to be a slider", "no slider on " + o.name};
+    // A player can only move a lever that is shown and that takes input, as with click.
+    if (!o.activeInHierarchy()) throw CheckFailed{w[0].text + " active in the hierarchy", "inactive"};
+    if (!s->interactable) throw CheckFailed{w[0].text + " interactable", "not interactable"};
     s->set_value(static_cast<float>(Number(w[1], "VALUE")));
   } else if (cmd == "key") {
     Need(w, 2, "key down|up KEY");

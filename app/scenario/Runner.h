@@ -49,6 +49,8 @@ class Runner {
     bool ok;
     std::string expected;
     std::string got;
+    /// The check names something that is not there ("no such object"): it fails, negated or not.
+    bool unresolved = false;
   };
   using Words = std::span<const Token>;
 

@@ -87,6 +87,43 @@ void AudioMixer::Stop(const AudioSource& source, bool oneShots) {
   }
 }
 
+namespace {
+bool IsMain(const Ref<AudioSource>& owner, const AudioSource& source, bool oneShot, int fadeOut) {
+  return owner.Get() == &source && !oneShot && fadeOut < 0;
+}
+}  // namespace
+
+bool AudioMixer::IsSounding(const AudioSource& source) const {
+  if (source.isPaused()) return false;
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [&](const Voice& v) { return v.source.Get() == &source && v.clip && v.fadeOut < 0; });
+}
+
+float AudioMixer::EffectiveVolume(const AudioSource& source) const {
+  const float own = source.mute ? 0.0f : std::clamp(std::isfinite(source.volume) ? source.volume : 0.0f, 0.0f, 1.0f);
+  return own * GetVolume(source.mixerGroup) * std::clamp(masterVolume, 0.0f, 1.0f);
+}
+
+long long AudioMixer::Position(const AudioSource& source) const {
+  for (const Voice& v : voices_) {
+    if (v.clip && IsMain(v.source, source, v.oneShot, v.fadeOut)) return static_cast<long long>(v.position);
+  }
+  return -1;
+}
+
+bool AudioMixer::Seek(const AudioSource& source, long long frame) {
+  for (Voice& v : voices_) {
+    if (!v.clip || !IsMain(v.source, source, v.oneShot, v.fadeOut)) continue;
+    const auto length = static_cast<long long>(v.clip->samples.size());
+    if (length == 0) return false;
+    frame %= length;
+    if (frame < 0) frame += length;
+    v.position = static_cast<std::size_t>(frame);
+    return true;
+  }
+  return false;
+}
+
 void AudioMixer::Mix(std::span<float> out) {
   std::fill(out.begin(), out.end(), 0.0f);
   const std::size_t frames = out.size() / kChannels;
@@ -97,8 +134,7 @@ void AudioMixer::Mix(std::span<float> out) {
       continue;
     }
     if (src->isPaused()) continue;
-    const float sourceVolume = src->mute ? 0.0f : std::clamp(std::isfinite(src->volume) ? src->volume : 0.0f, 0.0f, 1.0f);
-    const float target = sourceVolume * GetVolume(src->mixerGroup) * std::clamp(masterVolume, 0.0f, 1.0f);
+    const float target = EffectiveVolume(*src);
     const float from = v.gain < 0 ? target : v.gain;
     const auto& samples = v.clip->samples;
     const bool loop = !v.oneShot && src->loop;

@@ -66,6 +66,17 @@ class AudioMixer {
   void Stop(const AudioSource& source, bool oneShots);
   /// Voices sounding or paused now.
   int VoiceCount() const { return static_cast<int>(voices_.size()); }
+  /// True while `source` is heard: its clip or one of its one-shots plays (not stopping) and the
+  /// source is not paused.
+  bool IsSounding(const AudioSource& source) const;
+  /// The loudness that `source` plays at now, 0..1: its volume (0 when muted) x its group's
+  /// volume x the master volume.
+  float EffectiveVolume(const AudioSource& source) const;
+  /// Frames into the clip of the source's main voice (the clip Play started); -1 without one.
+  long long Position(const AudioSource& source) const;
+  /// Moves the source's main voice to `frame` of its clip, wrapped into the clip. False
+  /// without a main voice.
+  bool Seek(const AudioSource& source, long long frame);
 
   // ---- output ----
   /// Renders interleaved stereo into `out` (2 floats per frame) and advances every voice by

@@ -40,6 +40,23 @@ void AudioSource::PlayOneShot(const std::string& clipName) {
   if (AudioMixer* mixer = AudioMixer::current()) mixer->Play(*this, clipName, true);
 }
 
+long long AudioSource::timeSamples() const {
+  if (!isPlaying()) return 0;
+  if (AudioMixer* mixer = AudioMixer::current()) {
+    if (long long at = mixer->Position(*this); at >= 0) return at;
+  }
+  return std::llround(time_ * AudioClipLibrary::kSampleRate);
+}
+
+void AudioSource::set_timeSamples(long long position) {
+  if (!playing_) return;
+  AudioMixer* mixer = AudioMixer::current();
+  if (mixer) mixer->Seek(*this, position);
+  const double length = mixer ? mixer->clips().Length(clip) : 0.0;
+  time_ = static_cast<double>(position) / AudioClipLibrary::kSampleRate;
+  if (length > 0) time_ = std::fmod(time_, length);
+}
+
 void AudioSource::OnEnable() {
   if (playOnAwake) Play();
 }

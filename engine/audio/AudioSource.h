@@ -35,6 +35,12 @@ class AudioSource : public Behaviour {
   bool isPaused() const { return paused_; }
   /// Seconds into the clip.
   double time() const { return time_; }
+  /// Samples into the clip started by Play, where the mixer plays it (headless without a
+  /// mixer: the seconds into it at the clip rate); 0 when nothing plays.
+  long long timeSamples() const;
+  /// Moves the clip started by Play to sample `position`, wrapped into the clip; nothing
+  /// while no clip plays. Main thread only.
+  void set_timeSamples(long long position);
   /// How many times Play or PlayOneShot started a clip.
   int playCount() const { return playCount_; }
   const std::string& lastOneShot() const { return lastOneShot_; }

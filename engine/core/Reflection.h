@@ -47,6 +47,9 @@ struct FieldInfo {
   std::function<bool(void*, const Value&)> set;
   /// Object fields: the referenced object (entry `index` of a list), or nullptr.
   std::function<GameObject*(const void*, int index)> object;
+  /// Object fields that refer to components: the referenced component (entry `index` of a
+  /// list); nullptr when empty or when the field refers to objects.
+  std::function<Component*(const void*, int index)> component;
   /// List fields: the number of entries.
   std::function<int(const void*)> size;
 };
@@ -92,6 +95,8 @@ template <class T> struct IsRefVector<std::vector<Ref<T>>> : std::true_type { us
 
 GameObject* ObjectOf(GameObject* o);
 GameObject* ObjectOf(Component* c);
+inline Component* ComponentOf(GameObject*) { return nullptr; }
+inline Component* ComponentOf(Component* c) { return c; }
 
 template <class V>
 V ConvertArg(const Value& v) {
@@ -163,6 +168,10 @@ void FillField(FieldInfo& f, auto getter) {
       auto* p = getter(const_cast<void*>(o))->Get();
       return p ? ObjectOf(p) : nullptr;
     };
+    f.component = [getter](const void* o, int) -> Component* {
+      auto* p = getter(const_cast<void*>(o))->Get();
+      return p ? ComponentOf(p) : nullptr;
+    };
     f.size = [getter](const void* o) { return getter(const_cast<void*>(o))->Get() ? 1 : 0; };
   } else if constexpr (IsRefVector<V>::value) {
     f.object = [getter](const void* o, int i) -> GameObject* {
@@ -170,6 +179,12 @@ void FillField(FieldInfo& f, auto getter) {
       if (i < 0 || i >= static_cast<int>(vec.size())) return nullptr;
       auto* p = vec[static_cast<std::size_t>(i)].Get();
       return p ? ObjectOf(p) : nullptr;
+    };
+    f.component = [getter](const void* o, int i) -> Component* {
+      auto& vec = *getter(const_cast<void*>(o));
+      if (i < 0 || i >= static_cast<int>(vec.size())) return nullptr;
+      auto* p = vec[static_cast<std::size_t>(i)].Get();
+      return p ? ComponentOf(p) : nullptr;
     };
     f.size = [getter](const void* o) { return static_cast<int>(getter(const_cast<void*>(o))->size()); };
   }

@@ -78,6 +78,8 @@ TEST_P(MixerGain, LoudnessIsSourceTimesGroupVolume) {
   s.Play();
   const std::vector<float> left = MixLeft(64);
   EXPECT_NEAR(left.back(), c.expected, 1e-5f);
+  // What the mixer reports as the source's loudness is what it plays at.
+  EXPECT_NEAR(mixer.EffectiveVolume(s) * 0.5f, c.expected, 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, MixerGain,
@@ -159,6 +161,47 @@ TEST_F(MixerTest, DestroyedSourceFallsSilent) {
   Frames(3);
   EXPECT_EQ(mixer.VoiceCount(), 0);
   EXPECT_FLOAT_EQ(mixer.lastPeak(), 0.0f);
+}
+
+TEST_F(MixerTest, SoundingCoversOneShotsAndEndsWithThem) {
+  engine::AudioSource& s = Source("Sound");
+  EXPECT_FALSE(mixer.IsSounding(s));
+  s.PlayOneShot("short");
+  EXPECT_FALSE(s.isPlaying()) << "a one-shot is not the source's clip";
+  EXPECT_TRUE(mixer.IsSounding(s));
+  s.Pause();
+  EXPECT_FALSE(mixer.IsSounding(s));
+  s.UnPause();
+  Frames(7);  // past the 100 ms clip
+  EXPECT_FALSE(mixer.IsSounding(s));
+  s.clip = "flat";
+  s.Play();
+  EXPECT_TRUE(mixer.IsSounding(s));
+  s.Stop();
+  EXPECT_FALSE(mixer.IsSounding(s)) << "a stopping voice is fading out";
+}
+
+TEST_F(MixerTest, SeekMovesTheClipWrappedIntoItsLength) {
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "flat";  // 22050 samples
+  s.loop = true;
+  s.PlayOneShot("short");
+  EXPECT_EQ(s.timeSamples(), 0) << "a one-shot has no position";
+  s.Play();
+  MixLeft(100);
+  EXPECT_EQ(s.timeSamples(), 100);
+  s.set_timeSamples(22050 + 300);
+  EXPECT_EQ(s.timeSamples(), 300);
+  EXPECT_NEAR(s.time(), 300.0 / kRate, 1e-9);
+  MixLeft(50);
+  EXPECT_EQ(s.timeSamples(), 350);
+  s.set_timeSamples(-50);
+  EXPECT_EQ(s.timeSamples(), 22000);
+  MixLeft(100);  // across the loop point
+  EXPECT_EQ(s.timeSamples(), 50);
+  s.Stop();
+  s.set_timeSamples(10);
+  EXPECT_EQ(s.timeSamples(), 0);
 }
 
 TEST_F(MixerTest, UnknownClipPlaysNothingAndWarnsOnce) {
