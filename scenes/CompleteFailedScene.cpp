@@ -4,6 +4,7 @@
 #include "game/mission/RateUs.h"
 #include "game/mission/gameComplete_Fail.h"
 #include "game/mission/starFxController.h"
+#include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"
@@ -78,6 +79,7 @@ void CompleteDialogue(engine::Scene& scene, engine::Transform& canvas, gameCompl
             {{"CompleteHomeButton", "HOME", &gameComplete_Fail::HomeButtonClicked, palette::kStop},
              {"CompleteRestartButton", "RESTART", &gameComplete_Fail::RestartButtonClicked, palette::kAccent},
              {"CompleteNextButton", "NEXT", &gameComplete_Fail::NextButtonClicked, palette::kGo}});
+  SoundOnShow(panel.gameObject(), &game::SoundManager::PlaySuccess);
   panel.gameObject().SetActive(false);
   screen.GameCompleteDialogue = &panel.gameObject();
 }
@@ -93,6 +95,7 @@ void FailDialogue(engine::Scene& scene, engine::Transform& canvas, gameComplete_
             {{"FailHomeButton", "HOME", &gameComplete_Fail::HomeButtonClicked, palette::kStop},
              {"FailRestartButton", "RETRY", &gameComplete_Fail::RestartFailedClicked, palette::kAccent},
              {"FailNextButton", "LEVELS", &gameComplete_Fail::NextButtonClicked, palette::kGo}});
+  SoundOnShow(panel.gameObject(), &game::SoundManager::PlayFail);
   panel.gameObject().SetActive(false);
   screen.gameFailDialogue = &panel.gameObject();
 }

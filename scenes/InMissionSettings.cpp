@@ -6,6 +6,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "game/shell/PrefKeys.h"
 #include "game/settings/GameAudio.h"
+#include "game/settings/SoundOnShow.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -190,6 +191,10 @@ game::SoundManager& BuildSoundManager(engine::Scene& scene, bool isMainMenu) {
   m.MenuMusic = std::string(a::MenuMusic);
   m.isMainMenu = isMainMenu;
   return m;
+}
+
+void SoundOnShow(engine::GameObject& object, void (game::SoundManager::*effect)()) {
+  object.AddComponent<game::SoundOnShow>().effect = effect;
 }
 
 void BindSound(engine::Button& button, void (game::SoundManager::*effect)()) {

@@ -26,4 +26,8 @@ game::SoundManager& BuildSoundManager(engine::Scene& scene, bool isMainMenu);
 /// `BindSound(b, &game::SoundManager::PlayClickSound)`. Nothing plays while no manager lives.
 void BindSound(engine::Button& button, void (game::SoundManager::*effect)());
 
+/// Makes `object` play one of SoundManager's effects each time it is shown, for example a
+/// result dialogue with `&game::SoundManager::PlaySuccess`.
+void SoundOnShow(engine::GameObject& object, void (game::SoundManager::*effect)());
+
 }  // namespace scenes

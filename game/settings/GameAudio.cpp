@@ -232,6 +232,27 @@ Samples MakeTruckEngine(int rate) {
   return Finish(std::move(s), rate, 0.7f);
 }
 
+constexpr double kHitSeconds = 0.5;
+Samples MakeObstacleHit(int rate) {
+  Samples s = engine::synth::Silence(kHitSeconds, rate);
+  // A bumper meeting a post: a sharp crack, a short body thump and a panel that rings briefly.
+  Tone crack = Make(Wave::Noise, 0, 0.8f, 0, 0.05, {0.001f, 0.08f, 0.0f, 0.12f});
+  crack.lowPassHz = 5200;
+  crack.lowPassEndHz = 900;
+  crack.seed = 57;
+  AddTone(s, rate, crack);
+  Tone thump = Make(Wave::Sine, 140, 0.7f, 0, 0.12, {0.001f, 0.12f, 0.0f, 0.06f});
+  thump.frequencyEnd = 60;
+  AddTone(s, rate, thump);
+  for (auto [hz, gain] : {std::pair{720.0f, 0.16f}, std::pair{1130.0f, 0.1f}, std::pair{1710.0f, 0.06f}}) {
+    Tone ring = Make(Wave::Triangle, hz, gain, 0.004, 0.3, {0.001f, 0.3f, 0.0f, 0.05f});
+    ring.vibratoHz = 9;
+    ring.vibratoDepth = 0.05f;
+    AddTone(s, rate, ring);
+  }
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
 constexpr double kBeepSeconds = 0.4;
 Samples MakeTimeShort(int rate) {
   Samples s = engine::synth::Silence(kBeepSeconds, rate);
@@ -294,28 +315,36 @@ struct MelodyNote {
   double length;  // beats
 };
 
-constexpr double kMenuBpm = 112;
-constexpr int kMenuBars = 8;
-Samples MakeMenuMusic(int rate) {
-  Tune tune(kMenuBpm, kMenuBars, rate);
-  // C - Am - F - G, twice.
-  const int roots[] = {48, 45, 41, 43, 48, 45, 41, 43};
-  const int chords[][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {59, 62, 67},
-                           {60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {59, 62, 67}};
+// The game's one song: C major at 112 beats a minute, eight bars of C - Am - F - G twice. It
+// comes in two layers that loop over the same eight bars: the menu tune, which the sound
+// manager plays from the menus on, and the mission layer (a driving bass, four-on-the-floor
+// kick, off-beat hats and an arpeggio of the same chords), which a mission adds on the tune's
+// beat. GameMusic is the two rendered together, for a manager that starts in a mission.
+constexpr double kSongBpm = 112;
+constexpr int kSongBars = 8;
+constexpr double kSongSeconds = kSongBars * 4 * 60.0 / kSongBpm;
+constexpr int kSongRoots[kSongBars] = {48, 45, 41, 43, 48, 45, 41, 43};
+constexpr int kSongChords[kSongBars][3] = {{60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {59, 62, 67},
+                                           {60, 64, 67}, {57, 60, 64}, {57, 60, 65}, {59, 62, 67}};
+/// The mission layer sits under the menu tune, which keeps the melody.
+constexpr float kLayerPeak = 0.6f;
+
+void AddMenuTune(Tune& tune, float level) {
   const Envelope pluck{0.004f, 0.12f, 0.35f, 0.06f};
   const Envelope stab{0.003f, 0.06f, 0.3f, 0.04f};
-  for (int bar = 0; bar < kMenuBars; ++bar) {
+  for (int bar = 0; bar < kSongBars; ++bar) {
     const double b = bar * 4.0;
-    const int r = roots[bar];
+    const int r = kSongRoots[bar];
     for (auto [at, note] : {std::pair{0.0, r}, std::pair{1.5, r + 12}, std::pair{2.0, r}, std::pair{3.0, r + 7}})
-      tune.Note(Wave::Triangle, note, b + at, 0.45, 0.55f, pluck);
+      tune.Note(Wave::Triangle, note, b + at, 0.45, 0.55f * level, pluck);
     for (double off : {0.5, 1.5, 2.5, 3.5})
-      for (int n : chords[bar]) tune.Note(Wave::Square, n, b + off, 0.22, 0.07f, stab, 1800, 0.25f);
-    tune.Kick(b + 0, 0.55f);
-    tune.Kick(b + 2, 0.5f);
-    tune.Snare(b + 1, 0.22f, 100u + static_cast<std::uint32_t>(bar));
-    tune.Snare(b + 3, 0.22f, 200u + static_cast<std::uint32_t>(bar));
-    for (int h = 0; h < 8; ++h) tune.Hat(b + h * 0.5, h % 2 ? 0.05f : 0.08f, 300u + static_cast<std::uint32_t>(bar * 8 + h));
+      for (int n : kSongChords[bar]) tune.Note(Wave::Square, n, b + off, 0.22, 0.07f * level, stab, 1800, 0.25f);
+    tune.Kick(b + 0, 0.55f * level);
+    tune.Kick(b + 2, 0.5f * level);
+    tune.Snare(b + 1, 0.22f * level, 100u + static_cast<std::uint32_t>(bar));
+    tune.Snare(b + 3, 0.22f * level, 200u + static_cast<std::uint32_t>(bar));
+    for (int h = 0; h < 8; ++h)
+      tune.Hat(b + h * 0.5, (h % 2 ? 0.05f : 0.08f) * level, 300u + static_cast<std::uint32_t>(bar * 8 + h));
   }
   const MelodyNote melody[] = {
       {0, 72, 1},     {1, 76, 0.5},  {1.5, 79, 1.5}, {3, 76, 1},   {4, 76, 1},    {5, 72, 0.5},  {5.5, 69, 1.5},
@@ -326,40 +355,45 @@ Samples MakeMenuMusic(int rate) {
   };
   const Envelope lead{0.01f, 0.1f, 0.7f, 0.1f};
   for (const MelodyNote& n : melody)
-    tune.Note(Wave::Triangle, n.midi, n.at, n.length * 0.9, 0.32f, lead, 0, 0.5f, 0.12f);
+    tune.Note(Wave::Triangle, n.midi, n.at, n.length * 0.9, 0.32f * level, lead, 0, 0.5f, 0.12f);
+}
+
+void AddMissionLayer(Tune& tune, float level) {
+  const Envelope bassEnv{0.003f, 0.08f, 0.6f, 0.03f};
+  const Envelope arp{0.002f, 0.05f, 0.25f, 0.03f};
+  const int pattern[] = {0, 1, 2, 1};
+  for (int bar = 0; bar < kSongBars; ++bar) {
+    const double b = bar * 4.0;
+    const int r = kSongRoots[bar];
+    // Eighths on the root an octave below the menu's bass, jumping up on the last one.
+    for (int e = 0; e < 8; ++e) tune.Note(Wave::Saw, e == 7 ? r : r - 12, b + e * 0.5, 0.4, 0.4f * level, bassEnv, 700);
+    for (int k = 0; k < 4; ++k) tune.Kick(b + k, 0.45f * level);
+    for (int h = 0; h < 8; ++h)
+      tune.Hat(b + h * 0.5 + 0.25, 0.07f * level, 700u + static_cast<std::uint32_t>(bar * 8 + h));
+    // Sixteenths up and down the bar's chord, an octave above the menu's stabs.
+    for (int i = 0; i < 16; ++i) {
+      const int note = kSongChords[bar][pattern[i % 4]] + 12;
+      tune.Note(Wave::Square, note, b + i * 0.25, 0.18, (i % 4 == 0 ? 0.09f : 0.06f) * level, arp, 2600, 0.25f);
+    }
+  }
+}
+
+Samples MakeMenuMusic(int rate) {
+  Tune tune(kSongBpm, kSongBars, rate);
+  AddMenuTune(tune, 1.0f);
   return Finish(std::move(tune.s), rate, kMusicPeak);
 }
 
-constexpr double kGameBpm = 132;
-constexpr int kGameBars = 8;
+Samples MakeMissionLayer(int rate) {
+  Tune tune(kSongBpm, kSongBars, rate);
+  AddMissionLayer(tune, 1.0f);
+  return Finish(std::move(tune.s), rate, kLayerPeak);
+}
+
 Samples MakeGameMusic(int rate) {
-  Tune tune(kGameBpm, kGameBars, rate);
-  // Am - F - C - G, then Am - F - G - E.
-  const int roots[] = {45, 41, 48, 43, 45, 41, 43, 40};
-  const int chords[][3] = {{57, 60, 64}, {57, 60, 65}, {55, 60, 64}, {55, 59, 62},
-                           {57, 60, 64}, {57, 60, 65}, {55, 59, 62}, {56, 59, 64}};
-  const Envelope bassEnv{0.003f, 0.08f, 0.6f, 0.03f};
-  const Envelope pad{0.05f, 0.2f, 0.6f, 0.15f};
-  for (int bar = 0; bar < kGameBars; ++bar) {
-    const double b = bar * 4.0;
-    const int r = roots[bar];
-    for (int e = 0; e < 8; ++e) tune.Note(Wave::Saw, e % 4 == 3 ? r + 12 : r, b + e * 0.5, 0.4, 0.3f, bassEnv, 900);
-    for (int n : chords[bar]) tune.Note(Wave::Square, n, b, 3.8, 0.045f, pad, 1400, 0.35f);
-    for (int k = 0; k < 4; ++k) tune.Kick(b + k, 0.6f);
-    tune.Snare(b + 1, 0.3f, 500u + static_cast<std::uint32_t>(bar));
-    tune.Snare(b + 3, 0.3f, 600u + static_cast<std::uint32_t>(bar));
-    for (int h = 0; h < 8; ++h) tune.Hat(b + h * 0.5 + 0.25, 0.06f, 700u + static_cast<std::uint32_t>(bar * 8 + h));
-  }
-  const MelodyNote melody[] = {
-      {0, 69, 0.5},  {0.5, 72, 0.5}, {1, 76, 1},    {2, 74, 0.5},  {2.5, 72, 0.5}, {3, 71, 1},   {4, 72, 1.5},
-      {5.5, 69, 0.5}, {6, 65, 2},    {8, 67, 0.5},  {8.5, 72, 0.5}, {9, 76, 1.5},  {10.5, 79, 0.5}, {11, 76, 1},
-      {12, 74, 1},   {13, 71, 1},    {14, 67, 2},   {16, 69, 0.5}, {16.5, 72, 0.5}, {17, 76, 1}, {18, 81, 1},
-      {19, 79, 1},   {20, 77, 1.5},  {21.5, 76, 0.5}, {22, 72, 2},  {24, 74, 1},   {25, 76, 1},   {26, 79, 1},
-      {27, 77, 1},   {28, 76, 1.5},  {29.5, 71, 0.5}, {30, 68, 2},
-  };
-  const Envelope lead{0.008f, 0.08f, 0.75f, 0.08f};
-  for (const MelodyNote& n : melody)
-    tune.Note(Wave::Square, n.midi, n.at, n.length * 0.85, 0.16f, lead, 3000, 0.5f, 0.1f);
+  Tune tune(kSongBpm, kSongBars, rate);
+  AddMenuTune(tune, 1.0f);
+  AddMissionLayer(tune, 0.8f);
   return Finish(std::move(tune.s), rate, kMusicPeak);
 }
 
@@ -373,12 +407,13 @@ void DefineGameClips(engine::AudioClipLibrary& clips) {
   clips.Define(std::string(GameStart), kHornSeconds, MakeGameStart);
   clips.Define(std::string(Success), kCoinSeconds, MakeSuccess);
   clips.Define(std::string(Failed), kCrashSeconds, MakeFailed);
-  clips.Define(std::string(MenuMusic), kMenuBars * 4 * 60.0 / kMenuBpm, MakeMenuMusic);
-  clips.Define(std::string(GameMusic), kGameBars * 4 * 60.0 / kGameBpm, MakeGameMusic);
-  clips.Define(std::string(MissionMusic), kGameBars * 4 * 60.0 / kGameBpm, MakeGameMusic);
+  clips.Define(std::string(MenuMusic), kSongSeconds, MakeMenuMusic);
+  clips.Define(std::string(GameMusic), kSongSeconds, MakeGameMusic);
+  clips.Define(std::string(MissionMusic), kSongSeconds, MakeMissionLayer);
   clips.Define(std::string(PhoneRing), kRingSeconds, MakePhoneRing);
   clips.Define(std::string(TruckEngine), kEngineSeconds, MakeTruckEngine);
   clips.Define(std::string(TimeShort), kBeepSeconds, MakeTimeShort);
+  clips.Define(std::string(ObstacleHit), kHitSeconds, MakeObstacleHit);
   for (std::uint32_t i = 0; i < kCallLines; ++i) {
     clips.Define(CallLine(true, static_cast<int>(i)), kVoiceSeconds,
                  [i](int rate) { return MakeVoice(rate, 235.0f, 11u + i); });

@@ -30,11 +30,13 @@ inline constexpr std::string_view LevelSelection = "LevelSelection";  // a two-n
 inline constexpr std::string_view GameStart = "GameStart";            // a truck horn
 inline constexpr std::string_view Success = "Success";                // a coin chime
 inline constexpr std::string_view Failed = "Failed";                  // a crash thud
-// Music, made to loop without a seam.
-inline constexpr std::string_view MenuMusic = "MenuMusic";  // an easy-going tune in C major
-inline constexpr std::string_view GameMusic = "GameMusic";  // a faster, driving tune in A minor
+// Music: one song in C major at 112 beats a minute, every part an eight-bar loop without a
+// seam, so that parts started on the same beat play together.
+inline constexpr std::string_view MenuMusic = "MenuMusic";  // the easy-going tune of the menus
+inline constexpr std::string_view GameMusic = "GameMusic";  // the menu tune with the mission layer
 // Sounds of the mission scene.
-inline constexpr std::string_view MissionMusic = "mission_music";  // the mission tune (as GameMusic)
+inline constexpr std::string_view MissionMusic = "mission_music";  // the mission layer: bass, beat, arpeggio
+inline constexpr std::string_view ObstacleHit = "obstacle_hit";    // a short metal bang
 inline constexpr std::string_view PhoneRing = "phone_ring";        // a telephone's double ring, looping
 inline constexpr std::string_view TruckEngine = "truck_engine";    // a diesel idling, looping
 inline constexpr std::string_view TimeShort = "time_short";        // a low-time warning beep

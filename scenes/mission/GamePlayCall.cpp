@@ -5,6 +5,7 @@
 #include "engine/core/Rendering.h"
 #include "engine/ui/Canvas.h"
 #include "game/settings/GameAudio.h"
+#include "game/settings/MusicLayer.h"
 #include "scenes/UiKit.h"
 #include "scenes/mission/Binding.h"
 #include "scenes/mission/GamePlayParts.h"
@@ -141,7 +142,14 @@ void BuildPhoneCall(engine::Scene& scene, MissionParts& parts) {
     order.audioConvoLady.emplace_back(&lady);
     order.audioConvoMan.emplace_back(&man);
   }
-  order.MusicAudio = &Sound(scene, nullptr, "MusicAudio", "mission_music", "Music", true);
+  // The mission's music is a layer of the menu tune that the sound manager keeps playing: it
+  // joins the tune on its beat when the call hands over.
+  // Its level keeps it under the menu tune (0.85), which carries the melody.
+  GameObject& music = Sound(scene, nullptr, "MusicAudio", std::string(game::audio::MissionMusic), "Music", true);
+  auto* layer = music.GetComponent<engine::AudioSource>();
+  layer->volume = 0.6f;
+  music.AddComponent<game::MusicLayer>().layer = layer;
+  order.MusicAudio = &music;
   order.SoundAudio = &Sound(scene, nullptr, "SoundAudio", "truck_engine", "Sound", true);
 }
 

@@ -18,6 +18,8 @@
 #include "game/mission/TriggerCheck.h"
 #include "game/mission/hit_Script.h"
 #include "game/mission/parkingScript.h"
+#include "game/settings/GameAudio.h"
+#include "game/settings/ImpactSound.h"
 #include "packages/vehicle/BulletMotion.h"
 #include "packages/vehicle/CameraConfig.h"
 #include "packages/vehicle/ChaseCamera.h"
@@ -198,6 +200,12 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   parking.reverseParkingObj = parts.reverseHint;
   parking.ReverseText = parts.reverseText;
   auto& hits = body.AddComponent<game::hit_Script>();
+  auto& bang = body.AddComponent<engine::AudioSource>();
+  bang.mixerGroup = std::string(game::audio::kSoundGroup);
+  auto& impact = body.AddComponent<game::ImpactSound>();
+  impact.source = &bang;
+  impact.clip = std::string(game::audio::ObstacleHit);
+  impact.tag = "Hardle";
 
   GameObject& rear = Empty(scene, &truck.transform(), "RearSensor", {0, 0.8f, -3.6f});
   rear.transform().localScale = {2.0f, 1.0f, 0.6f};

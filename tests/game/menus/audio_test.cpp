@@ -309,7 +309,8 @@ INSTANTIATE_TEST_SUITE_P(All, GameClips,
                                            ClipCase{game::audio::MissionMusic, 10.0, 30.0},
                                            ClipCase{game::audio::PhoneRing, 1.0, 4.0},
                                            ClipCase{game::audio::TruckEngine, 1.0, 4.0},
-                                           ClipCase{game::audio::TimeShort, 0.2, 1.0}));
+                                           ClipCase{game::audio::TimeShort, 0.2, 1.0},
+                                           ClipCase{game::audio::ObstacleHit, 0.2, 1.0}));
 
 TEST_F(ClipLibraryTest, EveryCallLineIsAVoiceAndTheLadySpeaksHigher) {
   double lady = 0, man = 0;
@@ -336,8 +337,16 @@ TEST_F(ClipLibraryTest, TheClickIsBrightAndTheEngineLow) {
   EXPECT_LT(engineHum, 600.0);
 }
 
+TEST_F(ClipLibraryTest, EveryMusicPartLoopsOverTheSameBars) {
+  // The mission's music is a layer of the menu tune: it can only play along on the same loop.
+  const std::size_t menu = Library().Get(game::audio::MenuMusic)->samples.size();
+  EXPECT_EQ(Library().Get(game::audio::MissionMusic)->samples.size(), menu);
+  EXPECT_EQ(Library().Get(game::audio::GameMusic)->samples.size(), menu);
+}
+
 TEST_F(ClipLibraryTest, MusicLoopsWithoutASeam) {
-  for (std::string_view name : {game::audio::MenuMusic, game::audio::GameMusic, game::audio::TruckEngine}) {
+  for (std::string_view name :
+       {game::audio::MenuMusic, game::audio::GameMusic, game::audio::MissionMusic, game::audio::TruckEngine}) {
     const auto& s = Library().Get(name)->samples;
     float largestStep = 0;
     for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));

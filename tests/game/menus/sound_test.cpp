@@ -7,8 +7,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Selectable.h"
+#include "game/mission/OrderManager.h"
+#include "game/settings/MusicLayer.h"
 #include "game/settings/SoundControlling.h"
 #include "game/settings/SoundManager.h"
+#include "game/shell/PrefKeys.h"
 #include "scenes/InMissionSettings.h"
 #include "tests/game/menus/MenusFixture.h"
 
@@ -132,6 +135,90 @@ TEST_F(AppTest, OneManagerAndOneMusicTrackAcrossSceneLoads) {
   for (const auto& p : mixer.history()) music += p.clip == game::audio::MenuMusic;
   EXPECT_EQ(music, 1);
   EXPECT_TRUE(first->MusicAudiosource->isPlaying());
+}
+
+// ---- the mission's music layer ----
+
+class MusicLayerTest : public SoundManagerTest {
+ protected:
+  /// A hidden object playing `clip` in a loop on the music group when shown, with a MusicLayer.
+  MusicLayer& Layer(std::string clip = std::string(game::audio::MissionMusic)) {
+    engine::GameObject& o = Make("MusicAudio");
+    auto& src = o.AddComponent<engine::AudioSource>();
+    src.clip = std::move(clip);
+    src.mixerGroup = "Music";
+    src.loop = true;
+    src.playOnAwake = true;
+    auto& layer = o.AddComponent<MusicLayer>();
+    layer.layer = &src;
+    return layer;
+  }
+  static long long Length(engine::AudioMixer& m, std::string_view clip) {
+    return static_cast<long long>(m.clips().Get(clip)->samples.size());
+  }
+};
+
+TEST_F(MusicLayerTest, JoinsTheTuneWhereItIsWhenShown) {
+  SoundManager& m = scenes::BuildSoundManager(scene(), true);
+  MusicLayer& layer = Layer();
+  Frames(200);  // the tune has played for over three seconds
+  const engine::AudioSource& tune = *m.MusicAudiosource;
+  ASSERT_GT(tune.timeSamples(), 3 * engine::AudioMixer::kSampleRate);
+  layer.gameObject().SetActive(true);
+  EXPECT_TRUE(layer.joined());
+  EXPECT_EQ(layer.layer->timeSamples(), tune.timeSamples());
+  Frames(1500);  // across the loop point of both
+  EXPECT_EQ(layer.layer->timeSamples(), tune.timeSamples());
+}
+
+TEST_F(MusicLayerTest, ShownBeforeTheTuneStartsItJoinsOnTheFirstFrameBothPlay) {
+  MusicLayer& layer = Layer();
+  layer.gameObject().SetActive(true);
+  SoundManager& m = scenes::BuildSoundManager(scene(), true);
+  Frames(1);
+  EXPECT_FALSE(layer.joined()) << "the manager's set-up has not run";
+  Frames(4);
+  ASSERT_TRUE(m.MusicAudiosource);
+  EXPECT_TRUE(layer.joined());
+  Frames(30);
+  EXPECT_EQ(layer.layer->timeSamples(), m.MusicAudiosource->timeSamples());
+}
+
+TEST_F(MusicLayerTest, AShorterLoopKeepsTheTunesBeat) {
+  // A layer as long as a quarter of the tune: it joins at the same point of its own loop.
+  SoundManager& m = scenes::BuildSoundManager(scene(), true);
+  const long long tuneLength = Length(mixer, game::audio::MenuMusic);
+  mixer.clips().Define("quarter", static_cast<double>(tuneLength / 4) / engine::AudioMixer::kSampleRate,
+                       [](int rate) { return std::vector<float>(static_cast<std::size_t>(rate), 0.1f); });
+  MusicLayer& layer = Layer("quarter");
+  Frames(400);
+  layer.gameObject().SetActive(true);
+  const long long quarter = Length(mixer, "quarter");
+  EXPECT_EQ(layer.layer->timeSamples(), m.MusicAudiosource->timeSamples() % quarter);
+}
+
+TEST_F(AppTest, TheMissionsMusicPlaysInStepWithTheMenuTune) {
+  prefs().SetInt(keys::CurrentLevel, 1);
+  prefs().SetInt(keys::tutorial, 1);
+  // Through the app's own mixer, which already plays the menu tune when the mission starts.
+  ASSERT_TRUE(host.Start(std::string("GamePlay")));
+  engine::AudioMixer& heard = host.audio();
+  Frames(90);
+  ASSERT_TRUE(SoundManager::instance);
+  engine::AudioSource* tune = SoundManager::instance->MusicAudiosource.Get();
+  ASSERT_NE(tune, nullptr);
+  EXPECT_EQ(tune->clip, game::audio::MenuMusic);
+  auto* order = E().scenes().FindObjectOfType<OrderManager>(true);
+  ASSERT_NE(order, nullptr);
+  auto* layer = order->MusicAudio->GetComponent<engine::AudioSource>();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_FALSE(heard.IsSounding(*layer)) << "silent during the call";
+  EXPECT_TRUE(heard.IsSounding(*tune));
+  order->SkipCall();
+  Frames(120);
+  ASSERT_TRUE(heard.IsSounding(*layer));
+  EXPECT_EQ(layer->timeSamples(), tune->timeSamples());
+  EXPECT_EQ(heard.clips().Get(layer->clip)->samples.size(), heard.clips().Get(tune->clip)->samples.size());
 }
 
 class SoundControllingTest : public SceneTest {

@@ -10,6 +10,7 @@
 #include "engine/platform/Device.h"
 #include "game/mission/ArrowFollow.h"
 #include "game/mission/hit_Script.h"
+#include "game/settings/GameAudio.h"
 #include "tests/game/mission/MissionFixture.h"
 
 namespace game::mission_test {
@@ -81,6 +82,30 @@ TEST_F(HitsTest, ContactsWithoutTheObstacleTagChangeNothing) {
   EXPECT_EQ(hits->hitCount, 0);
   EXPECT_EQ(g().hitText->text, "0/3");
   EXPECT_EQ(Vibrations(), 0);
+}
+
+TEST_F(HitsTest, AnObstacleHitIsHeardAndOtherContactsAreSilent) {
+  Drive(1);
+  auto hitsPlayed = [&] {
+    int n = 0;
+    for (const auto& p : host.audio().history()) n += p.clip == game::audio::ObstacleHit;
+    return n;
+  };
+  // Every behaviour on the truck's body hears the contact, as from the physics world.
+  auto collide = [&](engine::GameObject& with) {
+    engine::Collision c{with.GetComponent<engine::Collider>(), &with};
+    for (auto& comp : hits->gameObject().components())
+      if (auto* b = dynamic_cast<engine::Behaviour*>(comp.get())) b->OnCollisionEnter(c);
+  };
+  for (const char* tag : {"Untagged", "CheckPoint", "hardle"}) collide(Thing(tag));
+  EXPECT_EQ(hitsPlayed(), 0);
+  collide(Thing("Hardle"));
+  ASSERT_EQ(hitsPlayed(), 1);
+  const auto& played = host.audio().history().back();
+  EXPECT_TRUE(played.oneShot);
+  EXPECT_EQ(played.group, game::audio::kSoundGroup);
+  collide(Thing("Hardle"));
+  EXPECT_EQ(hitsPlayed(), 2) << "every crash is heard";
 }
 
 TEST_F(HitsTest, OnlyTheLevelsChainShowsWithItsFirstCheckpoint) {

@@ -1,6 +1,9 @@
 // The result screen: outcome dialogues, stars, the buttons and the rating.
 
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include "game/mission/RateUs.h"
 #include "game/mission/gameComplete_Fail.h"
 #include "game/mission/starFxController.h"
+#include "game/settings/GameAudio.h"
 #include "game/shell/LoadingManager.h"
 #include "tests/game/mission/MissionFixture.h"
 
@@ -46,6 +50,28 @@ TEST(ResultStars, StarsFollowTheSecondsTaken) {
   const Case cases[] = {{91, 3}, {200, 3}, {90, 2}, {41, 2}, {40, 1}, {0, 1}};
   for (const auto& c : cases) EXPECT_EQ(gameComplete_Fail::StarsFor(c.seconds), c.stars) << c.seconds;
 }
+
+struct OutcomeSound {
+  const char* outcome;
+  std::string_view clip;  // empty: no effect
+};
+void PrintTo(const OutcomeSound& c, std::ostream* os) { *os << '"' << c.outcome << '"'; }
+class ResultSound : public ResultTest, public ::testing::WithParamInterface<OutcomeSound> {};
+
+TEST_P(ResultSound, TheDialogueOpensWithItsSound) {
+  Show(GetParam().outcome);
+  std::vector<std::string> effects;
+  for (const auto& p : host.audio().history())
+    if (p.oneShot) effects.push_back(p.clip + " on " + p.group);
+  std::vector<std::string> expected;
+  if (!GetParam().clip.empty()) expected.push_back(std::string(GetParam().clip) + " on Sound");
+  EXPECT_EQ(effects, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ResultSound,
+                         ::testing::Values(OutcomeSound{"LevelCompleted", game::audio::Success},
+                                           OutcomeSound{"LevelFailed", game::audio::Failed},
+                                           OutcomeSound{"", {}}));
 
 TEST_F(ResultTest, CompletionShowsSecondsCoinsAndStars) {
   Show("LevelCompleted", 142, 1200);
