@@ -1,10 +1,8 @@
-// The menu scenes as their builders make them: every reference field of the menus' behaviours
-// is set, the garage holds the five trucks in garage order, and the level grid holds twenty
-// levels with their label at child index 1.
+// The menu scenes as their builders make them: they run without errors, the garage holds the
+// five trucks in garage order, and the level grid holds twenty levels with their label at child
+// index 1. (tests/game/scene_references_test.cpp checks the reference fields of every scene.)
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 #include "game/garage/carSelectionScript.h"
 #include "game/garage/levelSelectionScript.h"
@@ -13,42 +11,10 @@
 namespace game::menus_test {
 namespace {
 
-/// The empty reference fields (or empty list entries) of the menus' behaviours in the scene.
-std::vector<std::string> EmptyReferences(engine::Engine& e) {
-  static const std::set<std::string> ours = {"mainMenuScript", "settingScript", "RateUs",   "SoundManager",
-                                             "carSelectionScript", "levelSelectionScript", "levels_Move",
-                                             "CamLerp", "CamRotate", "TyreRotate", "offsetScript"};
-  // Filled by the behaviours themselves when they start.
-  static const std::set<std::string> runTime = {"instance", "carList", "levelList", "MusicAudiosource",
-                                                "SoundsAudiosource", "rend"};
-  std::vector<std::string> empty;
-  for (engine::Scene* scene : e.scenes().loadedScenes()) {
-    scene->ForEachObject([&](engine::GameObject& o) {
-      for (auto& c : o.components()) {
-        for (const engine::TypeInfo* t = &c->Type(); t; t = t->base) {
-          if (!ours.count(t->name)) continue;
-          void* self = t->cast(c.get());
-          for (const engine::FieldInfo& f : t->fields) {
-            if (f.isStatic || runTime.count(f.name) || !f.size || !self) continue;
-            if (f.kind == engine::FieldKind::Object && f.size(self) == 0) empty.push_back(t->name + "." + f.name);
-            if (f.kind == engine::FieldKind::ObjectList) {
-              if (f.size(self) == 0) empty.push_back(t->name + "." + f.name + " (no entries)");
-              for (int i = 0; i < f.size(self); ++i)
-                if (!f.object(self, i)) empty.push_back(t->name + "." + f.name + "[" + std::to_string(i) + "]");
-            }
-          }
-        }
-      }
-    });
-  }
-  return empty;
-}
-
 class MenuScenes : public AppTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(MenuScenes, SetEveryReference) {
+TEST_P(MenuScenes, RunWithoutErrors) {
   Boot(GetParam());
-  EXPECT_EQ(EmptyReferences(E()), std::vector<std::string>{});
   Frames(10);
   for (const auto& line : host.AllLogLines())
     EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;

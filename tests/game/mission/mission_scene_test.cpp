@@ -1,5 +1,6 @@
-// The mission and result scenes as built: every reference the behaviours read is set, every
-// per-level list has an entry per level, and the level table describes drivable content.
+// The mission scene as built: every per-level list has an entry per level, and the level table
+// describes drivable content. (tests/game/scene_references_test.cpp checks the reference fields
+// of every scene.)
 
 #include <cmath>
 #include <set>
@@ -16,59 +17,8 @@
 namespace game::mission_test {
 namespace {
 
-/// Names the reference fields of the mission's behaviours in the loaded scene that are empty, or
-/// lists that have an empty entry. Fields that the code fills at run time are skipped.
-std::vector<std::string> EmptyReferences(engine::Engine& e) {
-  static const std::set<std::string> ours = {"gamePlayScript",
-                                             "vehicleManagerScript",
-                                             "parkingScript",
-                                             "TriggerCheck",
-                                             "hit_Script",
-                                             "ArrowFollow",
-                                             "OrderManager",
-                                             "GateSwing",
-                                             "gameComplete_Fail",
-                                             "starFxController",
-                                             "RateUs",
-                                             "ToeTruckHandleControl",
-                                             "NewToeTruckHandler",
-                                             "TowTruckSecondController",
-                                             "CraneAnimation",
-                                             "VehicleController",
-                                             "DashboardDisplay",
-                                             "ChaseCamera",
-                                             "CameraConfig",
-                                             "LoadingManager"};
-  static const std::set<std::string> runTime = {"instance", "selectedCar",  "myStarFxController",
-                                                "Target",   "TruckControl", "target"};
-  std::vector<std::string> empty;
-  e.scenes().activeScene()->ForEachObject([&](engine::GameObject& o) {
-    for (auto& c : o.components()) {
-      const engine::TypeInfo& type = c->Type();
-      if (!ours.count(type.name)) continue;
-      for (const engine::TypeInfo* t = &type; t; t = t->base) {
-        for (const engine::FieldInfo& f : t->fields) {
-          if (f.isStatic || runTime.count(f.name)) continue;
-          void* self = t->cast(c.get());
-          if (!self || !f.size) continue;
-          if (f.kind == engine::FieldKind::Object && f.size(self) == 0) {
-            empty.push_back(o.name + ": " + t->name + "." + f.name);
-          } else if (f.kind == engine::FieldKind::ObjectList) {
-            for (int i = 0; i < f.size(self); ++i) {
-              if (!f.object(self, i))
-                empty.push_back(o.name + ": " + t->name + "." + f.name + "[" + std::to_string(i) + "]");
-            }
-          }
-        }
-      }
-    }
-  });
-  return empty;
-}
-
-TEST_F(MissionTest, MissionSceneSetsEveryReference) {
+TEST_F(MissionTest, MissionSceneHasAnEntryPerLevel) {
   Boot(1);
-  EXPECT_EQ(EmptyReferences(E()), std::vector<std::string>{});
   for (const auto* list :
        {&g().levels, &g().FirstParkingObj, &g().FinalParkingObj, &g().ConnectVehiclesObj, &g().ArrowFollowParentObj}) {
     EXPECT_EQ(list->size(), 20u);
@@ -79,11 +29,6 @@ TEST_F(MissionTest, MissionSceneSetsEveryReference) {
   EXPECT_GE(order().conversation.size(), 3u);
   EXPECT_GE(order().audioConvoLady.size(), order().conversation.size());
   EXPECT_GE(order().audioConvoMan.size(), order().conversation.size());
-}
-
-TEST_F(MissionTest, ResultSceneSetsEveryReference) {
-  Boot(1, 0, true, "Complete_Failed");
-  EXPECT_EQ(EmptyReferences(E()), std::vector<std::string>{});
 }
 
 TEST_F(MissionTest, EveryLevelHasACarAChainAndSpots) {
