@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/mission/OrderManager.h"
+#include "tests/engine/render/DisplayRequired.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int Luma(std::array<int, 3> c) { return (299 * c[0] + 587 * c[1] + 114 * c[2]) /
 class WindowSmoke : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!render::Window::DisplayAvailable()) GTEST_SKIP() << "no display";
+    TT_REQUIRE_DISPLAY();
     ASSERT_TRUE(window_.Open({}));
     app::AppOptions o;
     o.scripted = true;

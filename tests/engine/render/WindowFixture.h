@@ -1,6 +1,7 @@
 #pragma once
 // A window attached to a fresh engine, a scene built in code, and helpers that read back what
-// the window drew. Tests using it are skipped where no display can be opened.
+// the window drew. Tests using it are skipped where no display can be opened, and fail there in
+// CI (DisplayRequired.h).
 
 #include <SDL.h>
 
@@ -26,6 +27,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/engine/render/DisplayRequired.h"
 
 namespace render::testing {
 
@@ -54,7 +56,7 @@ inline engine::RectTransform& Rect(engine::GameObject& o) { return static_cast<e
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Window::DisplayAvailable()) GTEST_SKIP() << "no display to open a window on";
+    TT_REQUIRE_DISPLAY();
     engine::EngineOptions eo;
     eo.headless = false;
     engine_ = std::make_unique<engine::Engine>(platform_, eo);
