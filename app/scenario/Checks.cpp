@@ -354,6 +354,9 @@ Runner::Held Runner::Check(Words w) {
       else if (lines.size() == 1 && lines[0].empty()) got = "an empty panel";
       return Held{found, "debuglog " + Q(a[0].text), got};
     }
+    // The source REF names (SoundManager.MusicAudiosource), else the first one on REF's object.
+    // Playing: it is heard, its clip or one of its one-shots, and not paused. Volume: its level
+    // after its mixer group (and the master), as the mixer plays it.
     if (kind == "playing" || kind == "volume") {
       need(2, kind == "playing" ? "playing REF true|false" : "volume REF NUMBER");
       engine::GameObject* o = object(a[0]);

@@ -426,7 +426,7 @@ engine::Value Runner::CallOp(const std::string& target, Words args) {
   void* self = nullptr;
   if (!op->isStatic) {
     engine::Component* c = PickInstance(E(), *ref);
-    if (!c) throw CheckFailed{"an instance of " + ref->type->name, "none"};
+    if (!c) throw CheckFailed{"an instance of " + ref->type->name, "no such object (no instance)"};
     self = op->owner->cast(c);
   }
   return op->call(self, values);
