@@ -31,12 +31,15 @@ AutoplayResult Autoplay(AppHost& host, double timeoutSeconds, const std::functio
   bot.Tick();  // notices a scene change made by the last frame
 
   AutoplayResult r;
-  r.left = bot.finished();
+  // Only what this run did counts: the stored result may be an earlier run's, so it is read
+  // only when the game left this mission for the result screen.
+  r.left = !bot.leftFor().empty();
   r.crashes = bot.crashes();
   r.realSeconds = e.time().realtimeSinceStartup() - begin;
   r.phase = PhaseName(bot.phase());
   auto& prefs = host.prefs();
-  r.completed = r.left && prefs.GetString(game::keys::LevelCompletion) == game::keys::LevelCompleted;
+  r.completed = bot.leftFor() == "Complete_Failed" &&
+                prefs.GetString(game::keys::LevelCompletion) == game::keys::LevelCompleted;
   if (r.completed) {
     r.seconds = prefs.GetInt(game::keys::TimerLeft);
     r.stars = game::gameComplete_Fail::StarsFor(r.seconds);
