@@ -502,7 +502,10 @@ void SqlitePreferenceStore::Open(const SqlitePreferenceStoreOptions& options) {
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
       line += " is held by another running copy of the game; it is left as it is and this run";
     } else if (readOnly) {
-      line += " cannot be written (" + error.reason + "); this run";
+      const std::string why = !CanWrite(path_.parent_path()) ? "its directory is read-only"
+                              : isFile && !CanWrite(path_)   ? "the file is read-only"
+                                                             : error.reason;
+      line += " cannot be written (" + why + "); this run";
     } else {
       line += " cannot be used now (" + error.reason + "); it is left as it is and this run";
     }

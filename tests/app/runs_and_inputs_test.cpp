@@ -58,8 +58,9 @@ TEST(CommandLineRuns, SettingsAndThePlatformReachScenarioRuns) {
   engine::TemporaryDataDirectory dir;
   const fs::path file = dir.Path() / "cli.scenario";
   Write(file, kStoreLinkAndAds);
-  const std::vector<std::string> flags = {"--setting", "storeAppPagePrefix=https://store.example/app?id=",
-                                          "--setting", "identifier=com.example.cli", "--platform", "android"};
+  const std::vector<std::string> flags = {"--setting",  "storeAppPagePrefix=https://store.example/app?id=",
+                                          "--setting",  "identifier=com.example.cli",
+                                          "--platform", "android"};
   std::vector<std::string> args = {"towtruck", "--headless", "--scenario", file.string()};
   args.insert(args.end(), flags.begin(), flags.end());
   auto withFlags = Parse(args);
@@ -137,11 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"PrefIntWithAFraction", "pref int TotalEarning 2.5\n", "bad.scenario:1: expected a whole number"},
         BadFileCase{"PrefFloatBeyondAFloat", "pref float Sound 1000000000000000000000000000000000000000\n",
                     "bad.scenario:1: the number for a float pref is out of range"},
-        BadFileCase{"ExpectPrefIntOutOfRange", "pref int TotalEarning 5\nstart\nexpect pref int TotalEarning 3000000000\n",
+        BadFileCase{"ExpectPrefIntOutOfRange",
+                    "pref int TotalEarning 5\nstart\nexpect pref int TotalEarning 3000000000\n",
                     "bad.scenario:3: expected a whole number"},
-        BadFileCase{"FramesOutOfRange", "start\nframes 99999999999\n", "bad.scenario:2: expected a whole number from 0"},
+        BadFileCase{"FramesOutOfRange", "start\nframes 99999999999\n",
+                    "bad.scenario:2: expected a whole number from 0"},
         BadFileCase{"NegativeFrames", "start\nframes -1\n", "bad.scenario:2: expected a whole number from 0"},
-        BadFileCase{"WaitOutOfRange", "start\nwait 99999999999\n", "bad.scenario:2: the number for SECONDS is out of range"},
+        BadFileCase{"WaitOutOfRange", "start\nwait 99999999999\n",
+                    "bad.scenario:2: the number for SECONDS is out of range"},
         BadFileCase{"ChildrenCountOutOfRange", "start\nexpect not children Splash 4294967296\n",
                     "bad.scenario:2: expected a whole number"},
         BadFileCase{"StatusOutOfRange", "http \"https://a.example/\" status 4294967496\n",
