@@ -34,7 +34,15 @@ namespace {
 namespace fs = std::filesystem;
 namespace keys = game::keys;
 
+// The sanitizer build's game runs a mission some ten times slower: it plays a shorter campaign
+// (one level, three kills) so that the test stays well under a minute there too.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKills = 3;
+constexpr int kLevels = 1;
+#else
 constexpr int kKills = 10;
+constexpr int kLevels = 3;
+#endif
 constexpr unsigned kSeed = 20261225;
 
 struct Save {
@@ -152,7 +160,6 @@ TEST(CampaignKillTest, AKilledGameLeavesASoundAndConsistentSave) {
 
   // One whole mission of each level, not killed: each completes, and tells how long that
   // mission takes here.
-  constexpr int kLevels = 3;
   long missionMs[kLevels + 1] = {};
   Save save;
   for (int level = 1; level <= kLevels; ++level) {
