@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -570,6 +571,49 @@ TEST_F(SqlitePreferenceStoreTest, ABatchIsSeenAtOnceAndNestedBatchesCommitOnce) 
   EXPECT_EQ(reopened->GetInt("a"), 1);
   EXPECT_EQ(reopened->GetInt("b"), 2);
   EXPECT_TRUE(log_.Texts(LogLevel::Error).empty());
+}
+
+// A write that the disk refuses (here: a file size limit, as a full disk would) still counts
+// for the rest of the run; the failure is said once, not at every write, and a batch with a
+// refused write keeps none of its writes on disk.
+TEST_F(SqlitePreferenceStoreTest, AWriteThatFailsIsReportedOnceAndABatchKeepsNothing) {
+  {
+    auto store = Open();
+    store->SetInt("TotalEarning", 100);
+  }
+  const std::string failed = testing::InChild([&]() -> std::string {
+    CapturedLog log;
+    std::string out;
+    {
+      SqlitePreferenceStore store(dir_.Path(), FixedClock());
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = 64 * 1024;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no file size limit";
+      const std::string big(200 * 1024, 'x');
+      for (int i = 0; i < 3; ++i) store.SetString("big" + std::to_string(i), big);
+      if (store.GetString("big2") != big) out += "a refused write does not count for the run; ";
+      {
+        PreferenceStore::Batch batch(store);
+        store.SetInt("TotalEarning", 600);
+        store.SetString("big3", big);
+        store.SetInt("CurrentLevel", 4);
+      }
+      if (store.GetInt("TotalEarning") != 600 || store.GetInt("CurrentLevel") != 4) out += "the batch is not seen; ";
+    }
+    const auto errors = log.Texts(LogLevel::Error);
+    if (errors.size() != 1 || errors[0].find("PlayerPrefs: could not store key 'big0' in preference store '" +
+                                             File().string() + "' (") != 0) {
+      out += "log: ";
+      for (auto& e : errors) out += e + " | ";
+    }
+    return out;
+  });
+  EXPECT_EQ(failed, "");
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetInt("TotalEarning"), 100);
+  EXPECT_FALSE(reopened->HasKey("CurrentLevel"));
+  EXPECT_FALSE(reopened->HasKey("big0"));
 }
 
 }  // namespace
