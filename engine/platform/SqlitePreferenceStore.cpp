@@ -419,6 +419,11 @@ Salvage ReadWhatCanBeRead(sqlite3* db) {
 // temporary directory, so that a lock another process holds, or a directory that cannot be
 // written, does not stand in the way. Nothing when no copy can be made or opened.
 std::optional<Salvage> ReadCopyOf(const std::filesystem::path& file, std::string& error) {
+  std::error_code regular;
+  if (!std::filesystem::is_regular_file(file, regular)) {
+    error = "not a regular file";
+    return std::nullopt;
+  }
   try {
     TemporaryDataDirectory scratch;
     const std::filesystem::path copy = scratch.Path() / "prefs.sqlite";
