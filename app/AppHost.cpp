@@ -51,9 +51,10 @@ void AppHost::OpenServices() {
     // The store opens before the engine and its log exist: what it reports (on standard
     // error at once) is kept here and written into the engine's log when it starts.
     engine::Logger opening;
+    engine::Logger* previous = engine::CurrentLogger();
     engine::SetCurrentLogger(&opening);
     prefs_ = std::make_unique<engine::SqlitePreferenceStore>(dataDir_);
-    engine::SetCurrentLogger(nullptr);
+    engine::SetCurrentLogger(previous);
     for (const engine::LogLine& line : opening.Lines()) storeLog_.push_back(line);
   }
   if (options_.scripted) {
