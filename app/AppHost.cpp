@@ -51,7 +51,14 @@ void AppHost::OpenServices() {
   if (dataDir_.empty()) {
     prefs_ = std::make_unique<engine::MemoryPreferenceStore>();
   } else {
+    // The store opens before the engine and its log exist: what it reports (on standard
+    // error at once) is kept here and written into the engine's log when it starts.
+    engine::Logger opening;
+    engine::Logger* previous = engine::CurrentLogger();
+    engine::SetCurrentLogger(&opening);
     prefs_ = std::make_unique<engine::SqlitePreferenceStore>(dataDir_);
+    engine::SetCurrentLogger(previous);
+    for (const engine::LogLine& line : opening.Lines()) storeLog_.push_back(line);
   }
   if (options_.scripted) {
     auto web = std::make_unique<engine::ScriptedWebClient>();
@@ -89,6 +96,8 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   eo.seed = options_.seed;
   engine_ = std::make_unique<engine::Engine>(platform, eo);
   if (options_.trace) engine_->logger().SetEcho(stdout);
+  for (const engine::LogLine& line : storeLog_) engine_->logger().Write(line.level, line.text);
+  storeLog_.clear();
   tween::Install(*engine_);
   engine::PhysicsWorld::Install(*engine_);
   engine::InstallAudio(*engine_, *audio_, options_.audioDevice);

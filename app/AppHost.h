@@ -96,6 +96,7 @@ class AppHost {
   engine::RecordingUrlOpener* recordingUrls_ = nullptr;
   std::unique_ptr<engine::Engine> engine_;
   std::vector<engine::LogLine> pastLog_;
+  std::vector<engine::LogLine> storeLog_;  // said by the store before the engine's log existed
   std::vector<std::string> pastToasts_;
   bool quit_ = false;
 };

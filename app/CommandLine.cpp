@@ -111,6 +111,8 @@ scenario::RunnerOptions RunnerOptionsFrom(const CommandLine& cl) {
   ro.seed = cl.seed;
   ro.trace = cl.trace;
   ro.headless = cl.headless;
+  ro.platform = cl.platform;
+  ro.settings = cl.settings;
   return ro;
 }
 

@@ -31,12 +31,16 @@ AutoplayResult Autoplay(AppHost& host, double timeoutSeconds, const std::functio
   bot.Tick();  // notices a scene change made by the last frame
 
   AutoplayResult r;
-  r.left = bot.finished();
+  // Only what this run did counts: the stored result may be an earlier run's, so it is read
+  // only when the game left this mission for the result screen.
+  r.left = !bot.leftFor().empty();
+  r.gaveUp = bot.finished() && !r.left;
   r.crashes = bot.crashes();
   r.realSeconds = e.time().realtimeSinceStartup() - begin;
   r.phase = PhaseName(bot.phase());
   auto& prefs = host.prefs();
-  r.completed = r.left && prefs.GetString(game::keys::LevelCompletion) == game::keys::LevelCompleted;
+  r.completed = bot.leftFor() == "Complete_Failed" &&
+                prefs.GetString(game::keys::LevelCompletion) == game::keys::LevelCompleted;
   if (r.completed) {
     r.seconds = prefs.GetInt(game::keys::TimerLeft);
     r.stars = game::gameComplete_Fail::StarsFor(r.seconds);
@@ -50,6 +54,8 @@ std::string Summary(int level, const AutoplayResult& r) {
   if (r.completed) {
     std::snprintf(line, sizeof line, "level %d: completed in %d s, %d %s, %d %s", level, r.seconds, r.crashes,
                   crashWord, r.stars, r.stars == 1 ? "star" : "stars");
+  } else if (r.gaveUp) {
+    std::snprintf(line, sizeof line, "level %d: not played, the bot found no mission to play", level);
   } else if (r.left) {
     std::snprintf(line, sizeof line, "level %d: failed, %d %s", level, r.crashes, crashWord);
   } else {

@@ -11,7 +11,8 @@ namespace app::bot {
 
 struct AutoplayResult {
   bool left = false;       // the mission scene was left before the time-out
-  bool completed = false;  // the game stored the level as completed
+  bool gaveUp = false;     // the bot stopped without leaving the mission (nothing to play)
+  bool completed = false;  // the game stored this mission as completed
   int seconds = 0;         // the mission's seconds as the result screen shows them
   int crashes = 0;         // the most crashes the truck's counter showed
   int stars = 0;           // the result screen's stars (0 when not completed)

@@ -329,9 +329,15 @@ void DrivingBot::Tick() {
   game::gamePlayScript* g = Mission();
   if (!scene || scene->name != "GamePlay" || !g) {
     ReleaseAll();
-    Enter(Phase::Done, "left the mission" + std::string(scene ? " for " + scene->name : ""));
+    if (sawMission_ && scene && scene->name != "GamePlay") {
+      leftFor_ = scene->name;
+      Enter(Phase::Done, "left the mission for " + scene->name);
+    } else {
+      Enter(Phase::Done, sawMission_ ? "the mission is gone" : "no mission to play");
+    }
     return;
   }
+  sawMission_ = true;
   if (engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get()) {
     if (auto* hits = truck->GetComponentInChildren<game::hit_Script>(true)) {
       crashes_ = std::max(crashes_, hits->hitCount);

@@ -35,8 +35,12 @@ class DrivingBot {
 
   /// Looks at the scene and works the controls for the next frame.
   void Tick();
-  /// The mission scene was left (completed or failed), or there is no mission to play.
+  /// The mission scene was left (completed or failed), or the bot cannot play on (no mission
+  /// to play, no route to follow).
   bool finished() const { return phase_ == Phase::Done; }
+  /// The scene the game went to from the mission the bot played; empty while it has not left
+  /// one (also when it gave up).
+  const std::string& leftFor() const { return leftFor_; }
   Phase phase() const { return phase_; }
   /// The most crashes the truck's counter showed.
   int crashes() const { return crashes_; }
@@ -64,6 +68,8 @@ class DrivingBot {
   glm::vec2 spotFacing_{0.0f, 1.0f};
   glm::vec2 bay_{0.0f};
   int level_ = 0;
+  bool sawMission_ = false;  // a mission scene was seen by a Tick
+  std::string leftFor_;
   int crashes_ = 0;
   int still_ = 0;        // frames stood still in a spot
   int stuck_ = 0;        // frames held up while wanting to move

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "ads/TestCalling.h"
 #include "app/scenario/Refs.h"
@@ -35,6 +36,16 @@ double Num(const Token& t) {
   auto v = ParseNumber(t.text);
   if (!v) throw BadCheck{"expected a number, got '" + t.text + "'"};
   return *v;
+}
+
+// A whole number that an int holds; anything else is an error of the file.
+int Whole(const Token& t) {
+  const double v = Num(t);
+  if (v != std::floor(v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+    throw BadCheck{"expected a whole number from " + std::to_string(std::numeric_limits<int>::min()) + " to " +
+                   std::to_string(std::numeric_limits<int>::max()) + ", got '" + t.text + "'"};
+  }
+  return static_cast<int>(v);
 }
 
 bool Flag(const Token& t) {
@@ -214,14 +225,14 @@ Runner::Held Runner::Check(Words w) {
       engine::GameObject* o = object(a[0]);
       if (!o) return missing(a[0]);
       int n = o->transform().childCount();
-      return Held{n == static_cast<int>(Num(a[1])), a[1].text + " children", std::to_string(n)};
+      return Held{n == Whole(a[1]), a[1].text + " children", std::to_string(n)};
     }
     if (kind == "instances") {
       need(2, "instances CLASS N");
       const engine::TypeInfo* t = engine::TypeRegistry::Get().Find(a[0].text);
       if (!t) throw BadCheck{"unknown class " + a[0].text};
       int n = static_cast<int>(Instances(E(), *t).size());
-      return Held{n == static_cast<int>(Num(a[1])), a[1].text + " instances of " + a[0].text, std::to_string(n)};
+      return Held{n == Whole(a[1]), a[1].text + " instances of " + a[0].text, std::to_string(n)};
     }
     if (kind == "result") {
       if (a.size() < 2) throw BadCheck{"usage: expect result CLASS.OP [ARG...] VALUE"};
@@ -267,7 +278,7 @@ Runner::Held Runner::Check(Words w) {
       if (!v) return Held{false, want, "no such key"};
       std::string got = engine::FormatPrefValue(*v);
       bool ok = false;
-      if (a[0].text == "int" && v->Type() == engine::PrefType::Int) ok = v->AsInt() == static_cast<int>(Num(a[2]));
+      if (a[0].text == "int") ok = v->Type() == engine::PrefType::Int && v->AsInt() == Whole(a[2]);
       else if (a[0].text == "float" && v->Type() == engine::PrefType::Float) ok = Near(v->AsFloat(), Num(a[2]), 1e-4);
       else if (a[0].text == "string" && v->Type() == engine::PrefType::String) ok = v->AsString() == a[2].text;
       else if (a[0].text != "int" && a[0].text != "float" && a[0].text != "string") throw BadCheck{"unknown type " + a[0].text};
@@ -292,13 +303,13 @@ Runner::Held Runner::Check(Words w) {
       if (kind == "no-log") return Held{exact == 0, "no log " + Q(a[0].text), std::to_string(exact) + " such lines"};
       if (kind == "log-contains") return Held{contains, "a log line containing " + Q(a[0].text), last};
       need(2, "log-count \"LINE\" N");
-      return Held{exact == static_cast<int>(Num(a[1])), a[1].text + " lines " + Q(a[0].text), std::to_string(exact)};
+      return Held{exact == Whole(a[1]), a[1].text + " lines " + Q(a[0].text), std::to_string(exact)};
     }
     if (kind == "toast" || kind == "toast-count") {
       auto toasts = host_->AllToasts();
       need(1, "toast \"TEXT\" | toast-count N");
       if (kind == "toast-count") {
-        return Held{static_cast<int>(toasts.size()) == static_cast<int>(Num(a[0])), a[0].text + " toasts",
+        return Held{static_cast<int>(toasts.size()) == Whole(a[0]), a[0].text + " toasts",
                     std::to_string(toasts.size())};
       }
       bool found = std::find(toasts.begin(), toasts.end(), a[0].text) != toasts.end();
@@ -308,7 +319,7 @@ Runner::Held Runner::Check(Words w) {
       need(1, "opened \"URL\" | opened-count N");
       const auto& opened = host_->recordingUrls()->Opened();
       if (kind == "opened-count") {
-        return Held{static_cast<int>(opened.size()) == static_cast<int>(Num(a[0])), a[0].text + " addresses opened",
+        return Held{static_cast<int>(opened.size()) == Whole(a[0]), a[0].text + " addresses opened",
                     std::to_string(opened.size())};
       }
       bool found = std::find(opened.begin(), opened.end(), a[0].text) != opened.end();
@@ -324,7 +335,7 @@ Runner::Held Runner::Check(Words w) {
     if (kind == "requests") {
       need(2, "requests URL N");
       int n = host_->scriptedWeb()->RequestCount(a[0].text);
-      return Held{n == static_cast<int>(Num(a[1])), a[1].text + " requests to " + a[0].text, std::to_string(n)};
+      return Held{n == Whole(a[1]), a[1].text + " requests to " + a[0].text, std::to_string(n)};
     }
     if (kind == "quit") {
       need(1, "quit true|false");

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "app/bot/Autoplay.h"
 #include "app/scenario/Refs.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Contacts.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -42,6 +44,35 @@ double Number(const Token& t, const char* what) {
   return *v;
 }
 
+// A whole number from `min` to `max`; anything else is an error of the file.
+long long Whole(const Token& t, const char* what, long long min, long long max) {
+  const double v = Number(t, what);
+  if (v != std::floor(v) || v < static_cast<double>(min) || v > static_cast<double>(max)) {
+    Bad(std::string("expected a whole number from ") + std::to_string(min) + " to " + std::to_string(max) + " for " +
+        what + ", got '" + t.text + "'");
+  }
+  return static_cast<long long>(v);
+}
+
+// A number that a float holds.
+float Float(const Token& t, const char* what) {
+  const double v = Number(t, what);
+  if (std::abs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+    Bad(std::string("the number for ") + what + " is out of range, got '" + t.text + "'");
+  }
+  return static_cast<float>(v);
+}
+
+// Seconds of real time as a number of frames that an int holds.
+int FramesFor(const Token& t, const char* what, int fps) {
+  const double s = Number(t, what);
+  const double frames = std::ceil(s * fps - 1e-6);
+  if (s < 0 || frames > std::numeric_limits<int>::max()) {
+    Bad(std::string("the number for ") + what + " is out of range, got '" + t.text + "'");
+  }
+  return static_cast<int>(frames);
+}
+
 bool Bool(const Token& t) {
   auto v = ParseBool(t.text);
   if (!v) Bad("expected true or false, got '" + t.text + "'");
@@ -57,7 +88,7 @@ engine::Value ArgValue(const Token& t) {
     if (auto b = ParseBool(t.text)) return *b;
     if (auto n = ParseNumber(t.text)) {
       if (t.text.find('.') == std::string::npos && std::abs(*n) < 2147483648.0) return static_cast<int>(*n);
-      return static_cast<float>(*n);
+      return Float(t, "an argument");
     }
   }
   return t.text;
@@ -90,6 +121,8 @@ Runner::Runner(std::filesystem::path file, RunnerOptions options, WindowHooks wi
   appOptions_.fps = options_.fps;
   appOptions_.seed = options_.seed;
   appOptions_.trace = options_.trace;
+  appOptions_.platform = options_.platform;
+  appOptions_.settings = options_.settings;
 }
 
 Runner::~Runner() = default;
@@ -101,15 +134,14 @@ void Runner::RequireStarted(const std::string& cmd) const {
 }
 
 int Runner::Run() {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the scenario file\n", file_.string().c_str());
+  std::string readError;
+  std::optional<std::string> source = engine::ReadFileLimited(file_, readError);
+  if (!source) {
+    std::fprintf(stderr, "%s: the scenario file %s\n", file_.string().c_str(), readError.c_str());
     return 2;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::optional<ParseError> perr;
-  auto lines = Tokenize(ss.str(), perr);
+  auto lines = Tokenize(*source, perr);
   if (perr) {
     std::fprintf(stderr, "%s:%d: %s\n", file_.string().c_str(), perr->line, perr->message.c_str());
     return 2;
@@ -197,8 +229,9 @@ void Runner::Exec(const Line& line) {
   if (cmd == "pref") {
     Need(w, 3, "pref int|float|string KEY VALUE");
     auto& p = host().prefs();
-    if (w[0].text == "int") p.SetInt(w[1].text, static_cast<int>(Number(w[2], "an int pref")));
-    else if (w[0].text == "float") p.SetFloat(w[1].text, static_cast<float>(Number(w[2], "a float pref")));
+    constexpr long long kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
+    if (w[0].text == "int") p.SetInt(w[1].text, static_cast<int>(Whole(w[2], "an int pref", kIntMin, kIntMax)));
+    else if (w[0].text == "float") p.SetFloat(w[1].text, Float(w[2], "a float pref"));
     else if (w[0].text == "string") p.SetString(w[1].text, w[2].text);
     else Bad("usage: pref int|float|string KEY VALUE");
     return;
@@ -221,16 +254,15 @@ void Runner::Exec(const Line& line) {
       if (w[3].text == "body") {
         body = w[4].text;
       } else if (w[3].text == "bodyfile") {
-        std::ifstream f(file_.parent_path() / w[4].text, std::ios::binary);
-        if (!f) Bad("cannot read bodyfile " + w[4].text);
-        std::stringstream b;
-        b << f.rdbuf();
-        body = b.str();
+        std::string why;
+        auto bytes = engine::ReadFileLimited(file_.parent_path() / w[4].text, why, 16 * engine::kTextFileLimit);
+        if (!bytes) Bad("bodyfile " + w[4].text + " " + why);
+        body = std::move(*bytes);
       } else {
         Bad("usage: http URL status CODE [body \"TEXT\" | bodyfile PATH]");
       }
     }
-    host().scriptedWeb()->SetResponse(w[0].text, static_cast<long>(Number(w[2], "the status")), body);
+    host().scriptedWeb()->SetResponse(w[0].text, static_cast<long>(Whole(w[2], "the status", 0, 999)), body);
     return;
   }
   if (cmd == "remote" || cmd == "ad" || cmd == "clock" || cmd == "signin" || cmd == "adevent") {
@@ -275,15 +307,15 @@ void Runner::Exec(const Line& line) {
   RequireStarted(cmd);
   if (cmd == "frames") {
     Need(w, 1, "frames N");
-    Frames(static_cast<int>(Number(w[0], "N")));
+    Frames(static_cast<int>(Whole(w[0], "N", 0, std::numeric_limits<int>::max())));
   } else if (cmd == "wait") {
     Need(w, 1, "wait SECONDS");
-    double s = Number(w[0], "SECONDS");
-    Frames(static_cast<int>(std::ceil(s * options_.fps - 1e-6)));
+    Frames(FramesFor(w[0], "SECONDS", options_.fps));
   } else if (cmd == "until") {
     double timeout = 60;
     Words check = w;
     if (w.size() >= 3 && w[w.size() - 2].text == "timeout") {
+      FramesFor(w[w.size() - 1], "the timeout", options_.fps);
       timeout = Number(w[w.size() - 1], "the timeout");
       check = w.first(w.size() - 2);
     }
@@ -300,7 +332,10 @@ void Runner::Exec(const Line& line) {
     ++checks_;
   } else if (cmd == "autoplay") {
     double timeout = 600;
-    if (w.size() == 2 && w[0].text == "timeout") timeout = Number(w[1], "the timeout");
+    if (w.size() == 2 && w[0].text == "timeout") {
+      FramesFor(w[1], "the timeout", options_.fps);
+      timeout = Number(w[1], "the timeout");
+    }
     else if (!w.empty()) Bad("usage: autoplay [timeout SECONDS]");
     engine::Scene* scene = E().scenes().activeScene();
     if (!scene || scene->name != "GamePlay") {
@@ -343,7 +378,7 @@ void Runner::Exec(const Line& line) {
     // A player can only move a lever that is shown and that takes input, as with click.
     if (!o.activeInHierarchy()) throw CheckFailed{w[0].text + " active in the hierarchy", "inactive"};
     if (!s->interactable) throw CheckFailed{w[0].text + " interactable", "not interactable"};
-    s->set_value(static_cast<float>(Number(w[1], "VALUE")));
+    s->set_value(Float(w[1], "VALUE"));
   } else if (cmd == "key") {
     Need(w, 2, "key down|up KEY");
     auto k = engine::KeyFromName(w[1].text);
@@ -357,7 +392,7 @@ void Runner::Exec(const Line& line) {
     else if (w[0].text == "move") phase = engine::TouchPhase::Moved;
     else if (w[0].text == "end") phase = engine::TouchPhase::Ended;
     else Bad("usage: touch begin|move|end X Y");
-    E().input().QueueTouch(phase, {static_cast<float>(Number(w[1], "X")), static_cast<float>(Number(w[2], "Y"))});
+    E().input().QueueTouch(phase, {Float(w[1], "X"), Float(w[2], "Y")});
   } else if (cmd == "contact") {
     if (w.size() != 4 || (w[2].text != "tag" && w[2].text != "with")) {
       Bad("usage: contact trigger-enter|trigger-exit|collision REF tag TAG|with REF2");

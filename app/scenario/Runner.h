@@ -28,6 +28,10 @@ struct RunnerOptions {
   std::uint32_t seed = 1;
   bool trace = false;
   bool headless = true;
+  /// The platform and the settings of the command line; the file's own `platform` and
+  /// `setting` commands come on top.
+  engine::Device::Platform platform = engine::Device::Platform::Desktop;
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 /// The window build attaches itself to each started engine through this hook (captures).

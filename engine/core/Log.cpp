@@ -27,5 +27,6 @@ void Logger::Write(LogLevel level, std::string_view text) {
 
 Logger& log() { return g_current ? *g_current : g_fallback; }
 void SetCurrentLogger(Logger* logger) { g_current = logger; }
+Logger* CurrentLogger() { return g_current; }
 
 }  // namespace engine

@@ -44,5 +44,7 @@ class Logger {
 /// fallback logger serves code that runs with no engine (unit tests of leaf classes).
 Logger& log();
 void SetCurrentLogger(Logger* logger);
+/// The logger set by `SetCurrentLogger`, or nullptr (then `log()` is the fallback).
+Logger* CurrentLogger();
 
 }  // namespace engine

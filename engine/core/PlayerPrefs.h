@@ -21,6 +21,16 @@ struct PlayerPrefs {
   static void SetString(std::string_view key, std::string_view v) { Engine::current().prefs().SetString(key, v); }
   static bool HasKey(std::string_view key) { return Engine::current().prefs().HasKey(key); }
   static void Save() { Engine::current().prefs().Save(); }
+
+  /// The writes made while it lives are kept together or not at all (a mission's result, a
+  /// purchase, a settings save).
+  class Batch {
+   public:
+    Batch() : batch_(Engine::current().prefs()) {}
+
+   private:
+    PreferenceStore::Batch batch_;
+  };
 };
 
 }  // namespace engine

@@ -11,8 +11,13 @@
 // A write takes effect at once for every later read. The store never reports errors to its
 // caller: a failure to store is logged and play goes on.
 //
+// Writes that belong together (a mission's result, a purchase, a settings save) go in a
+// batch: the store keeps all of them or none, even when the process is killed in between.
+// Every other write is kept on its own.
+//
 // `PreferenceStore` keeps these rules in one place; an implementation only provides the raw
-// storage operations below (`Load`, `Store`, `Erase`, `LoadAll`, `Flush`).
+// storage operations below (`Load`, `Store`, `Erase`, `LoadAll`, `Flush`, and the batch
+// hooks `BeginBatch` and `EndBatch`).
 // Every operation is main thread only.
 
 #include <cstdint>
@@ -84,6 +89,29 @@ class PreferenceStore {
   /// sign-in, sign-out or quit, never once per frame.
   void Save();
 
+  /// Groups the writes made while it lives into one: the disk holds all of them or none.
+  /// Reads inside the batch see its writes at once. Batches nest; the outermost one commits
+  /// when it ends.
+  ///
+  ///   { PreferenceStore::Batch batch(store); store.SetInt("a", 1); store.SetInt("b", 2); }
+  class Batch {
+   public:
+    explicit Batch(PreferenceStore& store) : store_(store) { store_.Begin(); }
+    ~Batch() { store_.End(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PreferenceStore& store_;
+  };
+
+  /// Runs `writes` inside one batch.
+  template <typename F>
+  void InBatch(F&& writes) {
+    Batch batch(*this);
+    writes();
+  }
+
   /// The value and type stored under `key`, or nothing. Never logs.
   std::optional<PrefValue> Find(std::string_view key) const;
   /// Every key with its value, sorted by key (byte order). For listings and checks.
@@ -97,8 +125,19 @@ class PreferenceStore {
   /// Every entry in any order.
   virtual std::vector<std::pair<std::string, PrefValue>> LoadAll() const = 0;
   virtual void Flush() = 0;
+  /// The outermost batch begins / ends. A store without transactions ignores them.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
 
  private:
+  void Begin() {
+    if (batchDepth_++ == 0) BeginBatch();
+  }
+  void End() {
+    if (--batchDepth_ == 0) EndBatch();
+  }
+  int batchDepth_ = 0;
+
   void Write(std::string_view key, PrefValue value);
   /// The value under `key` when it holds `wanted`; logs a warning when it holds another type.
   std::optional<PrefValue> Read(std::string_view key, PrefType wanted) const;

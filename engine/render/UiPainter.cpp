@@ -113,7 +113,15 @@ void UiPainter::PaintTree(const engine::Transform& t, float alpha) {
       if (!text || !text->enabled() || text->text.empty()) continue;
       glm::vec4 color = text->color;
       color.a *= alpha;
-      DrawText(r, text->text, static_cast<float>(text->fontSize) * scale_, text->bold, text->alignment, color, true);
+      float size = static_cast<float>(text->fontSize) * scale_;
+      // A single word cannot wrap: one wider than its box (a long number such as a large
+      // balance) is drawn smaller so that it stays inside.
+      if (text->text.find_first_of(" \n") == std::string::npos && r.width > 0.0f) {
+        Font& font = fonts_.Get(text->bold);
+        const float wide = font.loaded() ? font.Layout(text->text, size).width() : 0.0f;
+        if (wide > r.width) size *= r.width / wide;
+      }
+      DrawText(r, text->text, size, text->bold, text->alignment, color, true);
     }
   }
   for (const engine::Transform* child : t.children()) PaintTree(*child, alpha);

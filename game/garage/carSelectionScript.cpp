@@ -171,8 +171,12 @@ void carSelectionScript::YesBuyDialouge() {
   SetActive(BuyButton2, false);
   SetActive(LeftButton, true);
   SetActive(RightButton, true);
-  PlayerPrefs::SetInt(keys::CarStatus(index), 1);
-  PlayerPrefs::SetInt(keys::TotalEarning, cash - price);
+  {
+    // The truck and its price are kept together or not at all.
+    PlayerPrefs::Batch purchase;
+    PlayerPrefs::SetInt(keys::CarStatus(index), 1);
+    PlayerPrefs::SetInt(keys::TotalEarning, keys::AddSaturating(cash, -price));
+  }
   ShowCash();
   SetActive(BuyDialougebox, false);
 }
@@ -203,7 +207,7 @@ void carSelectionScript::BackButtonClicked() {
 void carSelectionScript::cashIncrease() {
   Log().Info("Player Gain 500 cash");
   const int before = PlayerPrefs::GetInt(keys::TotalEarning);
-  const int cash = before > std::numeric_limits<int>::max() - kCashGain ? std::numeric_limits<int>::max() : before + kCashGain;
+  const int cash = keys::AddSaturating(before, kCashGain);
   PlayerPrefs::SetInt(keys::TotalEarning, cash);
   SetText(CashText, std::to_string(cash));
 }

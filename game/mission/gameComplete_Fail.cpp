@@ -78,7 +78,7 @@ void gameComplete_Fail::HomeButtonClicked() {
 
 void gameComplete_Fail::RestartButtonClicked() {
   if (AdsLoader::instance) AdsLoader::instance->ShowAdmob_Rewarded();
-  PlayerPrefs::SetInt(keys::CurrentLevel, PlayerPrefs::GetInt(keys::CurrentLevel) - 1);
+  PlayerPrefs::SetInt(keys::CurrentLevel, keys::AddSaturating(PlayerPrefs::GetInt(keys::CurrentLevel), -1));
   LoadThroughLoadingScreen(scenes::GamePlay);
 }
 

@@ -199,6 +199,7 @@ void gamePlayScript::Update() {
   }
   if (!isGameFail && currentTime <= 0) {
     HideBanner();
+    PlayerPrefs::Batch result;
     PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
     E().scenes().LoadScene(scenes::Complete_Failed);
     isGameFail = true;
@@ -313,13 +314,15 @@ void gamePlayScript::WatchVideo() {
 void gamePlayScript::ShowGameComplete() {
   HideBanner();
   isTimeStart = false;
+  // The mission's result is kept whole or not at all: never a reward without its level.
+  PlayerPrefs::Batch result;
   PlayerPrefs::SetInt(keys::TimerLeft, static_cast<int>(std::trunc(LevelTime - currentTime)));
   currentLevel = PlayerPrefs::GetInt(keys::CurrentLevel, 1);
   int total = PlayerPrefs::GetInt(keys::totalLevels, 1);
   if (Flag == 0) {
     Flag = 1;
-    if (currentLevel == total) ++total;
-    ++currentLevel;
+    if (currentLevel == total) total = keys::AddSaturating(total, 1);
+    currentLevel = keys::AddSaturating(currentLevel, 1);
     AddCash(mission::MissionReward(std::min(currentLevel, keys::kLevelCount)));
   }
   PlayerPrefs::SetInt(keys::CurrentLevel, currentLevel);
@@ -331,7 +334,7 @@ void gamePlayScript::ShowGameComplete() {
 void gamePlayScript::AddCash(int RewardedCash) {
   PlayerPrefs::SetInt(keys::LevelEarning, RewardedCash);
   const int before = PlayerPrefs::GetInt(keys::TotalEarning);
-  const int after = before + RewardedCash;
+  const int after = keys::AddSaturating(before, RewardedCash);
   E().logger().Info("cash before: " + std::to_string(before));
   E().logger().Info("cash after: " + std::to_string(after));
   PlayerPrefs::SetInt(keys::TotalEarning, after);

@@ -62,7 +62,10 @@ void hit_Script::OnCollisionEnter(engine::Collision& collision) {
   }
   if (hitCount >= chances) {
     if (AdsLoader::instance) AdsLoader::instance->HideBanner();
-    engine::PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
+    {
+      engine::PlayerPrefs::Batch result;
+      engine::PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
+    }
     E().scenes().LoadScene(scenes::Complete_Failed);
     Vibrate();
     ++hitCount;

@@ -188,6 +188,8 @@ void settingGamePlay::speedMPH() {
 void settingGamePlay::SaveSettings_GamePlay() {
   engine::Engine::current().time().set_timeScale(1.0f);
   if (AdsLoader::instance) AdsLoader::instance->ShowBanner();
+  // One save is kept whole or not at all.
+  PlayerPrefs::Batch save;
 
   defaultScale_Buttons = currentScale_Button;
   PlayerPrefs::SetFloat(keys::buttonsScale, defaultScale_Buttons);

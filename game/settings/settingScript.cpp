@@ -135,6 +135,8 @@ void settingScript::joyStickMode() {
 }
 
 void settingScript::saveButtonClicked() {
+  // One save is kept whole or not at all.
+  PlayerPrefs::Batch save;
   PlayerPrefs::SetInt(keys::Quality, qualityCount);
   PlayerPrefs::SetInt(keys::Controls, controlsCount);
   PlayerPrefs::SetFloat(keys::Sound, soundVolume);

@@ -2,6 +2,7 @@
 // Every preference key the game reads or writes, and the fixed values some of them hold.
 // Scenes hand progress to one another only through these keys.
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -59,5 +60,15 @@ inline constexpr std::string_view Yes = "Yes";
 
 /// The number of missions in the campaign.
 inline constexpr int kLevelCount = 20;
+
+/// `value` + `delta`, held at the ends of the int range: the cash and level keys are stored
+/// as 32-bit ints and must never wrap round (a balance past the largest int stays there).
+constexpr int AddSaturating(int value, int delta) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  if (delta > 0 && value > kMax - delta) return kMax;
+  if (delta < 0 && value < kMin - delta) return kMin;
+  return value + delta;
+}
 
 }  // namespace game::keys

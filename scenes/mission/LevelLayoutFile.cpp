@@ -1,10 +1,13 @@
 #include "scenes/mission/LevelLayoutFile.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/platform/FileText.h"
 
 namespace scenes::mission {
 
@@ -24,7 +27,11 @@ const json& At(const json& j, const char* key) {
 
 float Num(const json& j, const char* what) {
   if (!j.is_number()) throw Bad{std::string(what) + " is not a number"};
-  return j.get<float>();
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::abs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+    throw Bad{std::string(what) + " is out of range (" + j.dump() + ")"};
+  }
+  return static_cast<float>(v);
 }
 
 glm::vec2 Vec2(const json& j, const char* what) {
@@ -73,7 +80,10 @@ LevelLayout Parse(const json& doc) {
   l.toCar = Points(At(doc, "toCar"), "toCar");
   l.toYard = Points(At(doc, "toYard"), "toYard");
   const json& bay = At(doc, "bay");
-  if (!bay.is_number_integer() || bay.get<int>() < 0 || bay.get<int>() >= kBays) {
+  const bool bayInRange = bay.is_number_unsigned() ? bay.get<std::uint64_t>() < static_cast<std::uint64_t>(kBays)
+                                                  : bay.is_number_integer() && bay.get<std::int64_t>() >= 0 &&
+                                                        bay.get<std::int64_t>() < kBays;
+  if (!bayInRange) {
     throw Bad{"bay is not a whole number from 0 to " + std::to_string(kBays - 1)};
   }
   l.bay = bay.get<int>();
@@ -147,15 +157,13 @@ std::vector<LevelLayout> ReadLevelLayouts(const std::filesystem::path& assetsDir
   std::vector<LevelLayout> levels;
   for (int k = 1; k <= count; ++k) {
     const std::filesystem::path path = LevelLayoutPath(assetsDir, k);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      errors.push_back("cannot read the level layout " + path.string());
+    std::string error;
+    std::optional<std::string> text = engine::ReadFileLimited(path, error);
+    if (!text) {
+      errors.push_back("cannot read the level layout " + path.string() + ": it " + error);
       continue;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string error;
-    if (auto level = ParseLevelLayout(ss.str(), error)) {
+    if (auto level = ParseLevelLayout(*text, error)) {
       levels.push_back(std::move(*level));
     } else {
       errors.push_back("bad level layout " + path.string() + ": " + error);

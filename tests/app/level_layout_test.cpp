@@ -146,6 +146,13 @@ TEST_F(LayoutFileErrors, BadContentIsNamed) {
       {"\"YellowCompact\"", "\"Bus\"", "unknown car \"Bus\""},
       {"\"toCar\"", "\"toTheCar\"", "missing \"toCar\""},
       {"\"kind\": \"pole\",\n      \"at\": [", "\"kind\": \"pole\",\n      \"at\": [1, ", "obstacle at is not [x, z]"},
+      // Numbers beyond their field's range are errors too, never a silent cast.
+      {"\"bay\": 2", "\"bay\": 4294967296", "bay is not a whole number from 0 to 4"},
+      {"\"bay\": 2", "\"bay\": 18446744073709551615", "bay is not a whole number from 0 to 4"},
+      {"\"bay\": 2", "\"bay\": -4294967294", "bay is not a whole number from 0 to 4"},
+      {"\"at\": [0, -190]", "\"at\": [0, -1e39]", "start: at is out of range (-1e+39)"},
+      {"\"size\": [3.8, 2.0, 8.0]", "\"size\": [3.8, 2.0, 1e39]", "firstSpot is out of range (1e+39)"},
+      {"\"yaw\": 0\n  },\n  \"car\"", "\"yaw\": 1e300\n  },\n  \"car\"", "start: yaw is out of range (1e+300)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -165,6 +172,21 @@ TEST_F(LayoutFileErrors, BadContentIsNamed) {
   std::string error;
   EXPECT_FALSE(ParseLevelLayout(text, error));
   EXPECT_EQ(error, "the checkpoint chain does not end at a parking checkpoint");
+}
+
+// A level file is read with a size limit: an endless file is a broken file, named as such.
+TEST_F(LayoutFileErrors, AnEndlessOrHugeFileIsABrokenFile) {
+  std::filesystem::create_directories(dir.Path() / "levels");
+  std::filesystem::create_symlink("/dev/zero", LevelLayoutPath(dir.Path(), 1));
+  Write(2, std::string(5u << 20, ' '));
+  std::vector<std::string> errors;
+  EXPECT_TRUE(ReadLevelLayouts(dir.Path(), 2, errors).empty());
+  ASSERT_EQ(errors.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(errors[static_cast<std::size_t>(i)], "cannot read the level layout " +
+                                                       LevelLayoutPath(dir.Path(), i + 1).string() +
+                                                       ": it is larger than 4194304 bytes");
+  }
 }
 
 TEST_F(LayoutFileErrors, TheMissionWithoutLayoutFilesLogsWhyAndCarriesOn) {

@@ -178,7 +178,7 @@ TEST(PreferenceKillTest, EveryReportedWriteSurvivesSigkill) {
 }
 
 // A second copy of the game finds the file locked: it must leave the file alone (the first copy
-// goes on writing into it) and play on with a store in memory.
+// goes on writing into it) and play on with the saved values, keeping its changes in memory.
 TEST(PreferenceLockTest, AStoreHeldByAnotherProcessIsLeftAlone) {
   CapturedLog log;
   TemporaryDataDirectory dir;
@@ -204,6 +204,8 @@ TEST(PreferenceLockTest, AStoreHeldByAnotherProcessIsLeftAlone) {
   close(pipeFds[0]);
   ASSERT_TRUE(holderReady);
   EXPECT_FALSE(second->IsPersistent());
+  // It plays on with the saved values, read from a copy of the held file.
+  EXPECT_EQ(second->GetInt("TotalEarning"), 100);
   EXPECT_EQ(log.Texts(LogLevel::Error).size(), 1u);
   EXPECT_TRUE(NamesStartingWith(dir.Path(), "prefs.sqlite.broken").empty());
   second.reset();

@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 
@@ -106,6 +111,45 @@ inline std::vector<std::string> NamesStartingWith(const std::filesystem::path& d
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+/// Runs `check` in a forked child process and returns what it returned ("" when every
+/// expectation held; otherwise what failed). With `unprivileged`, a child of the root user
+/// first becomes the unprivileged user "nobody", so that file modes bind it as they bind a
+/// player. The child shares no file locks with this process.
+inline std::string InChild(const std::function<std::string()>& check, bool unprivileged = false) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child < 0) return "no fork";
+  if (child == 0) {
+    close(fds[0]);
+    std::string result;
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      result = "cannot become an unprivileged user";
+    } else {
+      result = check();
+    }
+    const char* p = result.data();
+    size_t left = result.size();
+    while (left > 0) {
+      ssize_t n = write(fds[1], p, left);
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (the child did not end normally)";
+  return result;
 }
 
 }  // namespace engine::testing

@@ -133,6 +133,24 @@ INSTANTIATE_TEST_SUITE_P(Alignments, TextAlignmentTest,
                          ::testing::Values(Align::UpperLeft, Align::MiddleCenter, Align::LowerRight, Align::MiddleLeft,
                                            Align::UpperCenter));
 
+// A word cannot wrap: a long number (the largest balance) in a box too narrow for it is drawn
+// smaller and stays inside the box.
+TEST_F(WindowPictureTest, AWordWiderThanItsBoxShrinksToFit) {
+  TinyScene scene;
+  Load([&](engine::Scene& s) {
+    scene.Build(s);
+    scene.text->text = "-2147483648";
+    scene.text->fontSize = 96;
+  });
+  Picture p = Capture();
+  const engine::Rect& r = scene.textRect;
+  Ink ink = FindInk(p, scene.panelInside);
+  ASSERT_GT(ink.count, 300);
+  EXPECT_GE(ink.minX, r.x - 2);
+  EXPECT_LE(ink.maxX, r.x + r.width + 2);
+  EXPECT_GT(ink.maxX - ink.minX, r.width * 0.8f);
+}
+
 TEST_F(WindowPictureTest, PressedButtonIsDarkerAndDisabledOneIsGrey) {
   TinyScene scene;
   Load([&](engine::Scene& s) { scene.Build(s); });

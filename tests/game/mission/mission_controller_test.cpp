@@ -2,6 +2,7 @@
 // clock and its time-out, the pause menu, the completion step and free cash.
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,29 @@ TEST_F(MissionTest, AddCashLogsBalancesAndRecordsTheReward) {
   EXPECT_TRUE(Logged("cash after: 950"));
   Frames(1);
   EXPECT_EQ(g().ShopText->text, "950");
+}
+
+// The balance stays inside the int range of the store and shows as it is stored, also when
+// negative.
+TEST_F(MissionTest, AddCashSaturatesAtTheEndsOfTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    int before, reward, after;
+  };
+  const Case cases[] = {
+      {kMax - 100, 700, kMax}, {kMax, 1200, kMax}, {kMin, 500, kMin + 500}, {-300, 500, 200}, {-5000, 700, -4300},
+  };
+  Boot(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " + " + std::to_string(c.reward));
+    prefs().SetInt(keys::TotalEarning, c.before);
+    g().AddCash(c.reward);
+    EXPECT_EQ(prefs().GetInt(keys::TotalEarning, 0), c.after);
+    EXPECT_TRUE(Logged("cash after: " + std::to_string(c.after)));
+    Frames(1);
+    EXPECT_EQ(g().ShopText->text, std::to_string(c.after));
+  }
 }
 
 TEST_F(MissionTest, NextButtonReplaysWithinTheCampaignAndGoesHomeAfterIt) {

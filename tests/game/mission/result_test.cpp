@@ -1,5 +1,6 @@
 // The result screen: outcome dialogues, stars, the buttons and the rating.
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -143,6 +144,12 @@ TEST_F(ResultTest, RestartAfterACompletionReplaysTheLevelJustCompleted) {
   EXPECT_EQ(prefs().GetInt(keys::CurrentLevel, 0), 7);
   EXPECT_EQ(LoadingManager::instance->loadingSceneName, "GamePlay");
   EXPECT_TRUE(screen->Loading->activeSelf());
+}
+
+TEST_F(ResultTest, RestartAfterACompletionStaysAtTheSmallestInt) {
+  Show("LevelCompleted", 100, 700, std::numeric_limits<int>::min());
+  screen->RestartButtonClicked();
+  EXPECT_EQ(prefs().GetInt(keys::CurrentLevel, 0), std::numeric_limits<int>::min());
 }
 
 TEST_F(ResultTest, RestartAfterAFailureReplaysTheSameLevel) {
