@@ -278,6 +278,7 @@ void Gauges(engine::Scene& scene, vehicle::DashboardDisplay& dash) {
           &vehicle::DashboardDisplay::GearUp);
   OnClick(ui::MakeButton(scene, gears.transform(), "GearDown", "GEAR -", ui::kCenter, {0, -38}, {150, 66}), dash,
           &vehicle::DashboardDisplay::GearDown);
+  gears.tag = "ManualControls";  // the in-mission settings show them only with manual gears
   gears.SetActive(!vehicle::DrivingSettings::useAutomaticGear);
   dash.manualGearControls = &gears;
 }

@@ -11,7 +11,9 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Reachability.h"
 #include "engine/ui/UiSystem.h"
+#include "game/settings/settingGamePlay.h"
 #include "game/shell/LoadingManager.h"
+#include "packages/vehicle/DashboardDisplay.h"
 #include "tests/game/mission/MissionFixture.h"
 #include "ui/effects/BubbleFast.h"
 
@@ -261,6 +263,24 @@ TEST_F(MissionTest, HintsGoWhenTheirControlsAreFirstUsed) {
   E().ui().PointerDown(*steer, {100, 100});
   EXPECT_FALSE(g().ControlHandAnim1->activeSelf());
   EXPECT_TRUE(g().ControlHandAnim2->activeSelf());
+}
+
+// The settings panel shows the dashboard's gear buttons with manual gears and hides them with
+// automatic ones, as soon as the mission is created and again on Save.
+TEST_F(MissionTest, SettingsShowTheManualGearControlsOnlyWithManualGears) {
+  prefs().SetInt(keys::gearState, 1);
+  Boot(3);
+  settingGamePlay& s = *settingGamePlay::instance;
+  auto* dash = E().scenes().FindObjectOfType<vehicle::DashboardDisplay>(true);
+  ASSERT_NE(dash, nullptr);
+  ASSERT_NE(dash->manualGearControls.Get(), nullptr);
+  EXPECT_EQ(s.manualControls.Get(), dash->manualGearControls.Get());
+  EXPECT_TRUE(dash->manualGearControls->activeSelf()) << "shown at creation, before any frame";
+
+  s.automaticDrive();
+  s.SaveSettings_GamePlay();
+  EXPECT_FALSE(dash->manualGearControls->activeSelf());
+  EXPECT_EQ(prefs().GetInt(keys::gearState, -1), 0);
 }
 
 }  // namespace
