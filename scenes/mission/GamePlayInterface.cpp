@@ -177,6 +177,9 @@ void Dashboard(engine::Scene& scene, engine::Transform& canvas, MissionParts& pa
     Bind(b->gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive2);
   }
   g.TowTruckDiveControl = &root;
+  // Among the game buttons: the objective's START shows them, so that no control of any
+  // kind (pedals, keys, a game controller, the tilt) drives before the clock runs.
+  g.GameButtons.emplace_back(&root);
   parts.dashboard = &dash;
 }
 
