@@ -245,6 +245,9 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
     crane.RotateSlider = parts.rotateLever;
     crane.MoveSlider = parts.moveLever;
     crane.Arrow = &arrow;
+    // The crane panel starts it when it shows (CranePanel), so that its dummy car appears with
+    // the panel, as the direct crane's does.
+    crane.set_enabled(false);
     for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
       Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
            &game::NewToeTruckHandler::SliderValueReset);
