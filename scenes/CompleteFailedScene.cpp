@@ -79,6 +79,7 @@ void CompleteDialogue(engine::Scene& scene, engine::Transform& canvas, gameCompl
              {"CompleteRestartButton", "RESTART", &gameComplete_Fail::RestartButtonClicked, palette::kAccent},
              {"CompleteNextButton", "NEXT", &gameComplete_Fail::NextButtonClicked, palette::kGo}});
   panel.gameObject().SetActive(false);
+  EntranceAnimation(panel.gameObject());
   screen.GameCompleteDialogue = &panel.gameObject();
 }
 
@@ -94,6 +95,7 @@ void FailDialogue(engine::Scene& scene, engine::Transform& canvas, gameComplete_
              {"FailRestartButton", "RETRY", &gameComplete_Fail::RestartFailedClicked, palette::kAccent},
              {"FailNextButton", "LEVELS", &gameComplete_Fail::NextButtonClicked, palette::kGo}});
   panel.gameObject().SetActive(false);
+  EntranceAnimation(panel.gameObject());
   screen.gameFailDialogue = &panel.gameObject();
 }
 
@@ -109,6 +111,7 @@ void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fa
   rate.MainPanel = &main;
 
   engine::Image& box = Panel(scene, main.transform(), "Box", kCenter, {0, 0}, {720, 440});
+  EntranceAnimation(box.gameObject());
   Label(scene, box.transform(), "Title", "ENJOYING THE GAME?", kTop, {0, -50}, {680, 60}, 44, palette::kAccent, true);
   Label(scene, box.transform(), "Subtitle", "Tap the stars to rate your towing job.", kTop, {0, -104}, {680, 40}, 26,
         kDim);

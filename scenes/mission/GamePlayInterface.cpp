@@ -12,6 +12,7 @@
 #include "scenes/mission/Binding.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "ui/effects/BubbleFast.h"
+#include "ui/effects/Typing2.h"
 
 namespace scenes::mission {
 
@@ -29,7 +30,9 @@ engine::Image& Dialogue(engine::Scene& scene, engine::Transform& parent, std::st
   GameObject& shade = Fill(scene, parent, std::move(name));
   shade.AddComponent<engine::Image>().color = palette::kShade;
   root = &shade;
-  return Panel(scene, shade.transform(), "Panel", kCenter, {0, 0}, size);
+  engine::Image& panel = Panel(scene, shade.transform(), "Panel", kCenter, {0, 0}, size);
+  EntranceAnimation(panel.gameObject());
+  return panel;
 }
 
 void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
@@ -62,6 +65,7 @@ void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
   engine::Button& video = MakeButton(scene, canvas, "FreeCashButton", "+100 FREE", kTopRight, {-200, -48}, {170, 70},
                                      palette::kGo, palette::kText);
   OnClick(video, g, &gamePlayScript::WatchVideo);
+  OfferPulse(video.gameObject());
   g.GameButtons = {&pause.gameObject(), &video.gameObject()};
 }
 
@@ -93,6 +97,7 @@ vehicle::ControlButton& DriveButton(engine::Scene& scene, engine::Transform& par
         palette::kText, true);
   img.gameObject().tag = "ScalableButton";  // the in-mission settings scale them
   auto& b = img.gameObject().AddComponent<vehicle::ControlButton>();
+  PressFeedback(img.gameObject());
   b.axis = axis;
   return b;
 }
@@ -264,6 +269,7 @@ void ObjectiveAndTutorial(engine::Scene& scene, engine::Transform& canvas, gameP
   engine::Image& panel = Dialogue(scene, canvas, "ObjectiveDialougeBox", {780, 460}, box);
   Label(scene, panel.transform(), "Title", "OBJECTIVE", kTop, {0, -50}, {700, 60}, 44, palette::kAccent, true);
   g.objectiveText = &Label(scene, panel.transform(), "objectiveText", "", kCenter, {0, 20}, {700, 220}, 30);
+  g.objectiveText->gameObject().AddComponent<game::Typing2>();  // types the objective out when it shows
   engine::Button& ok = MakeButton(scene, panel.transform(), "OKObjectiveButton", "START", kBottom, {0, 70}, {300, 90},
                                   palette::kGo, palette::kText);
   OnClick(ok, g, &gamePlayScript::OKObjectiveDialouge);
