@@ -75,7 +75,8 @@ TEST_F(SceneEffects, PauseMenuPopsInWhileTheGameIsPaused) {
   gamePlayScript::instance->OKObjectiveDialouge();
   Seconds(1);
   gamePlayScript::instance->PauseButtonClicked();
-  engine::Transform& panel = gamePlayScript::instance->PauseDialougeBox->transform().Find("Panel")->gameObject().transform();
+  engine::Transform& panel =
+      gamePlayScript::instance->PauseDialougeBox->transform().Find("Panel")->gameObject().transform();
   ASSERT_NE(panel.gameObject().GetComponent<UIAnimator>(), nullptr);
   host.Frame();
   EXPECT_LT(panel.localScale.x, 0.9f) << "starts small";

@@ -33,9 +33,7 @@ class CranePanelTest : public MissionTest {
     ASSERT_TRUE(g().TowTruckBackControl->activeInHierarchy());
   }
   CranePanel& panel() { return *g().TowTruckBackControl->GetComponent<CranePanel>(); }
-  engine::Slider& lever(const char* name) {
-    return *E().scenes().Find(name)->GetComponent<engine::Slider>();
-  }
+  engine::Slider& lever(const char* name) { return *E().scenes().Find(name)->GetComponent<engine::Slider>(); }
   bool Lit(const engine::Text& prompt) { return prompt.color == panel().litColor; }
   bool Hooked() { return g().FinalParkingObj[static_cast<std::size_t>(g().currentLevel - 1)]->activeSelf(); }
   /// The dummy cars of the selected truck's handler.
@@ -87,7 +85,9 @@ TEST_P(PromptsTest, APlayerWhoFollowsThePromptsHooksTheCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachCrane, PromptsTest, ::testing::Values(CraneCase{0, 2}, CraneCase{2, 2}),
-                         [](const ::testing::TestParamInfo<CraneCase>& p) { return "Truck" + std::to_string(p.param.truck); });
+                         [](const ::testing::TestParamInfo<CraneCase>& p) {
+                           return "Truck" + std::to_string(p.param.truck);
+                         });
 
 TEST_F(CranePanelTest, BarsFillTowardsTheCatchAndTurnGreenThere) {
   ReachTheCrane(1, 0);
@@ -147,10 +147,10 @@ TEST_P(EachCraneKind, CraneViewKeepsTheCarsAwayFromTheCamera) {
     arm.set_value(r.armFar ? 0.5f : 1.0f);
     if (hook.interactable) hook.set_value(r.armFar ? 1.0f : 0.5f);
     Seconds(1);
-    if (second < 2 || Hooked()) continue;  // the camera swings over to the crane view
+    if (second < 2 || Hooked()) continue;                        // the camera swings over to the crane view
     const engine::Transform& car = DummyCars()[1]->transform();  // level 2: a WhiteSedan
-    for (const glm::vec3 p : {car.TransformPoint({0, 0, 0}), car.TransformPoint({0, 0, -4.6f}),
-                              levelCar.transform().position()}) {
+    for (const glm::vec3 p :
+         {car.TransformPoint({0, 0, 0}), car.TransformPoint({0, 0, -4.6f}), levelCar.transform().position()}) {
       nearest = std::min(nearest, glm::distance(cam.position(), p));
     }
     const glm::vec3 toTruck = selected().transform().position() - cam.position();
