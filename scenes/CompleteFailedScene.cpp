@@ -81,6 +81,7 @@ void CompleteDialogue(engine::Scene& scene, engine::Transform& canvas, gameCompl
              {"CompleteNextButton", "NEXT", &gameComplete_Fail::NextButtonClicked, palette::kGo}});
   SoundOnShow(panel.gameObject(), &game::SoundManager::PlaySuccess);
   panel.gameObject().SetActive(false);
+  EntranceAnimation(panel.gameObject());
   screen.GameCompleteDialogue = &panel.gameObject();
 }
 
@@ -97,6 +98,7 @@ void FailDialogue(engine::Scene& scene, engine::Transform& canvas, gameComplete_
              {"FailNextButton", "LEVELS", &gameComplete_Fail::NextButtonClicked, palette::kGo}});
   SoundOnShow(panel.gameObject(), &game::SoundManager::PlayFail);
   panel.gameObject().SetActive(false);
+  EntranceAnimation(panel.gameObject());
   screen.gameFailDialogue = &panel.gameObject();
 }
 
@@ -112,6 +114,7 @@ void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fa
   rate.MainPanel = &main;
 
   engine::Image& box = Panel(scene, main.transform(), "Box", kCenter, {0, 0}, {720, 440});
+  EntranceAnimation(box.gameObject());
   Label(scene, box.transform(), "Title", "ENJOYING THE GAME?", kTop, {0, -50}, {680, 60}, 44, palette::kAccent, true);
   Label(scene, box.transform(), "Subtitle", "Tap the stars to rate your towing job.", kTop, {0, -104}, {680, 40}, 26,
         kDim);

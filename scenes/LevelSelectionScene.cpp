@@ -156,6 +156,7 @@ void BuildLevelButton(engine::Scene& scene, engine::Transform& page, int i, leve
                               palette::kPanelLight, 20);
   GameObject& button = face.gameObject();
   auto& b = button.AddComponent<engine::Button>();
+  PressFeedback(button);
   button.AddComponent<game::BubbleFast>();
   Label(scene, button.transform(), "Number", std::to_string(i + 1), kCenter, {0, 12}, {110, 60}, 46, palette::kText,
         true);
@@ -197,9 +198,10 @@ void BuildLevelSelection(engine::Scene& scene) {
   engine::Image& cashBox = Panel(scene, c, "CashBox", kTopRight, {-160, -56}, {280, 72}, palette::kPanel, 36);
   Panel(scene, cashBox.transform(), "Coin", kLeft, {40, 0}, {46, 46}, palette::kAccent, 23);
   s.cashText = &Label(scene, cashBox.transform(), "cashText", "0", kCenter, {20, 0}, {180, 60}, 34, palette::kText, true);
-  Bind(Control(scene, c, "WatchVideoButton", "\u25B6 +100 COINS", kTopRight, {-160, -146}, {280, 64},
-               palette::kAccent, palette::kTextDark),
-       ref, &levelSelectionScript::WatchVideo);
+  engine::Button& video = Control(scene, c, "WatchVideoButton", "\u25B6 +100 COINS", kTopRight, {-160, -146},
+                                  {280, 64}, palette::kAccent, palette::kTextDark);
+  Bind(video, ref, &levelSelectionScript::WatchVideo);
+  OfferPulse(video.gameObject());
 
   // The grid: a pager of two pages of ten buttons, with its arrows either side.
   engine::Image& board = Panel(scene, c, "LevelBoard", kLeft, {435, -40}, {760, 400}, palette::kPanel, 24);

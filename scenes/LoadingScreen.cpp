@@ -47,10 +47,12 @@ game::LoadingManager& BuildLoadingScreen(engine::Scene& scene, std::string_view 
 }
 
 game::LoadingManager1& BuildAlternativeLoadingScreen(engine::Scene& scene, engine::Transform& parent) {
-  engine::GameObject& root = Node(scene, parent, "LoadingManager1", kBottom, {0, 110}, {900, 180});
+  // From the top: the animated dots (the tap prompt takes their place once the scene is
+  // ready), the progress slider with its percentage, and the PLAY button, greyed until then.
+  engine::GameObject& root = Node(scene, parent, "LoadingManager1", kBottom, {0, 140}, {900, 240});
   auto& manager = root.AddComponent<game::LoadingManager1>();
 
-  engine::GameObject& dots = Node(scene, root.transform(), "LodingAnimatedObj", kCenter, {0, 50}, {300, 40});
+  engine::GameObject& dots = Node(scene, root.transform(), "LodingAnimatedObj", kCenter, {0, 88}, {300, 40});
   for (int i = 0; i < 4; ++i) {
     engine::Image& dot = Panel(scene, dots.transform(), "loadingImages_" + std::to_string(i), kCenter,
                                {-105.0f + 70.0f * static_cast<float>(i), 0}, {34, 34}, palette::kAccent, 17);
@@ -58,17 +60,22 @@ game::LoadingManager1& BuildAlternativeLoadingScreen(engine::Scene& scene, engin
     manager.loadingImages.emplace_back(&dot);
   }
 
-  engine::GameObject& sliderObj = Node(scene, root.transform(), "loadingBar", kCenter, {0, -10}, {700, 22});
+  engine::GameObject& sliderObj = Node(scene, root.transform(), "loadingBar", kCenter, {0, 42}, {700, 22});
   sliderObj.AddComponent<engine::Image>().color = palette::kPanelLight;
   auto& slider = sliderObj.AddComponent<engine::Slider>();
   slider.interactable = false;
   manager.loadingBar = &slider;
 
-  manager.loadingText = &Label(scene, root.transform(), "loadingText", "0 %", kCenter, {0, -50}, {300, 40}, 26);
-  engine::Button& play = MakeButton(scene, root.transform(), "LoadButton", "PLAY", kCenter, {0, -50}, {1, 1});
+  manager.loadingText = &Label(scene, root.transform(), "loadingText", "0 %", kCenter, {0, 6}, {300, 40}, 26);
+  engine::Button& play = MakeButton(scene, root.transform(), "LoadButton", "PLAY", kCenter, {0, -72}, {300, 84},
+                                    palette::kGo, palette::kText);
   play.interactable = false;
+  engine::Ref<game::LoadingManager1> ref(&manager);
+  play.onClick.AddListener([ref] {
+    if (ref) ref->SwitchScene();
+  });
   manager.LoadButton = &play;
-  engine::Text& tap = Label(scene, root.transform(), "TapToPlayText", "TAP TO PLAY", kCenter, {0, 50}, {500, 50}, 34,
+  engine::Text& tap = Label(scene, root.transform(), "TapToPlayText", "TAP TO PLAY", kCenter, {0, 88}, {500, 50}, 34,
                             palette::kAccent, true);
   tap.gameObject().SetActive(false);
   manager.TapToPlayText = &tap.gameObject();

@@ -139,6 +139,7 @@ engine::Transform& Dialog(engine::Scene& scene, engine::Transform& parent, GameO
   root = &Fill(scene, parent, std::move(rootName));
   root->AddComponent<engine::Image>().color = palette::kShade;
   engine::Image& panel = Panel(scene, root->transform(), std::move(panelName), kCenter, {0, 0}, size);
+  EntranceAnimation(panel.gameObject());
   Label(scene, panel.transform(), "Title", std::move(title), kTop, {0, -46}, {size.x - 40, 60}, 42, palette::kAccent,
         true);
   root->SetActive(false);
@@ -295,6 +296,7 @@ void BuildMain(engine::Scene& scene) {
   engine::Button& video = Small(scene, c, "WatchVideoButton", "\u25B6 FREE CASH", kTopLeft, {170, -150}, {280, 70},
                                 palette::kAccent, palette::kTextDark);
   Bind(video, ref, &mainMenuScript::WatchVideo);
+  OfferPulse(video.gameObject());
 
   // The native-ad object: a card for one of the makers' other games.
   engine::Image& ad = Panel(scene, c, "NativeAdObj", kLeft, {170, -30}, {280, 170}, palette::kPanel, 20);
@@ -388,6 +390,7 @@ void BuildMain(engine::Scene& scene) {
   engine::Ref<GameObject> freeRef(freeRoot);
   engine::Button& freeCoins = Small(scene, shop, "FreeCoinsButton", "\u25B6 FREE COINS", kBottom, {-140, 60},
                                     {260, 72}, palette::kAccent, palette::kTextDark, kPopup);
+  OfferPulse(freeCoins.gameObject());
   freeCoins.onClick.AddListener([shopRef, freeRef] {
     if (shopRef) shopRef->SetActive(false);
     if (freeRef) freeRef->SetActive(true);

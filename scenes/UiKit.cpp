@@ -1,6 +1,9 @@
 #include "scenes/UiKit.h"
 
 #include "engine/ui/Canvas.h"
+#include "ui/effects/BubbleFastMine.h"
+#include "ui/effects/ButtonAnimScript.h"
+#include "ui/effects/UIAnimator.h"
 
 namespace scenes::ui {
 
@@ -58,7 +61,23 @@ engine::Button& MakeButton(engine::Scene& scene, engine::Transform& parent, std:
   engine::Text& t = Label(scene, o.transform(), "Text", std::move(label), kCenter, {0, 0}, size,
                           static_cast<int>(size.y * 0.42f), labelColor, true);
   Rect(t.gameObject()).Stretch();
+  PressFeedback(o);
   return button;
 }
+
+void PressFeedback(GameObject& button) {
+  if (!button.GetComponent<game::ButtonAnimScript>()) button.AddComponent<game::ButtonAnimScript>();
+}
+
+void EntranceAnimation(GameObject& panel) {
+  auto& a = panel.AddComponent<game::UIAnimator>();
+  a.ScaleXY = true;
+  a.StartScale = 0.7f;
+  a.EndScale = 1.0f;
+  a.ScaleEase = tween::Ease::OutBack;
+  a.ScaleTime = 0.3f;
+}
+
+void OfferPulse(GameObject& element) { element.AddComponent<game::BubbleFastMine>(); }
 
 }  // namespace scenes::ui

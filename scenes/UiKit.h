@@ -47,7 +47,16 @@ engine::Image& Panel(engine::Scene& scene, engine::Transform& parent, std::strin
 engine::Text& Label(engine::Scene& scene, engine::Transform& parent, std::string name, std::string text,
                     glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, int fontSize = 28,
                     engine::Color color = palette::kText, bool bold = false);
-/// A button with a rounded face and a centred label (child 0 "Text").
+/// Press feedback: the element shrinks while a finger is down on it (ButtonAnimScript). Every
+/// button of every screen carries it; MakeButton adds it.
+void PressFeedback(engine::GameObject& button);
+/// The entrance of a dialogue or result panel: every time it shows it pops in from 70 % of its
+/// size, in real time (so also in a paused game).
+void EntranceAnimation(engine::GameObject& panel);
+/// The pulse of an offer (free coins, a video to watch): the element breathes while it shows.
+void OfferPulse(engine::GameObject& element);
+
+/// A button with a rounded face and a centred label (child 0 "Text"), with press feedback.
 engine::Button& MakeButton(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
                            glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face = palette::kAccent,
                            engine::Color labelColor = palette::kTextDark);

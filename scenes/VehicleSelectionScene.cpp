@@ -131,6 +131,7 @@ GameObject& Dialog(engine::Scene& scene, engine::Transform& parent, std::string 
   GameObject& root = Fill(scene, parent, std::move(name));
   root.AddComponent<engine::Image>().color = palette::kShade;
   engine::Image& p = Panel(scene, root.transform(), "Panel", kCenter, {0, 0}, size);
+  EntranceAnimation(p.gameObject());
   Label(scene, p.transform(), "Title", std::move(title), kTop, {0, -46}, {size.x - 40, 60}, 40, palette::kAccent, true);
   panel = &p.transform();
   root.SetActive(false);
@@ -175,6 +176,7 @@ void BuildVehicleSelection(engine::Scene& scene) {
                                   {-160, -146}, {280, 64}, palette::kAccent, palette::kTextDark);
   Bind(video, ref, &carSelectionScript::WatchVideo);
   g.WatchVideoButton = &video.gameObject();
+  OfferPulse(video.gameObject());
   g.MainMenuScene = &top;
 
   // Browsing: the stats on the left, the arrows either side of the truck, the price on the right.

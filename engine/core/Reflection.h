@@ -1,6 +1,6 @@
 #pragma once
-// Reflection: every behaviour lists its fields and public operations under their design
-// names, in one declarative table per class. The scenario runner reads fields and calls
+// Reflection: every behaviour lists its fields and public operations by the names that its
+// code and the scenes use, in one declarative table per class. The scenario runner reads fields and calls
 // operations through it, the scene check reports reference fields that a builder left empty,
 // and the window build's inspector shows it.
 //

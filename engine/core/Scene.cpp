@@ -135,6 +135,7 @@ bool SceneManager::LoadImmediately(std::string_view name) {
     engine_.logger().Error(MissingSceneMessage(name));
     return false;
   }
+  DropPendingLoads();
   Activate(std::move(scene));
   return true;
 }
@@ -312,13 +313,25 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
   }
 }
 
+void SceneManager::DropPendingLoads() {
+  for (auto& op : queue_) {
+    op->cancelled_ = true;
+    op->built_.reset();
+  }
+  queue_.clear();
+}
+
 void SceneManager::EndOfFrame() {
   DestroyMarked();
 
   if (!directLoad_.empty()) {
     std::string name = std::move(directLoad_);
     directLoad_.clear();
-    if (auto scene = Build(name)) Activate(std::move(scene));
+    if (auto scene = Build(name)) {
+      // Before the new scene wakes, so that loads it starts in its Awake stay queued.
+      DropPendingLoads();
+      Activate(std::move(scene));
+    }
     return;
   }
 

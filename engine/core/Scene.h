@@ -3,6 +3,8 @@
 // single mode replaces every object that is not persistent. An asynchronous load builds the
 // new scene off to the side over frames, stops at progress 0.9 while activation is forbidden,
 // and swaps in at the end of a frame once allowed; a second load waits behind the first.
+// A direct load drops every asynchronous load still pending when it swaps its scene in: an
+// unfinished load belongs to the scene that started it and ends with it.
 
 #include <deque>
 #include <functional>
@@ -67,6 +69,9 @@ class AsyncOperation {
   const std::string& sceneName() const { return scene_; }
   /// True when the load could not start (no such scene); it never progresses.
   bool failed() const { return failed_; }
+  /// True once the load was dropped (by an unload of its scene or by a direct load that
+  /// replaced the scene it was started from); it never progresses and never activates.
+  bool cancelled() const { return cancelled_; }
 
  private:
   friend class SceneManager;
@@ -88,9 +93,12 @@ class SceneManager {
   bool Has(std::string_view name) const;
   std::vector<std::string> Names() const;
 
-  /// Builds and activates `name` at once, replacing the current scene (boot, tests).
+  /// Builds and activates `name` at once, replacing the current scene (boot, tests); drops
+  /// every pending asynchronous load.
   bool LoadImmediately(std::string_view name);
-  /// Direct single-mode load: the scene is swapped in at the end of this frame.
+  /// Direct single-mode load: the scene is swapped in at the end of this frame, and every
+  /// asynchronous load still pending then is dropped (loads that the new scene starts while
+  /// it wakes are kept).
   void LoadScene(std::string_view name);
   /// Asynchronous single-mode load. An unknown name logs an error and returns an operation
   /// that never progresses.
@@ -136,6 +144,8 @@ class SceneManager {
  private:
   std::unique_ptr<Scene> Build(std::string_view name);
   void Activate(std::unique_ptr<Scene> scene);
+  /// Drops every queued asynchronous load (marks it cancelled, frees what it built).
+  void DropPendingLoads();
   void TearDown(std::unique_ptr<Scene>& scene);
   void DestroyMarked();
   void DestroyNow(GameObject& o);

@@ -44,7 +44,8 @@ class ToeTruckHandleControl : public engine::Behaviour {
 
   /// The arm's end pose: Euler angles (-100, 0, 0).
   static constexpr float kEndAngle = -100.0f;
-  /// The slide's ends (single-precision values of the design).
+  /// The slide's ends; the x and z values are the nearest single-precision floats to 9.005933
+  /// and -4.936035.
   static constexpr glm::vec3 kStartPos{9.005933f, 0.0f, -4.936035f};
   static constexpr glm::vec3 kEndPos{9.005933f, 70.0f, -4.936035f};
   /// Quaternion x of the arm below which the car can be hooked (about -97.18 degrees) and the

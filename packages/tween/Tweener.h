@@ -47,7 +47,7 @@ class RectTransform;
 
 namespace tween {
 
-/// Duration in seconds that the design calls "the library default".
+/// Duration in seconds of a tween started without one (the library's default duration).
 inline constexpr float kDefaultDuration = 1.0f;
 
 /// The property a tween drives. Each has one row (size, read, write) in Tweener.cpp.

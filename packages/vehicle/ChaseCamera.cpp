@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -13,6 +16,8 @@ TT_REGISTER(ChaseCamera, engine::Behaviour, t) {
       .field("distance", &ChaseCamera::distance)
       .field("height", &ChaseCamera::height)
       .field("lookHeight", &ChaseCamera::lookHeight)
+      .field("orbitAngle", &ChaseCamera::orbitAngle)
+      .field("lookAhead", &ChaseCamera::lookAhead)
       .field("followSpeed", &ChaseCamera::followSpeed);
 }
 
@@ -24,10 +29,13 @@ void ChaseCamera::SetTarget(engine::GameObject* vehicle) {
 void ChaseCamera::LateUpdate() {
   engine::Transform* t = target.Get();
   if (!t) return;
-  glm::vec3 back = -t->forward();
-  back.y = 0.0f;
-  back = glm::length(back) > 1e-5f ? glm::normalize(back) : glm::vec3(0, 0, -1);
-  const glm::vec3 goal = t->position() + back * distance + glm::vec3(0, height, 0);
+  glm::vec3 ahead = t->forward();
+  ahead.y = 0.0f;
+  ahead = glm::length(ahead) > 1e-5f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+  const glm::vec3 right{ahead.z, 0.0f, -ahead.x};  // the heading turned 90 degrees clockwise
+  const float a = glm::radians(orbitAngle);
+  const glm::vec3 away = -ahead * std::cos(a) + right * std::sin(a);
+  const glm::vec3 goal = t->position() + away * distance + glm::vec3(0, height, 0);
   const float dt = engine::Engine::current().time().deltaTime();
   if (snap_ || followSpeed <= 0.0f) {
     transform().set_position(goal);
@@ -36,7 +44,7 @@ void ChaseCamera::LateUpdate() {
     const float k = 1.0f - std::exp(-followSpeed * dt);
     transform().set_position(transform().position() + (goal - transform().position()) * k);
   }
-  transform().LookAt(t->position() + glm::vec3(0, lookHeight, 0));
+  transform().LookAt(t->position() + ahead * lookAhead + glm::vec3(0, lookHeight, 0));
 }
 
 }  // namespace vehicle

@@ -1,6 +1,8 @@
 #pragma once
 // ChaseCamera: the driving camera. It follows its target from `distance` metres behind and
 // `height` metres above, looking at a point just above the target, easing towards that pose.
+// `orbitAngle` swings that pose round the target (90: off its right side, 180: ahead of it),
+// and `lookAhead` moves the point looked at along the target's heading.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -23,6 +25,10 @@ class ChaseCamera : public engine::Behaviour {
   float height = 3.2f;
   /// Metres above the target that the camera looks at.
   float lookHeight = 1.2f;
+  /// Degrees about the vertical from behind the target towards its right side.
+  float orbitAngle = 0.0f;
+  /// Metres ahead of the target (negative: behind it) that the camera looks at.
+  float lookAhead = 0.0f;
   /// How fast the camera closes on its pose, per second (0: it snaps).
   float followSpeed = 4.0f;
 

@@ -53,7 +53,8 @@ void VehicleController::FixedUpdate() {
 }
 
 void VehicleController::Update() {
-  if (readDashboard && dashboard && dashboard->displayType == DashboardDisplay::DisplayType::Full) {
+  if (readDashboard && dashboard && dashboard->displayType == DashboardDisplay::DisplayType::Full &&
+      dashboard->gameObject().activeInHierarchy()) {
     const engine::Input& in = engine::Engine::current().input();
     if (in.GetKeyDown(engine::KeyCode::E)) GearUp();
     if (in.GetKeyDown(engine::KeyCode::Q)) GearDown();

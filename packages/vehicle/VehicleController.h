@@ -42,7 +42,8 @@ class VehicleController : public engine::Behaviour {
   glm::vec3 towLoadPosition{0.0f, 1.0f, -5.0f};
 
   /// Manual gearbox: one gear up or down (nothing with the automatic gearbox). The dashboard's
-  /// gear controls and the E / Q keys call these. Main thread, not from a physics step.
+  /// gear controls and the E / Q keys call these while the dashboard is shown full on an
+  /// active object. Main thread, not from a physics step.
   void GearUp();
   void GearDown();
   /// The engaged gear: -1 reverse, 1.. forward.

@@ -11,6 +11,7 @@
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/WorldKit.h"
 #include "ui/effects/BubbleFast.h"
+#include "ui/effects/TextTyper.h"
 
 namespace scenes::mission {
 
@@ -102,7 +103,10 @@ void CallCanvas(engine::Scene& scene, MissionParts& parts) {
     Label(scene, panel.transform(), "Speaker", line.speaker, kTopLeft, {130, -28}, {220, 40}, 26, palette::kAccent,
           true)
         .alignment = engine::Text::Align::MiddleLeft;
-    Label(scene, panel.transform(), "Line", line.text, kCenter, {0, -14}, {980, 100}, 30, palette::kText);
+    // Each line types itself out as the caller speaks it.
+    Label(scene, panel.transform(), "Line", line.text, kCenter, {0, -14}, {980, 100}, 30, palette::kText)
+        .gameObject()
+        .AddComponent<game::TextTyper>();
     panel.gameObject().SetActive(false);
     order.conversation.emplace_back(&panel.gameObject());
     ++i;

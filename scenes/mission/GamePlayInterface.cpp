@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "game/garage/CranePanel.h"
 #include "packages/vehicle/ControlButton.h"
 #include "packages/vehicle/DashboardDisplay.h"
 #include "packages/vehicle/TouchStick.h"
@@ -11,6 +12,7 @@
 #include "scenes/mission/Binding.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "ui/effects/BubbleFast.h"
+#include "ui/effects/Typing2.h"
 
 namespace scenes::mission {
 
@@ -28,7 +30,9 @@ engine::Image& Dialogue(engine::Scene& scene, engine::Transform& parent, std::st
   GameObject& shade = Fill(scene, parent, std::move(name));
   shade.AddComponent<engine::Image>().color = palette::kShade;
   root = &shade;
-  return Panel(scene, shade.transform(), "Panel", kCenter, {0, 0}, size);
+  engine::Image& panel = Panel(scene, shade.transform(), "Panel", kCenter, {0, 0}, size);
+  EntranceAnimation(panel.gameObject());
+  return panel;
 }
 
 void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
@@ -61,6 +65,7 @@ void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
   engine::Button& video = MakeButton(scene, canvas, "FreeCashButton", "+100 FREE", kTopRight, {-200, -48}, {170, 70},
                                      palette::kGo, palette::kText);
   OnClick(video, g, &gamePlayScript::WatchVideo);
+  OfferPulse(video.gameObject());
   g.GameButtons = {&pause.gameObject(), &video.gameObject()};
 }
 
@@ -92,6 +97,7 @@ vehicle::ControlButton& DriveButton(engine::Scene& scene, engine::Transform& par
         palette::kText, true);
   img.gameObject().tag = "ScalableButton";  // the in-mission settings scale them
   auto& b = img.gameObject().AddComponent<vehicle::ControlButton>();
+  PressFeedback(img.gameObject());
   b.axis = axis;
   return b;
 }
@@ -177,6 +183,9 @@ void Dashboard(engine::Scene& scene, engine::Transform& canvas, MissionParts& pa
     Bind(b->gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive2);
   }
   g.TowTruckDiveControl = &root;
+  // Among the game buttons: the objective's START shows them, so that no control of any
+  // kind (pedals, keys, a game controller, the tilt) drives before the clock runs.
+  g.GameButtons.emplace_back(&root);
   parts.dashboard = &dash;
 }
 
@@ -198,26 +207,56 @@ engine::Slider& Lever(engine::Scene& scene, engine::Transform& parent, std::stri
   return s;
 }
 
+/// A vertical bar beside a crane lever that fills as its part nears the catch point.
+engine::Image& ReachBar(engine::Scene& scene, engine::Transform& parent, std::string name, glm::vec2 anchor,
+                        glm::vec2 pos) {
+  engine::Image& back = Panel(scene, parent, name + "Back", anchor, pos, {26, 380}, palette::kPanel, 13);
+  back.raycastTarget = false;
+  Label(scene, back.transform(), "Caption", "REACH", kTop, {0, 18}, {90, 28}, 16, kDim, true);
+  engine::Image& bar = Panel(scene, back.transform(), std::move(name), kCenter, {0, 0}, {18, 372}, palette::kAccent, 9);
+  bar.type = engine::Image::ImageType::Filled;
+  bar.fillMethod = engine::Image::FillMethod::Vertical;
+  bar.fillAmount = 0;
+  bar.raycastTarget = false;
+  return bar;
+}
+
 void CranePanel(engine::Scene& scene, engine::Transform& canvas, MissionParts& parts) {
   gamePlayScript& g = *parts.controller;
   GameObject& root = Fill(scene, canvas, "TowTruckBackControl");
-  engine::Image& title = Panel(scene, root.transform(), "CraneTitle", kTop, {0, -232}, {860, 96});
-  Label(scene, title.transform(), "Text", "CRANE", kTop, {0, -22}, {840, 40}, 32, palette::kAccent, true);
-  Label(scene, title.transform(), "Hint",
-        "Hold ARM up until the HOOK lever unlocks, then hold HOOK up until the car is hooked. Let go to stop.", kBottom,
-        {0, 26}, {840, 44}, 20, kDim);
+  auto& guide = root.AddComponent<game::CranePanel>();
+  // The title and the prompt sit low between the levers, so that the crane view above them
+  // stays clear.
+  engine::Image& title = Panel(scene, root.transform(), "CraneTitle", kBottom, {0, 72}, {540, 120});
+  Label(scene, title.transform(), "Text", "CRANE", kTop, {0, -22}, {520, 40}, 30, palette::kAccent, true);
+  guide.hintText = &Label(scene, title.transform(), "Hint", std::string(game::CranePanel::kHintSwing), kBottom,
+                          {0, 38}, {520, 64}, 21, palette::kText);
 
   engine::Slider& rotate =
       Lever(scene, root.transform(), "RotateSlider", "ARM", "\u25B2 SWING OUT", "\u25BC FOLD", kBottomLeft, {200, 300});
   engine::Slider& move = Lever(scene, root.transform(), "MoveSlider", "HOOK", "\u25B2 EXTEND", "\u25BC RETRACT",
                                kBottomRight, {-200, 300});
   move.interactable = false;
-  // Child 3 of the move lever: shown when the lever unlocks.
-  engine::Image& ready = Panel(scene, move.transform(), "Unlocked", kCenter, {0, 0}, {150, 56}, palette::kGo, 16);
+  // Child 3 of the move lever: shown when the lever unlocks, above it so that it hides no
+  // part of the lever; the panel writes whether the hook can catch yet.
+  engine::Image& ready = Panel(scene, move.transform(), "Unlocked", kTop, {0, 84}, {200, 52}, palette::kGo, 16);
   ready.raycastTarget = false;
-  Label(scene, ready.transform(), "Text", "READY", kCenter, {0, 0}, {140, 50}, 26, palette::kText, true);
+  guide.hookBadge = &Label(scene, ready.transform(), "Text", std::string(game::CranePanel::kBadgeUnlocked), kCenter,
+                           {0, 0}, {180, 50}, 23, palette::kText, true);
   ready.gameObject().AddComponent<game::BubbleFast>();
   ready.gameObject().SetActive(false);
+
+  for (engine::Slider* lever : {&rotate, &move}) {
+    engine::Text* up = lever->transform().Find("Up")->gameObject().GetComponent<engine::Text>();
+    up->gameObject().AddComponent<game::BubbleFast>().set_enabled(false);  // pulses while lit
+    (lever == &rotate ? guide.armPrompt : guide.hookPrompt) = up;
+  }
+  guide.armReach = &ReachBar(scene, root.transform(), "armReach", kBottomLeft, {340, 300});
+  guide.hookReach = &ReachBar(scene, root.transform(), "hookReach", kBottomRight, {-340, 300});
+  guide.litColor = palette::kAccent;
+  guide.dimColor = kDim;
+  guide.fillingColor = palette::kAccent;
+  guide.fullColor = palette::kGo;
 
   root.SetActive(false);
   g.TowTruckBackControl = &root;
@@ -230,6 +269,7 @@ void ObjectiveAndTutorial(engine::Scene& scene, engine::Transform& canvas, gameP
   engine::Image& panel = Dialogue(scene, canvas, "ObjectiveDialougeBox", {780, 460}, box);
   Label(scene, panel.transform(), "Title", "OBJECTIVE", kTop, {0, -50}, {700, 60}, 44, palette::kAccent, true);
   g.objectiveText = &Label(scene, panel.transform(), "objectiveText", "", kCenter, {0, 20}, {700, 220}, 30);
+  g.objectiveText->gameObject().AddComponent<game::Typing2>();  // types the objective out when it shows
   engine::Button& ok = MakeButton(scene, panel.transform(), "OKObjectiveButton", "START", kBottom, {0, 70}, {300, 90},
                                   palette::kGo, palette::kText);
   OnClick(ok, g, &gamePlayScript::OKObjectiveDialouge);
@@ -243,7 +283,7 @@ void ObjectiveAndTutorial(engine::Scene& scene, engine::Transform& canvas, gameP
       "1. Drive with GAS, BRAKE and the steering arrows (or the arrow keys). BRAKE at a standstill reverses.",
       "2. Follow the arrow to the broken-down car and reverse into the yellow spot in front of it.",
       "3. Stand still until the parking bar is full: the crane panel opens.",
-      "4. Hold ARM up until HOOK unlocks, then hold HOOK up until the car is hooked.",
+      "4. Hold ARM up until its REACH bar is full, then HOOK up until its bar is full too.",
       "5. Tow the car to the police impound and park in the green bay.",
       "Beat the clock and mind the crash counter!",
   };

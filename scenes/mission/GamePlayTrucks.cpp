@@ -253,6 +253,9 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
     crane.RotateSlider = parts.rotateLever;
     crane.MoveSlider = parts.moveLever;
     crane.Arrow = &arrow;
+    // The crane panel starts it when it shows (CranePanel), so that its dummy car appears with
+    // the panel, as the direct crane's does.
+    crane.set_enabled(false);
     for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
       Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
            &game::NewToeTruckHandler::SliderValueReset);
@@ -286,6 +289,7 @@ void Gauges(engine::Scene& scene, vehicle::DashboardDisplay& dash) {
           &vehicle::DashboardDisplay::GearUp);
   OnClick(ui::MakeButton(scene, gears.transform(), "GearDown", "GEAR -", ui::kCenter, {0, -38}, {150, 66}), dash,
           &vehicle::DashboardDisplay::GearDown);
+  gears.tag = "ManualControls";  // the in-mission settings show them only with manual gears
   gears.SetActive(!vehicle::DrivingSettings::useAutomaticGear);
   dash.manualGearControls = &gears;
 }

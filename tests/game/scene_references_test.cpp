@@ -32,10 +32,13 @@ const std::map<std::string, std::string>& MayBeEmpty() {
       {"ArrowFollow.Target", "the arrow aims at the level's first checkpoint on its first active frame"},
       {"SoundManager.MusicAudiosource", "made by the manager's set-up, 0.05 s after it starts"},
       {"SoundManager.SoundsAudiosource", "made by the manager's set-up, 0.05 s after it starts"},
+      {"UIAnimator._thisRect", "looked up when its dialogue first shows; hidden dialogues have not"},
+      {"UIAnimator._image", "only set when the animator fades an image (isImage)"},
+      {"UIAnimator._text", "only set when the animator fades a text (isText)"},
+      {"TextTyper.textComp", "takes the text of its own object when that object first activates"},
+      {"TypingText.textComp", "takes the text of its own object when that object first activates"},
       // Filled by the mission as it runs.
       {"ChaseCamera.target", "the phone call's hand-over points the driving camera at the selected truck"},
-      // pending: gear controls wiring
-      {"settingGamePlay.manualControls", "wired in a separate change"},
   };
   return fields;
 }

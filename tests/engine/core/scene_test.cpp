@@ -134,6 +134,68 @@ TEST_F(Scenes, AnAsyncLoadOfAnUnknownSceneLogsAndNeverProgresses) {
   EXPECT_TRUE(next->isDone());
 }
 
+// A scene replaced by a direct load takes its unfinished loads with it: one held at 0.9 for
+// a continue press and one queued behind it. Neither blocks the loads of the new scene.
+TEST_F(Scenes, ADirectLoadDropsThePendingAsyncLoads) {
+  struct Direct {
+    const char* name;
+    bool immediately;
+  };
+  for (const Direct& d : {Direct{"LoadScene", false}, Direct{"LoadImmediately", true}}) {
+    SCOPED_TRACE(d.name);
+    ASSERT_TRUE(engine.scenes().LoadImmediately("Test"));
+    auto held = engine.scenes().LoadSceneAsync("Garage");
+    held->allowSceneActivation = false;
+    auto behind = engine.scenes().LoadSceneAsync("Garage");
+    Frames(5);
+    ASSERT_FLOAT_EQ(held->progress(), 0.9f);
+
+    if (d.immediately) {
+      ASSERT_TRUE(engine.scenes().LoadImmediately("Road"));
+    } else {
+      engine.scenes().LoadScene("Road");
+      Frames(1);
+    }
+    EXPECT_EQ(Active(), "Road");
+    EXPECT_TRUE(held->cancelled());
+    EXPECT_TRUE(behind->cancelled());
+    EXPECT_FALSE(engine.scenes().loading());
+    held->allowSceneActivation = true;
+    Frames(5);
+    EXPECT_FALSE(held->isDone());
+    EXPECT_EQ(Active(), "Road");
+
+    auto next = engine.scenes().LoadSceneAsync("Garage");
+    next->allowSceneActivation = false;
+    Frames(3);
+    EXPECT_FLOAT_EQ(next->progress(), 0.9f);
+    next->allowSceneActivation = true;
+    Frames(1);
+    EXPECT_TRUE(next->isDone());
+    EXPECT_EQ(Active(), "Garage");
+  }
+}
+
+// Loads that the new scene starts while it wakes are its own and stay queued.
+TEST_F(Scenes, ADirectLoadKeepsTheLoadsItsNewSceneStartsInAwake) {
+  struct Starter : engine::Behaviour {
+    void Awake() override { op = engine::Engine::current().scenes().LoadSceneAsync("Garage"); }
+    std::shared_ptr<engine::AsyncOperation> op;
+  };
+  engine.scenes().Register("Hub", [](engine::Scene& s) { s.CreateObject("Starter").AddComponent<Starter>(); });
+  auto old = engine.scenes().LoadSceneAsync("Road");
+  old->allowSceneActivation = false;
+  engine.scenes().LoadScene("Hub");
+  Frames(1);
+  ASSERT_EQ(Active(), "Hub");
+  auto op = engine.scenes().Find("Starter")->GetComponent<Starter>()->op;
+  EXPECT_TRUE(old->cancelled());
+  EXPECT_FALSE(op->cancelled());
+  Frames(3);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(Active(), "Garage");
+}
+
 TEST_F(Scenes, PersistentObjectsSurviveLoadsAndTheRestIsDestroyed) {
   GameObject& keeper = Make("Keeper");
   GameObject& child = Make("KeeperChild", &keeper);

@@ -280,6 +280,11 @@ TEST_F(CraneTest, LaterTrucksCanHookToo) {
     fresh.prefs().SetInt(keys::SelectedCar, truckIndex);
     ASSERT_TRUE(fresh.Start(std::string("GamePlay")));
     fresh.Frame();
+    // The crane phase follows the hand-over to the driving view, which shows the crane panel's
+    // canvas; the panel starts the animated crane when it shows.
+    fresh.engine().scenes().FindObjectOfType<OrderManager>(true)->SkipCall();
+    gamePlayScript::instance->OKObjectiveDialouge();
+    fresh.Frame();
     gamePlayScript::instance->TaskSetter();
     auto& crane = *vehicleManagerScript::selectedCar->GetComponent<NewToeTruckHandler>();
     crane.RotateSlider->set_value(1.0f);

@@ -2,17 +2,22 @@
 // clock and its time-out, the pause menu, the completion step and free cash.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Reachability.h"
 #include "engine/ui/UiSystem.h"
+#include "game/settings/settingGamePlay.h"
 #include "game/shell/LoadingManager.h"
+#include "packages/vehicle/DashboardDisplay.h"
 #include "tests/game/mission/MissionFixture.h"
 #include "ui/effects/BubbleFast.h"
 
@@ -285,6 +290,69 @@ TEST_F(MissionTest, HintsGoWhenTheirControlsAreFirstUsed) {
   E().ui().PointerDown(*steer, {100, 100});
   EXPECT_FALSE(g().ControlHandAnim1->activeSelf());
   EXPECT_TRUE(g().ControlHandAnim2->activeSelf());
+}
+
+// Every kind of driving input waits for the objective's START, as the on-screen pedals do:
+// while the dialogue is up and the clock stopped, a held key or controller moves nothing.
+TEST_F(MissionTest, NoControlDrivesBeforeTheObjectivesStart) {
+  struct Held {
+    const char* name;
+    std::function<void(engine::Input&, bool)> hold;
+  };
+  const Held inputs[] = {
+      {"up arrow", [](engine::Input& in, bool on) { in.QueueKey(engine::KeyCode::UpArrow, on); }},
+      {"W", [](engine::Input& in, bool on) { in.QueueKey(engine::KeyCode::W, on); }},
+      {"controller trigger",
+       [](engine::Input& in, bool on) {
+         engine::Gamepad pad;
+         pad.connected = true;
+         pad.triggerR = on ? 1.0f : 0.0f;
+         in.SetGamepad(pad);
+       }},
+  };
+  for (const Held& h : inputs) {
+    SCOPED_TRACE(h.name);
+    engine::ResetStatics();
+    app::AppHost fresh(Options());
+    fresh.prefs().SetInt(keys::CurrentLevel, 2);
+    fresh.prefs().SetInt(keys::tutorial, 1);
+    ASSERT_TRUE(fresh.Start(std::string("GamePlay")));
+    auto seconds = [&](double s) {
+      for (int i = 0; i < static_cast<int>(s * kFps + 0.5); ++i) fresh.Frame();
+    };
+    seconds(0.1);
+    fresh.engine().scenes().FindObjectOfType<OrderManager>(true)->SkipCall();
+    seconds(1);
+    ASSERT_TRUE(g().ObjectiveDialougeBox->activeSelf());
+    engine::Transform& truck = vehicleManagerScript::selectedCar->transform();
+    const glm::vec3 start = truck.position();
+    h.hold(fresh.engine().input(), true);
+    seconds(2);
+    EXPECT_LT(glm::distance(truck.position(), start), 0.05f) << "moved while the objective was up";
+
+    g().OKObjectiveDialouge();
+    seconds(2);
+    EXPECT_GT(glm::distance(truck.position(), start), 1.0f) << "START did not hand over the controls";
+    h.hold(fresh.engine().input(), false);
+  }
+}
+
+// The settings panel shows the dashboard's gear buttons with manual gears and hides them with
+// automatic ones, as soon as the mission is created and again on Save.
+TEST_F(MissionTest, SettingsShowTheManualGearControlsOnlyWithManualGears) {
+  prefs().SetInt(keys::gearState, 1);
+  Boot(3);
+  settingGamePlay& s = *settingGamePlay::instance;
+  auto* dash = E().scenes().FindObjectOfType<vehicle::DashboardDisplay>(true);
+  ASSERT_NE(dash, nullptr);
+  ASSERT_NE(dash->manualGearControls.Get(), nullptr);
+  EXPECT_EQ(s.manualControls.Get(), dash->manualGearControls.Get());
+  EXPECT_TRUE(dash->manualGearControls->activeSelf()) << "shown at creation, before any frame";
+
+  s.automaticDrive();
+  s.SaveSettings_GamePlay();
+  EXPECT_FALSE(dash->manualGearControls->activeSelf());
+  EXPECT_EQ(prefs().GetInt(keys::gearState, -1), 0);
 }
 
 }  // namespace

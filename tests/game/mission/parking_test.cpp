@@ -109,7 +109,7 @@ TEST_F(ParkingTest, CranePhaseEnablesNoHandlerOnTruckTwo) {
   Seconds(1.1);
   EXPECT_TRUE(g().TowTruckBackControl->activeSelf());
   EXPECT_EQ(selected().GetComponent<ToeTruckHandleControl>(), nullptr);
-  // The animator-driven crane runs from the start of the mission; the delivery step stops it.
+  // The crane panel starts the animator-driven crane when it shows; the delivery step stops it.
   auto* crane = selected().GetComponent<NewToeTruckHandler>();
   ASSERT_NE(crane, nullptr);
   EXPECT_TRUE(crane->enabled());

@@ -202,5 +202,34 @@ TEST_F(TruckTest, ChaseCameraTakesTheVehiclesSettingsAndEasesAfterIt) {
   EXPECT_GT(cam.transform().position().z, c.z + 3.0f);
 }
 
+// The camera's pose swings round its target by `orbitAngle` and looks `lookAhead` metres along
+// the target's heading.
+TEST_F(TruckTest, ChaseCameraOrbitsItsTargetAndLooksAlongItsHeading) {
+  auto& truck = MakeTruck({}, {5, 0, 0});
+  truck.transform().set_localEulerAngles({0, 90, 0});  // heading +x
+  auto& cam = scene().CreateObject("Camera").AddComponent<vehicle::ChaseCamera>();
+  cam.distance = 10.0f;
+  cam.height = 4.0f;
+  cam.followSpeed = 0.0f;  // snaps
+  cam.SetTarget(&truck.gameObject());
+  const glm::vec3 ahead = truck.transform().forward(), right = truck.transform().right();
+  struct Case {
+    float orbit;
+    glm::vec3 offset;  // from the truck, on the ground plane
+  };
+  const Case cases[] = {{0, -ahead * 10.0f}, {90, right * 10.0f}, {180, ahead * 10.0f}, {270, -right * 10.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orbit);
+    cam.orbitAngle = c.orbit;
+    cam.lookAhead = -3.0f;
+    Run(kDt);
+    const glm::vec3 t = truck.transform().position();
+    const glm::vec3 want = t + c.offset + glm::vec3(0, 4, 0);
+    EXPECT_LT(glm::distance(cam.transform().position(), want), 1e-3f);
+    const glm::vec3 look = t - ahead * 3.0f + glm::vec3(0, cam.lookHeight, 0);
+    EXPECT_GT(glm::dot(cam.transform().forward(), glm::normalize(look - cam.transform().position())), 0.9999f);
+  }
+}
+
 }  // namespace
 }  // namespace vehicletest

@@ -1,0 +1,152 @@
+#include "game/garage/CranePanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Transform.h"
+#include "game/garage/NewToeTruckHandler.h"
+#include "game/garage/ToeTruckHandleControl.h"
+#include "game/mission/MissionLookup.h"
+#include "packages/vehicle/CameraConfig.h"
+#include "ui/effects/BubbleFast.h"
+
+namespace game {
+
+TT_REGISTER(CranePanel, engine::Behaviour, t) {
+  t.field("hintText", &CranePanel::hintText)
+      .field("armPrompt", &CranePanel::armPrompt)
+      .field("hookPrompt", &CranePanel::hookPrompt)
+      .field("armReach", &CranePanel::armReach)
+      .field("hookReach", &CranePanel::hookReach)
+      .field("hookBadge", &CranePanel::hookBadge)
+      .field("litColor", &CranePanel::litColor)
+      .field("dimColor", &CranePanel::dimColor)
+      .field("fillingColor", &CranePanel::fillingColor)
+      .field("fullColor", &CranePanel::fullColor)
+      .field("viewOrbit", &CranePanel::viewOrbit)
+      .field("viewDistance", &CranePanel::viewDistance)
+      .field("viewHeight", &CranePanel::viewHeight)
+      .field("viewLookAhead", &CranePanel::viewLookAhead)
+      .field("viewLookHeight", &CranePanel::viewLookHeight);
+}
+
+namespace {
+
+float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+/// The direct crane: the arm's quaternion x and the slide's height, against the handler's own
+/// thresholds. The arm's share is its angle over the catch angle.
+CranePanel::Reading ReadDirect(const ToeTruckHandleControl& h) {
+  CranePanel::Reading r;
+  r.crane = true;
+  r.unlocked = h.HandOneTimeCAll;
+  if (const engine::GameObject* arm = h.HandleMain.Get()) {
+    const float x = arm->transform().localRotation.x;
+    r.armFar = x < ToeTruckHandleControl::kHookArmX;
+    r.arm = Clamp01(std::asin(std::clamp(-x, -1.0f, 1.0f)) / std::asin(-ToeTruckHandleControl::kHookArmX));
+  }
+  if (const engine::GameObject* slide = h.SubHandleSlide.Get()) {
+    const float y = slide->transform().localPosition.y;
+    r.hookFar = y > ToeTruckHandleControl::kHookSlideY;
+    r.hook = Clamp01(y / ToeTruckHandleControl::kHookSlideY);
+  }
+  return r;
+}
+
+/// The animated crane: its two animator parameters against full.
+CranePanel::Reading ReadAnimated(const NewToeTruckHandler& h, const engine::Animator* animator) {
+  CranePanel::Reading r;
+  r.crane = true;
+  r.unlocked = h.HandOneTimeCAll;
+  if (!animator) return r;
+  const float pivot = animator->GetFloat("crane_pivot"), in = animator->GetFloat("crane_in");
+  r.armFar = pivot >= NewToeTruckHandler::kFull;
+  r.hookFar = in >= NewToeTruckHandler::kFull;
+  r.arm = Clamp01(pivot / NewToeTruckHandler::kFull);
+  r.hook = Clamp01(in / NewToeTruckHandler::kFull);
+  return r;
+}
+
+void SetText(engine::Text* t, std::string_view text) {
+  if (t && t->text != text) t->text = std::string(text);
+}
+
+/// A lit prompt takes `lit` and pulses; a dim one takes `dim` and rests at its own size.
+void Light(engine::Text* prompt, bool on, const engine::Color& lit, const engine::Color& dim) {
+  if (!prompt) return;
+  prompt->color = on ? lit : dim;
+  if (auto* pulse = prompt->gameObject().GetComponent<BubbleFast>(); pulse && pulse->enabled() != on) {
+    pulse->set_enabled(on);
+  }
+}
+
+}  // namespace
+
+CranePanel::Reading CranePanel::ReadCrane() {
+  engine::GameObject* truck = mission::SelectedTruck();
+  if (!truck) return {};
+  if (const auto* direct = truck->GetComponent<ToeTruckHandleControl>()) return ReadDirect(*direct);
+  if (const auto* animated = truck->GetComponent<NewToeTruckHandler>()) {
+    return ReadAnimated(*animated, truck->GetComponent<engine::Animator>());
+  }
+  return {};
+}
+
+void CranePanel::OnEnable() {
+  if (engine::GameObject* truck = mission::SelectedTruck()) {
+    if (auto* animated = truck->GetComponent<NewToeTruckHandler>(); animated && !animated->enabled()) {
+      animated->set_enabled(true);
+    }
+  }
+  if (vehicle::ChaseCamera* cam = vehicle::CameraConfig::ActiveChaseCamera()) {
+    saved_ = {cam->orbitAngle, cam->distance, cam->height, cam->lookAhead, cam->lookHeight};
+    camera_ = cam;
+    cam->orbitAngle = viewOrbit;
+    cam->distance = viewDistance;
+    cam->height = viewHeight;
+    cam->lookAhead = viewLookAhead;
+    cam->lookHeight = viewLookHeight;
+  }
+  Show(ReadCrane());
+}
+
+void CranePanel::LateUpdate() { Show(ReadCrane()); }
+
+void CranePanel::OnDisable() {
+  if (vehicle::ChaseCamera* cam = camera_.Get()) {
+    cam->orbitAngle = saved_.orbit;
+    cam->distance = saved_.distance;
+    cam->height = saved_.height;
+    cam->lookAhead = saved_.lookAhead;
+    cam->lookHeight = saved_.lookHeight;
+  }
+  camera_ = nullptr;
+}
+
+void CranePanel::Show(const Reading& r) {
+  if (!r.crane) return;
+  const bool hooked = r.armFar && r.hookFar;
+  if (hooked) {
+    SetText(hintText.Get(), kHintHooked);
+  } else if (r.armFar) {
+    SetText(hintText.Get(), kHintHook);
+  } else if (r.unlocked) {
+    SetText(hintText.Get(), kHintKeepSwinging);
+  } else {
+    SetText(hintText.Get(), kHintSwing);
+  }
+  Light(armPrompt.Get(), !r.armFar, litColor, dimColor);
+  Light(hookPrompt.Get(), r.armFar && !r.hookFar, litColor, dimColor);
+  if (engine::Image* bar = armReach.Get()) {
+    bar->fillAmount = r.arm;
+    bar->color = r.armFar ? fullColor : fillingColor;
+  }
+  if (engine::Image* bar = hookReach.Get()) {
+    bar->fillAmount = r.hook;
+    bar->color = r.hookFar ? fullColor : fillingColor;
+  }
+  SetText(hookBadge.Get(), r.armFar ? kBadgeCanCatch : kBadgeUnlocked);
+}
+
+}  // namespace game
