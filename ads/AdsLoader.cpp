@@ -5,7 +5,7 @@
 #include "ads/TestCalling.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
 #include "game/shell/PrefKeys.h"

@@ -2,7 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "ads/TestCalling.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {

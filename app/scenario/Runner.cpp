@@ -9,7 +9,7 @@
 #include "app/bot/Autoplay.h"
 #include "app/scenario/Refs.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

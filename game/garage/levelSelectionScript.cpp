@@ -4,7 +4,7 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Device.h"
 #include "game/shell/LoadingManager.h"
 #include "game/shell/NetworkCheck.h"

@@ -1,7 +1,7 @@
 #include "game/mission/RateUs.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Settings.h"
 #include "game/mission/MissionLookup.h"

@@ -2,7 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/UrlOpener.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/starFxController.h"

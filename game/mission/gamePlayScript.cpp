@@ -6,7 +6,7 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Reachability.h"

@@ -4,9 +4,9 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Device.h"
 #include "game/mission/ArrowFollow.h"
 #include "game/mission/MissionLookup.h"

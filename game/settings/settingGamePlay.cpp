@@ -6,8 +6,8 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
-#include "engine/core/Rendering.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Statics.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/StoreLinks.h"

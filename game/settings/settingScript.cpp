@@ -4,7 +4,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
 #include "game/settings/GameAudio.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Routine.h"
-#include "engine/core/Contacts.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "engine/core/PhysicsComponents.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 namespace {

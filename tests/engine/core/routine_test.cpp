@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 

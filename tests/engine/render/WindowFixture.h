@@ -17,7 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Window.h"

@@ -11,7 +11,7 @@
 #include "game/shell/PrefKeys.h"
 #include "engine/ui/RectTransform.h"
 #include "packages/tween/Tween.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 #include "ui/effects/BubbleFast.h"
 
 namespace game::menus_test {

@@ -10,12 +10,12 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "game/garage/CamLerp.h"
 #include "game/garage/CamRotate.h"
 #include "game/garage/TyreRotate.h"
 #include "game/garage/offsetScript.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {

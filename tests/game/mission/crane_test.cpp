@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Selectable.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
 #include "game/mission/ArrowFollow.h"

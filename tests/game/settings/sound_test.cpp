@@ -10,7 +10,7 @@
 #include "game/settings/SoundControlling.h"
 #include "game/settings/SoundManager.h"
 #include "scenes/InMissionSettings.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
-#include "tests/game/effects/EffectsFixture.h"
+#include "tests/ui/effects/EffectsFixture.h"
 #include "ui/effects/ButtonAnimScript.h"
 
 namespace game::effects_test {
