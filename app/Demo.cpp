@@ -6,7 +6,7 @@
 
 #include "app/AppHost.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/levelSelectionScript.h"

@@ -10,7 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/mission/OrderManager.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "packages/vehicle/DashboardDisplay.h"
 #include "packages/vehicle/DrivingSettings.h"

@@ -10,7 +10,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "tests/packages/tween/TweenFixture.h"
 
 namespace {
