@@ -9,6 +9,7 @@
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/platform/Platform.h"
 #include "game/settings/GameAudio.h"
 #include "game/shell/SceneNames.h"
 #include "game/shell/StoreLinks.h"
@@ -84,7 +85,8 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   engine::EngineOptions eo;
   eo.headless = options_.headless;
   eo.seed = options_.seed;
-  engine_ = std::make_unique<engine::Engine>(platform, eo);
+  engine_ = std::make_unique<engine::Engine>(eo);
+  engine::Platform::Install(*engine_, platform);
   if (options_.trace) engine_->logger().SetEcho(stdout);
   tween::Install(*engine_);
   engine::PhysicsWorld::Install(*engine_);
@@ -114,7 +116,7 @@ bool AppHost::hasQuit() const { return quit_ || (device_ && device_->HasQuit());
 void AppHost::StopEngine() {
   if (!engine_) return;
   for (auto& l : engine_->logger().Lines()) pastLog_.push_back(l);
-  for (auto& t : engine_->ui().toastHistory()) pastToasts_.push_back(t.text);
+  for (auto& t : engine::UiSystem::Of(*engine_).toastHistory()) pastToasts_.push_back(t.text);
   engine_.reset();
 }
 
@@ -139,7 +141,7 @@ std::vector<engine::LogLine> AppHost::AllLogLines() const {
 std::vector<std::string> AppHost::AllToasts() const {
   std::vector<std::string> out = pastToasts_;
   if (engine_) {
-    for (auto& t : engine_->ui().toastHistory()) out.push_back(t.text);
+    for (auto& t : engine::UiSystem::Of(*engine_).toastHistory()) out.push_back(t.text);
   }
   return out;
 }

@@ -70,7 +70,7 @@ std::size_t TimedFrames(benchmark::State& state, Body body) {
 
 void BM_TweenUpdate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   tween::Tweener& tweener = tween::Install(engine);
   engine::Scene& scene = engine.scenes().persistentScene();
   float sink = 0;
@@ -99,7 +99,7 @@ BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // The same work as BM_HandWrittenScales, through the tweener.
 void BM_TweenUpdateScales(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   tween::Tweener& tweener = tween::Install(engine);
   engine::Scene& scene = engine.scenes().persistentScene();
   for (int i = 0; i < n; ++i) {
@@ -125,7 +125,7 @@ struct Pulse {
 
 void BM_TweenUpdatePulses(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   tween::Tweener& tweener = tween::Install(engine);
   engine::Scene& scene = engine.scenes().persistentScene();
   std::vector<Pulse> pulses(static_cast<std::size_t>(n));
@@ -144,7 +144,7 @@ BENCHMARK(BM_TweenUpdatePulses)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_HandWrittenScales(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::Scene& scene = engine.scenes().persistentScene();
   struct Item {
     engine::Ref<engine::Transform> target;

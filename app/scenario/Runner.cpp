@@ -15,6 +15,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/input/Input.h"
 
 namespace app::scenario {
 
@@ -322,7 +323,7 @@ void Runner::Exec(const Line& line) {
     engine::GameObject& o = Object(w[0]);
     auto* rt = o.GetComponent<engine::RectTransform>();
     glm::vec2 at = rt ? rt->worldRect().center() : glm::vec2(0.0f);
-    auto& ui = E().ui();
+    auto& ui = engine::UiSystem::Of(E());
     if (cmd == "click") {
       if (!o.activeInHierarchy()) throw CheckFailed{w[0].text + " active in the hierarchy", "inactive"};
       auto* sel = o.GetComponent<engine::Selectable>();
@@ -347,7 +348,7 @@ void Runner::Exec(const Line& line) {
     auto k = engine::KeyFromName(w[1].text);
     if (!k) Bad("unknown key " + w[1].text);
     if (w[0].text != "down" && w[0].text != "up") Bad("usage: key down|up KEY");
-    E().input().QueueKey(*k, w[0].text == "down");
+    engine::Input::Of(E()).QueueKey(*k, w[0].text == "down");
   } else if (cmd == "touch") {
     Need(w, 3, "touch begin|move|end X Y");
     engine::TouchPhase phase;
@@ -355,7 +356,7 @@ void Runner::Exec(const Line& line) {
     else if (w[0].text == "move") phase = engine::TouchPhase::Moved;
     else if (w[0].text == "end") phase = engine::TouchPhase::Ended;
     else Bad("usage: touch begin|move|end X Y");
-    E().input().QueueTouch(phase, {static_cast<float>(Number(w[1], "X")), static_cast<float>(Number(w[2], "Y"))});
+    engine::Input::Of(E()).QueueTouch(phase, {static_cast<float>(Number(w[1], "X")), static_cast<float>(Number(w[2], "Y"))});
   } else if (cmd == "contact") {
     if (w.size() != 4 || (w[2].text != "tag" && w[2].text != "with")) {
       Bad("usage: contact trigger-enter|trigger-exit|collision REF tag TAG|with REF2");

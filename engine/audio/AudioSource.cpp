@@ -25,19 +25,19 @@ void AudioSource::Play() {
   paused_ = false;
   time_ = 0;
   ++playCount_;
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Play(*this, clip, false);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Play(*this, clip, false);
 }
 
 void AudioSource::Stop() {
   playing_ = false;
   time_ = 0;
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, false);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Stop(*this, false);
 }
 
 void AudioSource::PlayOneShot(const std::string& clipName) {
   lastOneShot_ = clipName;
   ++playCount_;
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Play(*this, clipName, true);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Play(*this, clipName, true);
 }
 
 void AudioSource::OnEnable() {
@@ -46,17 +46,17 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
   playing_ = false;
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, true);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Stop(*this, true);
 }
 
 void AudioSource::OnDestroy() {
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, true);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Stop(*this, true);
 }
 
 void AudioSource::Update() {
   if (!isPlaying()) return;
-  time_ += Engine::current().time().unscaledDeltaTime();
-  AudioMixer* mixer = AudioMixer::current();
+  time_ += engine().time().unscaledDeltaTime();
+  AudioMixer* mixer = AudioMixer::Of(engine());
   const double length = mixer ? mixer->clips().Length(clip) : 0.0;
   if (length <= 0) return;  // without a mixer or a known clip, only the model runs
   if (time_ < length) return;

@@ -11,16 +11,16 @@
 namespace engine {
 
 struct PlayerPrefs {
-  static int GetInt(std::string_view key, int def = 0) { return Engine::current().prefs().GetInt(key, def); }
-  static float GetFloat(std::string_view key, float def = 0.0f) { return Engine::current().prefs().GetFloat(key, def); }
+  static int GetInt(std::string_view key, int def = 0) { return engine::PreferenceStore::Of(Engine::current()).GetInt(key, def); }
+  static float GetFloat(std::string_view key, float def = 0.0f) { return engine::PreferenceStore::Of(Engine::current()).GetFloat(key, def); }
   static std::string GetString(std::string_view key, std::string_view def = "") {
-    return Engine::current().prefs().GetString(key, def);
+    return engine::PreferenceStore::Of(Engine::current()).GetString(key, def);
   }
-  static void SetInt(std::string_view key, int v) { Engine::current().prefs().SetInt(key, v); }
-  static void SetFloat(std::string_view key, float v) { Engine::current().prefs().SetFloat(key, v); }
-  static void SetString(std::string_view key, std::string_view v) { Engine::current().prefs().SetString(key, v); }
-  static bool HasKey(std::string_view key) { return Engine::current().prefs().HasKey(key); }
-  static void Save() { Engine::current().prefs().Save(); }
+  static void SetInt(std::string_view key, int v) { engine::PreferenceStore::Of(Engine::current()).SetInt(key, v); }
+  static void SetFloat(std::string_view key, float v) { engine::PreferenceStore::Of(Engine::current()).SetFloat(key, v); }
+  static void SetString(std::string_view key, std::string_view v) { engine::PreferenceStore::Of(Engine::current()).SetString(key, v); }
+  static bool HasKey(std::string_view key) { return engine::PreferenceStore::Of(Engine::current()).HasKey(key); }
+  static void Save() { engine::PreferenceStore::Of(Engine::current()).Save(); }
 };
 
 }  // namespace engine

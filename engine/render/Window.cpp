@@ -22,6 +22,8 @@
 #include "engine/render/WindowInput.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/input/Input.h"
 
 namespace render {
 
@@ -120,11 +122,11 @@ struct Window::Impl {
 
   void SyncScreenSize(engine::Engine& e) {
     glm::ivec2 size = Drawable();
-    if (e.ui().screenSize() != size) e.ui().SetScreenSize(size.x, size.y);
+    if (engine::UiSystem::Of(e).screenSize() != size) engine::UiSystem::Of(e).SetScreenSize(size.x, size.y);
   }
 
   void FollowDevice(engine::Engine& e) {
-    if (const engine::Device* device = e.platform().device) {
+    if (const engine::Device* device = engine::Platform::Of(e).device) {
       int level = device->GetQualityLevel();
       if (level != deviceLevel) {
         deviceLevel = level;
@@ -141,8 +143,8 @@ struct Window::Impl {
     target.BindResolved();
     drawList.Clear();
     painter->Begin(drawList, {static_cast<float>(w), static_cast<float>(h)});
-    painter->PaintCanvases(e.ui());
-    painter->PaintToasts(e.ui(), e.time().realtimeSinceStartup());
+    painter->PaintCanvases(engine::UiSystem::Of(e));
+    painter->PaintToasts(engine::UiSystem::Of(e), e.time().realtimeSinceStartup());
     if (inspector.visible()) inspector.Paint(*painter, e.scenes());
     ui->Render(drawList, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -213,7 +215,7 @@ struct Window::Impl {
   void QueueKey(engine::Engine& e, engine::KeyCode k, bool down) {
     if (down) heldKeys.insert(k);
     else heldKeys.erase(k);
-    e.input().QueueKey(k, down);
+    engine::Input::Of(e).QueueKey(k, down);
   }
 
   /// Keys of the window itself; true when the key was one of them.
@@ -238,7 +240,7 @@ struct Window::Impl {
 
   void ReleaseAll(engine::Engine& e) {
     for (engine::KeyCode k : std::set<engine::KeyCode>(heldKeys)) QueueKey(e, k, false);
-    if (mouseDown && !mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Canceled, lastMouse, 0);
+    if (mouseDown && !mouseToInspector) engine::Input::Of(e).QueueTouch(engine::TouchPhase::Canceled, lastMouse, 0);
     mouseDown = false;
   }
   glm::vec2 lastMouse{0.0f};
@@ -264,26 +266,26 @@ struct Window::Impl {
         glm::vec2 p = WindowToScreen({ev.button.x, ev.button.y}, Points(), Drawable());
         lastMouse = p;
         mouseDown = true;
-        mouseToInspector = inspector.Press(e.ui().ScreenToCanvas(p));
-        if (!mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Began, p, 0);
+        mouseToInspector = inspector.Press(engine::UiSystem::Of(e).ScreenToCanvas(p));
+        if (!mouseToInspector) engine::Input::Of(e).QueueTouch(engine::TouchPhase::Began, p, 0);
         break;
       }
       case SDL_MOUSEMOTION: {
         glm::vec2 p = WindowToScreen({ev.motion.x, ev.motion.y}, Points(), Drawable());
         lastMouse = p;
-        if (mouseDown && !mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Moved, p, 0);
+        if (mouseDown && !mouseToInspector) engine::Input::Of(e).QueueTouch(engine::TouchPhase::Moved, p, 0);
         break;
       }
       case SDL_MOUSEBUTTONUP: {
         if (ev.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
         glm::vec2 p = WindowToScreen({ev.button.x, ev.button.y}, Points(), Drawable());
         lastMouse = p;
-        if (!mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Ended, p, 0);
+        if (!mouseToInspector) engine::Input::Of(e).QueueTouch(engine::TouchPhase::Ended, p, 0);
         mouseDown = false;
         break;
       }
       case SDL_MOUSEWHEEL:
-        if (inspector.visible()) inspector.Scroll(e.ui().ScreenToCanvas(lastMouse), static_cast<float>(-ev.wheel.y) * 3.0f);
+        if (inspector.visible()) inspector.Scroll(engine::UiSystem::Of(e).ScreenToCanvas(lastMouse), static_cast<float>(-ev.wheel.y) * 3.0f);
         break;
       case SDL_CONTROLLERDEVICEADDED: OpenController(ev.cdevice.which); break;
       case SDL_CONTROLLERDEVICEREMOVED:
@@ -304,7 +306,7 @@ struct Window::Impl {
       backHeld = g.back;
       QueueKey(e, engine::KeyCode::Escape, g.back);
     }
-    e.input().SetGamepad(g);
+    engine::Input::Of(e).SetGamepad(g);
   }
 };
 

@@ -1,4 +1,5 @@
 #include "engine/render/WindowInput.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 #include <cmath>

@@ -36,6 +36,10 @@ class UiSystem {
 
   explicit UiSystem(Engine& engine) : engine_(engine) {}
 
+  /// The UI of `engine`, hung off it at first use with the screen size of the engine's
+  /// options; it takes the pointer events of step 2 and lays out at step 7.
+  static UiSystem& Of(Engine& engine);
+
   /// Window size in pixels; the canvas scales to it.
   void SetScreenSize(int width, int height);
   glm::ivec2 screenSize() const { return {screenW_, screenH_}; }

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/mission/ArrowFollow.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/gamePlayScript.h"
@@ -23,10 +24,9 @@ TT_REGISTER(hit_Script, engine::Behaviour, t) {
 }
 
 namespace {
-engine::Engine& E() { return engine::Engine::current(); }
 
 void Vibrate() {
-  if (auto* device = E().platform().device) device->Vibrate();
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device) device->Vibrate();
 }
 
 engine::GameObject* ChainParent() {
@@ -57,16 +57,16 @@ void hit_Script::OnCollisionEnter(engine::Collision& collision) {
   if (hitCount < chances) {
     Vibrate();
     ++hitCount;
-    E().logger().Info("countHit " + std::to_string(hitCount));
+    engine().logger().Info("countHit " + std::to_string(hitCount));
     WriteCounter();
   }
   if (hitCount >= chances) {
     if (AdsLoader::instance) AdsLoader::instance->HideBanner();
     engine::PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
-    E().scenes().LoadScene(scenes::Complete_Failed);
+    engine().scenes().LoadScene(scenes::Complete_Failed);
     Vibrate();
     ++hitCount;
-    E().logger().Info("Fail");
+    engine().logger().Info("Fail");
   }
 }
 

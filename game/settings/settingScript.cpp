@@ -7,6 +7,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/settings/GameAudio.h"
 #include "game/shell/PrefKeys.h"
 #include "packages/vehicle/DrivingSettings.h"
@@ -76,7 +77,7 @@ void settingScript::defaultSettings() {
   ApplyVolumes(soundVolume, musicVolume);
 
   const int quality = PlayerPrefs::GetInt(keys::Quality, 1);
-  if (auto* device = engine::Engine::current().platform().device) device->SetQualityLevel(quality);
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device) device->SetQualityLevel(quality);
   Log("tempQuality " + std::to_string(quality));
   if (quality >= 0 && quality <= 2) {
     ShowQuality(quality);
@@ -140,7 +141,7 @@ void settingScript::saveButtonClicked() {
   PlayerPrefs::SetFloat(keys::Sound, soundVolume);
   PlayerPrefs::SetFloat(keys::Music, musicVolume);
   ApplyVolumes(soundVolume, musicVolume);
-  if (auto* device = engine::Engine::current().platform().device) device->SetQualityLevel(qualityCount);
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device) device->SetQualityLevel(qualityCount);
   ApplyControls(controlsCount);
 }
 
@@ -160,7 +161,7 @@ void settingScript::ShowControls(int mode) {
 void settingScript::ApplyVolumes(float sound, float music) {
   if (SoundAudioSource) SoundAudioSource->volume = sound;
   if (MusicAudioSource) MusicAudioSource->volume = music;
-  if (engine::AudioMixer* mixer = engine::AudioMixer::current()) {
+  if (engine::AudioMixer* mixer = engine::AudioMixer::Of(engine())) {
     if (mixer->HasGroup(audio::kSoundGroup)) mixer->SetVolume(audio::kSoundGroup, audio::kSoundGroupVolume * sound);
     if (mixer->HasGroup(audio::kMusicGroup)) mixer->SetVolume(audio::kMusicGroup, audio::kMusicGroupVolume * music);
   }

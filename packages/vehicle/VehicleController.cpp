@@ -54,7 +54,7 @@ void VehicleController::FixedUpdate() {
 
 void VehicleController::Update() {
   if (readDashboard && dashboard && dashboard->displayType == DashboardDisplay::DisplayType::Full) {
-    const engine::Input& in = engine::Engine::current().input();
+    const engine::Input& in = engine::Input::Of(engine::Engine::current());
     if (in.GetKeyDown(engine::KeyCode::E)) GearUp();
     if (in.GetKeyDown(engine::KeyCode::Q)) GearDown();
     for (int shift = dashboard->TakeShift(); shift != 0; shift += shift > 0 ? -1 : 1) {

@@ -24,6 +24,8 @@
 #include "engine/platform/UrlOpener.h"
 #include "game/shell/StoreLinks.h"
 #include "engine/ui/Canvas.h"
+#include "engine/platform/Platform.h"
+#include "engine/input/Input.h"
 #include "game/settings/GameAudio.h"
 
 namespace game::menus_test {
@@ -67,9 +69,9 @@ class AppTest : public ::testing::Test {
   std::vector<std::string> Toasts() { return host.AllToasts(); }
   /// The back key pressed for one frame.
   void PressBack() {
-    E().input().QueueKey(engine::KeyCode::Escape, true);
+    engine::Input::Of(E()).QueueKey(engine::KeyCode::Escape, true);
     Frames(1);
-    E().input().QueueKey(engine::KeyCode::Escape, false);
+    engine::Input::Of(E()).QueueKey(engine::KeyCode::Escape, false);
     Frames(1);
   }
 
@@ -90,6 +92,7 @@ class SceneTest : public ::testing::Test {
   static constexpr double kFrame = 1.0 / 60.0;
 
   SceneTest() {
+    engine::Platform::Install(engine, Services());
     engine::ResetStatics();
     engine.scenes().Register("Test", [](engine::Scene&) {});
     engine.scenes().LoadImmediately("Test");
@@ -126,7 +129,7 @@ class SceneTest : public ::testing::Test {
     p.device = &device;
     return p;
   }
-  engine::Engine engine{Services()};
+  engine::Engine engine;
   engine::GameObject* canvas = nullptr;
 };
 

@@ -68,7 +68,7 @@ class PhysicsTest : public ::testing::Test {
   bool Logged(engine::LogLevel level, std::string_view text);
 
   EventLog events;  // declared first: shutdown callbacks still write into it
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::PhysicsWorld& world;
 };
 

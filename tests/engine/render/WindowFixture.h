@@ -26,6 +26,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/platform/Platform.h"
 
 namespace render::testing {
 
@@ -57,7 +58,8 @@ class WindowFixture : public ::testing::Test {
     if (!Window::DisplayAvailable()) GTEST_SKIP() << "no display to open a window on";
     engine::EngineOptions eo;
     eo.headless = false;
-    engine_ = std::make_unique<engine::Engine>(platform_, eo);
+    engine_ = std::make_unique<engine::Engine>(eo);
+  engine::Platform::Install(*engine_, platform_);
     options_.spriteFolders = {dir_.string()};
     ASSERT_TRUE(window_.Open(options_));
     window_.Attach(*engine_);

@@ -8,6 +8,7 @@
 #include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/mission/ArrowFollow.h"
 #include "game/mission/hit_Script.h"
 #include "tests/game/mission/MissionFixture.h"
@@ -35,7 +36,7 @@ class HitsTest : public MissionTest {
   }
   void Enter(engine::GameObject& zone) { hits->OnTriggerEnter(*zone.GetComponent<engine::Collider>()); }
   void Exit(engine::GameObject& zone) { hits->OnTriggerExit(*zone.GetComponent<engine::Collider>()); }
-  int Vibrations() { return E().platform().device->VibrationCount(); }
+  int Vibrations() { return engine::Platform::Of(E()).device->VibrationCount(); }
   engine::Transform& Chain(int level) {
     return g().ArrowFollowParentObj[static_cast<std::size_t>(level - 1)]->transform();
   }

@@ -47,7 +47,7 @@ class VehiclePackageTest : public ::testing::Test {
   }
   glm::vec3 At() { return truck->transform().position(); }
 
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::GameObject* panel = nullptr;
   vehicle::DashboardDisplay* dash = nullptr;
   vehicle::ControlButton* gas = nullptr;

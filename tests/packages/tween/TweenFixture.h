@@ -27,7 +27,7 @@ class TweenTest : public ::testing::Test {
   }
   static engine::RectTransform& Rect(engine::GameObject& o) { return static_cast<engine::RectTransform&>(o.transform()); }
 
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   Tweener& tweener = Install(engine);
 };
 

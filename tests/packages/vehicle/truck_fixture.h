@@ -50,7 +50,7 @@ class TruckTest : public ::testing::Test {
     return limit + 1.0f;
   }
 
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::PhysicsWorld* world = nullptr;
 };
 

@@ -50,7 +50,7 @@ class EffectsTest : public ::testing::Test {
   void Pause() { engine.time().set_timeScale(0.0f); }
   void Resume() { engine.time().set_timeScale(1.0f); }
 
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   tween::Tweener& tweener = tween::Install(engine);
   engine::GameObject* canvas = nullptr;
 };
