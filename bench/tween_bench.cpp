@@ -21,24 +21,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/core/RectTransform.h"
 #include "packages/tween/Tween.h"
+#include "tests/support/allocation_counter.h"
 
-namespace {
-bool g_counting = false;
-std::size_t g_allocations = 0;
-
-void* Allocate(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,11 +45,9 @@ void Report(benchmark::State& state, int tweens, std::size_t allocations) {
 // Runs `state`'s iterations of the tween update with counting switched on.
 template <class Body>
 std::size_t TimedFrames(benchmark::State& state, Body body) {
-  g_allocations = 0;
-  g_counting = true;
+  testsupport::AllocationCount count;
   for (auto _ : state) body();
-  g_counting = false;
-  return g_allocations;
+  return count.count();
 }
 
 void BM_TweenUpdate(benchmark::State& state) {

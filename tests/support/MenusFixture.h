@@ -27,6 +27,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/input/Input.h"
 #include "game/settings/GameAudio.h"
+#include "tests/support/canvas_scene.h"
 
 namespace game::menus_test {
 
@@ -86,33 +87,9 @@ class AppTest : public ::testing::Test {
   }
 };
 
-/// A bare engine with a memory preference store and a live empty scene with a canvas.
-class SceneTest : public ::testing::Test {
- protected:
-  static constexpr double kFrame = 1.0 / 60.0;
-
-  SceneTest() {
-    engine::Platform::Install(engine, Services());
-    engine::ResetStatics();
-    engine.scenes().Register("Test", [](engine::Scene&) {});
-    engine.scenes().LoadImmediately("Test");
-    canvas = &scene().CreateUIObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-  }
-
-  engine::Scene& scene() { return *engine.scenes().activeScene(); }
-  void Frames(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-  }
-  /// An inactive object (UI when `ui`), so that a test can set fields before it wakes.
-  engine::GameObject& Make(std::string name, engine::GameObject* parent = nullptr, bool ui = false) {
-    engine::Transform* p = parent ? &parent->transform() : nullptr;
-    engine::GameObject& o = ui ? scene().CreateUIObject(std::move(name), p) : scene().CreateObject(std::move(name), p);
-    o.SetActive(false);
-    return o;
-  }
-  bool Logged(std::string_view text) { return HasLine(engine.logger().Lines(), text); }
-
+/// Scripted platform services with a memory preference store; a base class of SceneTest so
+/// that they outlive its engine.
+struct ScriptedServices {
   engine::MemoryPreferenceStore prefs;
   engine::Settings settings;
   engine::RecordingUrlOpener urls;
@@ -129,8 +106,24 @@ class SceneTest : public ::testing::Test {
     p.device = &device;
     return p;
   }
-  engine::Engine engine;
-  engine::GameObject* canvas = nullptr;
+};
+
+/// A bare engine with scripted services and a live empty scene with a canvas.
+class SceneTest : public ScriptedServices, public testsupport::CanvasScene {
+ protected:
+  SceneTest() {
+    engine::Platform::Install(engine, Services());
+    engine::ResetStatics();
+  }
+
+  /// An inactive object (UI when `ui`), so that a test can set fields before it wakes.
+  engine::GameObject& Make(std::string name, engine::GameObject* parent = nullptr, bool ui = false) {
+    engine::Transform* p = parent ? &parent->transform() : nullptr;
+    engine::GameObject& o = ui ? scene().CreateUIObject(std::move(name), p) : scene().CreateObject(std::move(name), p);
+    o.SetActive(false);
+    return o;
+  }
+  bool Logged(std::string_view text) { return HasLine(engine.logger().Lines(), text); }
 };
 
 }  // namespace game::menus_test
