@@ -108,6 +108,7 @@ class Engine {
   void AttachUnowned(T& service) {
     Attach<T>(std::shared_ptr<T>(&service, [](T*) {}));
   }
+  /// Takes the service of type T off this engine (destroying it when the engine owned it).
   template <class T>
   void Detach() {
     std::erase_if(services_, [](const Service& s) { return s.type == std::type_index(typeid(T)); });

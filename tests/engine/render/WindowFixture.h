@@ -45,7 +45,7 @@ class WindowFixture : public ::testing::Test {
     engine::EngineOptions eo;
     eo.headless = false;
     engine_ = std::make_unique<engine::Engine>(eo);
-  engine::Platform::Install(*engine_, platform_);
+    engine::Platform::Install(*engine_, platform_);
     options_.spriteFolders = {dir_.string()};
     ASSERT_TRUE(window_.Open(options_));
     window_.Attach(*engine_);
