@@ -5,9 +5,10 @@
 #include "ads/TestCalling.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/shell/PrefKeys.h"
 
 namespace game {
@@ -75,17 +76,11 @@ void AdsLoader::Log(std::string lg) {
 }
 
 void AdsLoader::Safely(const char* op, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    engine::Engine::current().logger().Error(std::string("AdsLoader.") + op + ": " + e.what());
-  } catch (...) {
-    engine::Engine::current().logger().Error(std::string("AdsLoader.") + op + ": unknown failure");
-  }
+  engine::Engine::current().logger().Guard([op] { return std::string("AdsLoader.") + op; }, fn);
 }
 
 bool AdsLoader::OnPhone() {
-  auto* device = engine::Engine::current().platform().device;
+  auto* device = engine::Platform::Of(engine::Engine::current()).device;
   return device && device->isMobilePlatform();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/platform/SqlitePreferenceStore.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/platform/Platform.h"
 #include "game/settings/GameAudio.h"
 #include "game/shell/SceneNames.h"
 #include "game/shell/StoreLinks.h"
@@ -94,7 +95,8 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   engine::EngineOptions eo;
   eo.headless = options_.headless;
   eo.seed = options_.seed;
-  engine_ = std::make_unique<engine::Engine>(platform, eo);
+  engine_ = std::make_unique<engine::Engine>(eo);
+  engine::Platform::Install(*engine_, platform);
   if (options_.trace) engine_->logger().SetEcho(stdout);
   for (const engine::LogLine& line : storeLog_) engine_->logger().Write(line.level, line.text);
   storeLog_.clear();
@@ -127,7 +129,7 @@ bool AppHost::hasQuit() const { return quit_ || (device_ && device_->HasQuit());
 void AppHost::StopEngine() {
   if (!engine_) return;
   for (auto& l : engine_->logger().Lines()) pastLog_.push_back(l);
-  for (auto& t : engine_->ui().toastHistory()) pastToasts_.push_back(t.text);
+  for (auto& t : engine::UiSystem::Of(*engine_).toastHistory()) pastToasts_.push_back(t.text);
   engine_.reset();
 }
 
@@ -152,7 +154,7 @@ std::vector<engine::LogLine> AppHost::AllLogLines() const {
 std::vector<std::string> AppHost::AllToasts() const {
   std::vector<std::string> out = pastToasts_;
   if (engine_) {
-    for (auto& t : engine_->ui().toastHistory()) out.push_back(t.text);
+    for (auto& t : engine::UiSystem::Of(*engine_).toastHistory()) out.push_back(t.text);
   }
   return out;
 }

@@ -6,7 +6,7 @@
 
 #include "app/AppHost.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "game/garage/levelSelectionScript.h"
@@ -43,7 +43,7 @@ bool Press(AppHost& host, engine::GameObject* o) {
               label && !label->text.empty() ? label->text.c_str() : o->name.c_str());
   auto* rect = o->GetComponent<engine::RectTransform>();
   glm::vec2 at = rect ? rect->worldRect().center() : glm::vec2(0.0f);
-  auto& ui = host.engine().ui();
+  auto& ui = engine::UiSystem::Of(host.engine());
   ui.PointerDown(*o, at);
   ui.PointerUp(*o, at);
   ui.PointerClick(*o, at);

@@ -23,7 +23,7 @@ void BuildObjects(engine::Scene& s, int count) {
 }
 
 void BM_FrameIdleBehaviours(benchmark::State& state) {
-  engine::Engine e(engine::Platform{});
+  engine::Engine e;
   const int count = static_cast<int>(state.range(0));
   e.scenes().Register("Bench", [count](engine::Scene& s) { BuildObjects(s, count); });
   e.scenes().LoadImmediately("Bench");
@@ -34,7 +34,7 @@ void BM_FrameIdleBehaviours(benchmark::State& state) {
 BENCHMARK(BM_FrameIdleBehaviours)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadScene(benchmark::State& state) {
-  engine::Engine e(engine::Platform{});
+  engine::Engine e;
   const int count = static_cast<int>(state.range(0));
   e.scenes().Register("Bench", [count](engine::Scene& s) { BuildObjects(s, count); });
   for (auto _ : state) e.scenes().LoadImmediately("Bench");

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/AppHost.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/ui/Selectable.h"
 #include "game/mission/OrderManager.h"
 #include "game/mission/gamePlayScript.h"

@@ -57,7 +57,7 @@ std::vector<Placed> BodyLayout() {
 // ---- the engine's world ----
 
 struct EngineScene {
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::PhysicsWorld& world;
   std::vector<engine::GameObject*> bodies;
 

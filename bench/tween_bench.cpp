@@ -19,26 +19,10 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "packages/tween/Tween.h"
+#include "tests/support/allocation_counter.h"
 
-namespace {
-bool g_counting = false;
-std::size_t g_allocations = 0;
-
-void* Allocate(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -61,16 +45,14 @@ void Report(benchmark::State& state, int tweens, std::size_t allocations) {
 // Runs `state`'s iterations of the tween update with counting switched on.
 template <class Body>
 std::size_t TimedFrames(benchmark::State& state, Body body) {
-  g_allocations = 0;
-  g_counting = true;
+  testsupport::AllocationCount count;
   for (auto _ : state) body();
-  g_counting = false;
-  return g_allocations;
+  return count.count();
 }
 
 void BM_TweenUpdate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   tween::Tweener& tweener = tween::Install(engine);
   engine::Scene& scene = engine.scenes().persistentScene();
   float sink = 0;
@@ -99,7 +81,7 @@ BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // The same work as BM_HandWrittenScales, through the tweener.
 void BM_TweenUpdateScales(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   tween::Tweener& tweener = tween::Install(engine);
   engine::Scene& scene = engine.scenes().persistentScene();
   for (int i = 0; i < n; ++i) {
@@ -125,7 +107,7 @@ struct Pulse {
 
 void BM_TweenUpdatePulses(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   tween::Tweener& tweener = tween::Install(engine);
   engine::Scene& scene = engine.scenes().persistentScene();
   std::vector<Pulse> pulses(static_cast<std::size_t>(n));
@@ -144,7 +126,7 @@ BENCHMARK(BM_TweenUpdatePulses)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_HandWrittenScales(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::Scene& scene = engine.scenes().persistentScene();
   struct Item {
     engine::Ref<engine::Transform> target;

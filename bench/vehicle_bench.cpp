@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/AppHost.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Statics.h"
 #include "game/mission/OrderManager.h"

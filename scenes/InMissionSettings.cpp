@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/shell/PrefKeys.h"
 #include "game/settings/GameAudio.h"
 #include "game/settings/SoundOnShow.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "game/garage/CamLerp.h"
 #include "game/garage/levelSelectionScript.h"
 #include "game/garage/levels_Move.h"

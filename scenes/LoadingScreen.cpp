@@ -3,7 +3,7 @@
 #include "ads/AdsLoader.h"
 #include "ads/TestCalling.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/platform/Settings.h"
 #include "scenes/UiKit.h"
 
@@ -85,7 +85,7 @@ game::LoadingManager1& BuildAlternativeLoadingScreen(engine::Scene& scene, engin
 
 void BuildAdKit(engine::Scene& scene, bool withTestPanel) {
   auto& ads = scene.CreateObject("AdsLoader").AddComponent<game::AdsLoader>();
-  if (const engine::Settings* settings = scene.engine().platform().settings) {
+  if (const engine::Settings* settings = engine::Platform::Of(scene.engine()).settings) {
     const std::string debug = settings->Get(game::AdsLoader::kDebugPackageSetting);
     ads.DebugPackage = debug == "true" || debug == "1";
   }

@@ -7,7 +7,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "game/garage/CamRotate.h"
 #include "game/garage/TyreRotate.h"
 #include "game/garage/offsetScript.h"

@@ -5,7 +5,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
 

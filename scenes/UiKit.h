@@ -8,7 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 namespace scenes::ui {

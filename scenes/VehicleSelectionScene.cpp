@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "game/garage/CamRotate.h"
 #include "game/garage/carSelectionScript.h"
 #include "scenes/InMissionSettings.h"

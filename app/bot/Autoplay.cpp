@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/bot/DrivingBot.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/mission/gameComplete_Fail.h"
 #include "game/shell/PrefKeys.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "game/mission/GateSwing.h"
@@ -90,9 +90,9 @@ bool DrivingBot::Click(const char* name) {
   if (!button || !button->interactable) return false;
   auto* rt = o->GetComponent<engine::RectTransform>();
   const glm::vec2 at = rt ? rt->worldRect().center() : glm::vec2(0.0f);
-  engine_.ui().PointerDown(*o, at);
-  engine_.ui().PointerUp(*o, at);
-  engine_.ui().PointerClick(*o, at);
+  engine::UiSystem::Of(engine_).PointerDown(*o, at);
+  engine::UiSystem::Of(engine_).PointerUp(*o, at);
+  engine::UiSystem::Of(engine_).PointerClick(*o, at);
   return true;
 }
 
@@ -111,8 +111,8 @@ void DrivingBot::Hold(Axis axis, bool down) {
     auto* rt = b->gameObject().GetComponent<engine::RectTransform>();
     const glm::vec2 at = rt ? rt->worldRect().center() : glm::vec2(0.0f);
     // One finger per control, as a player holds the pedal and an arrow together.
-    if (down) engine_.ui().PointerDown(b->gameObject(), at, i + 1);
-    else engine_.ui().PointerUp(b->gameObject(), at, i + 1);
+    if (down) engine::UiSystem::Of(engine_).PointerDown(b->gameObject(), at, i + 1);
+    else engine::UiSystem::Of(engine_).PointerUp(b->gameObject(), at, i + 1);
     held_[i] = down;
     return;
   }
@@ -405,7 +405,7 @@ void DrivingBot::Tick() {
       if (!Active(g->TowTruckBackControl) && Active(g->TowTruckDiveControl)) {
         if (auto* move = engine_.scenes().Find("MoveSlider")) {
           auto* rt = move->GetComponent<engine::RectTransform>();
-          engine_.ui().PointerUp(*move, rt ? rt->worldRect().center() : glm::vec2(0.0f));
+          engine::UiSystem::Of(engine_).PointerUp(*move, rt ? rt->worldRect().center() : glm::vec2(0.0f));
         }
         PlanDelivery();
         if (phase_ != Phase::Done) Enter(Phase::Deliver, "hooked: tow the car to the final spot");

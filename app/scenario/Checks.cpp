@@ -14,7 +14,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 
@@ -375,7 +375,7 @@ Runner::Held Runner::Check(Words w) {
       auto* source = dynamic_cast<engine::AudioSource*>(ReferencedComponent(E(), a[0].text));
       if (!source) source = o->GetComponent<engine::AudioSource>();
       if (!source) return Held{false, "an audio source on " + a[0].text, "none"};
-      const engine::AudioMixer* mixer = engine::AudioMixer::current();
+      const engine::AudioMixer* mixer = engine::AudioMixer::Of(E());
       if (kind == "playing") {
         const bool want = Flag(a[1]);
         const bool got = mixer ? mixer->IsSounding(*source) : source->isPlaying();

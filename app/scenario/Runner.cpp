@@ -10,13 +10,14 @@
 #include "app/bot/Autoplay.h"
 #include "app/scenario/Refs.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/platform/FileText.h"
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/input/Input.h"
 
 namespace app::scenario {
 
@@ -356,7 +357,7 @@ void Runner::Exec(const Line& line) {
     engine::GameObject& o = Object(w[0]);
     auto* rt = o.GetComponent<engine::RectTransform>();
     glm::vec2 at = rt ? rt->worldRect().center() : glm::vec2(0.0f);
-    auto& ui = E().ui();
+    auto& ui = engine::UiSystem::Of(E());
     if (cmd == "click") {
       if (!o.activeInHierarchy()) throw CheckFailed{w[0].text + " active in the hierarchy", "inactive"};
       auto* sel = o.GetComponent<engine::Selectable>();
@@ -384,7 +385,7 @@ void Runner::Exec(const Line& line) {
     auto k = engine::KeyFromName(w[1].text);
     if (!k) Bad("unknown key " + w[1].text);
     if (w[0].text != "down" && w[0].text != "up") Bad("usage: key down|up KEY");
-    E().input().QueueKey(*k, w[0].text == "down");
+    engine::Input::Of(E()).QueueKey(*k, w[0].text == "down");
   } else if (cmd == "touch") {
     Need(w, 3, "touch begin|move|end X Y");
     engine::TouchPhase phase;
@@ -392,7 +393,7 @@ void Runner::Exec(const Line& line) {
     else if (w[0].text == "move") phase = engine::TouchPhase::Moved;
     else if (w[0].text == "end") phase = engine::TouchPhase::Ended;
     else Bad("usage: touch begin|move|end X Y");
-    E().input().QueueTouch(phase, {Float(w[1], "X"), Float(w[2], "Y")});
+    engine::Input::Of(E()).QueueTouch(phase, {Float(w[1], "X"), Float(w[2], "Y")});
   } else if (cmd == "contact") {
     if (w.size() != 4 || (w[2].text != "tag" && w[2].text != "with")) {
       Bad("usage: contact trigger-enter|trigger-exit|collision REF tag TAG|with REF2");

@@ -10,7 +10,6 @@
 namespace engine {
 
 namespace {
-AudioMixer* g_current = nullptr;
 
 /// Leaves quiet sums alone and bends loud ones smoothly under 1.
 float Limit(float x) {
@@ -23,11 +22,13 @@ float Limit(float x) {
 }  // namespace
 
 AudioMixer::~AudioMixer() {
-  if (g_current == this) g_current = nullptr;
+  // A mixer that dies before its engine leaves it; sources then keep only their model.
+  if (engine_ && Engine::running() && &Engine::current() == engine_ && Of(*engine_) == this) {
+    engine_->Detach<AudioMixer>();
+  }
 }
 
-AudioMixer* AudioMixer::current() { return g_current; }
-void AudioMixer::SetCurrent(AudioMixer* mixer) { g_current = mixer; }
+AudioMixer* AudioMixer::Of(const Engine& engine) { return engine.Find<AudioMixer>(); }
 
 void AudioMixer::AddGroup(std::string name, float volume) { groups_[std::move(name)] = std::clamp(volume, 0.0f, 1.0f); }
 
@@ -183,13 +184,15 @@ void AudioMixer::Advance(double seconds) {
 }
 
 void InstallAudio(Engine& engine, AudioMixer& mixer, bool deviceDriven) {
-  AudioMixer::SetCurrent(&mixer);
+  if (AudioMixer::Of(engine)) engine.Detach<AudioMixer>();
+  engine.AttachUnowned(mixer);
+  mixer.engine_ = &engine;
   if (deviceDriven) return;
   AudioMixer* m = &mixer;
   Engine* e = &engine;
   engine.AddHook(FrameStage::EndOfFrame, [m, e] {
     // A mixer that was replaced or destroyed since is left alone.
-    if (AudioMixer::current() == m) m->Advance(e->time().unscaledDeltaTime());
+    if (AudioMixer::Of(*e) == m) m->Advance(e->time().unscaledDeltaTime());
   });
 }
 

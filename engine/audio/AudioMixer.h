@@ -102,11 +102,13 @@ class AudioMixer {
   /// Seconds of audio mixed so far.
   double mixedSeconds() const { return static_cast<double>(mixedFrames_) / kSampleRate; }
 
-  /// The mixer that sources play through, or nullptr (sources then keep only their model).
-  static AudioMixer* current();
-  static void SetCurrent(AudioMixer* mixer);
+  /// The mixer that the sources of `engine` play through, or nullptr (sources then keep only
+  /// their model). InstallAudio hangs one off an engine.
+  static AudioMixer* Of(const Engine& engine);
 
  private:
+  friend void InstallAudio(Engine& engine, AudioMixer& mixer, bool deviceDriven);
+  Engine* engine_ = nullptr;  // the engine it was last installed in
   struct Voice {
     Ref<AudioSource> source;
     std::shared_ptr<const AudioClip> clip;

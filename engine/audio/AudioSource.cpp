@@ -25,24 +25,24 @@ void AudioSource::Play() {
   paused_ = false;
   time_ = 0;
   ++playCount_;
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Play(*this, clip, false);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Play(*this, clip, false);
 }
 
 void AudioSource::Stop() {
   playing_ = false;
   time_ = 0;
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, false);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Stop(*this, false);
 }
 
 void AudioSource::PlayOneShot(const std::string& clipName) {
   lastOneShot_ = clipName;
   ++playCount_;
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Play(*this, clipName, true);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Play(*this, clipName, true);
 }
 
 long long AudioSource::timeSamples() const {
   if (!isPlaying()) return 0;
-  if (AudioMixer* mixer = AudioMixer::current()) {
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) {
     if (long long at = mixer->Position(*this); at >= 0) return at;
   }
   return std::llround(time_ * AudioClipLibrary::kSampleRate);
@@ -50,7 +50,7 @@ long long AudioSource::timeSamples() const {
 
 void AudioSource::set_timeSamples(long long position) {
   if (!playing_) return;
-  AudioMixer* mixer = AudioMixer::current();
+  AudioMixer* mixer = AudioMixer::Of(engine());
   if (mixer) mixer->Seek(*this, position);
   const double length = mixer ? mixer->clips().Length(clip) : 0.0;
   time_ = static_cast<double>(position) / AudioClipLibrary::kSampleRate;
@@ -63,17 +63,17 @@ void AudioSource::OnEnable() {
 
 void AudioSource::OnDisable() {
   playing_ = false;
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, true);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Stop(*this, true);
 }
 
 void AudioSource::OnDestroy() {
-  if (AudioMixer* mixer = AudioMixer::current()) mixer->Stop(*this, true);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Stop(*this, true);
 }
 
 void AudioSource::Update() {
   if (!isPlaying()) return;
-  time_ += Engine::current().time().unscaledDeltaTime();
-  AudioMixer* mixer = AudioMixer::current();
+  time_ += engine().time().unscaledDeltaTime();
+  AudioMixer* mixer = AudioMixer::Of(engine());
   const double length = mixer ? mixer->clips().Length(clip) : 0.0;
   if (length <= 0) return;  // without a mixer or a known clip, only the model runs
   if (time_ < length) return;

@@ -21,6 +21,10 @@ class Component : public Trackable {
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
+  /// The engine that runs this component, and through it every service: `engine().logger()`,
+  /// `Input::Of(engine())`, `AudioMixer::Of(engine())`, ... Valid while the object is in a
+  /// scene (from Awake to OnDestroy).
+  Engine& engine() const;
   /// The reflected type of this instance (its most derived registered class).
   virtual const TypeInfo& Type() const;
   static const TypeInfo& StaticType();

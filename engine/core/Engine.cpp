@@ -6,9 +6,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/platform/WebClient.h"
-#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -22,43 +19,27 @@ Engine& Engine::current() {
 }
 bool Engine::running() { return g_engine != nullptr; }
 
-Engine::Engine(Platform platform, EngineOptions options)
-    : platform_(platform), options_(options), random_(options.seed), routines_(time_, log_), timers_(log_) {
+Engine::Engine(EngineOptions options)
+    : options_(options), random_(options.seed), routines_(time_, log_), timers_(log_) {
   assert(!g_engine && "only one engine runs at a time");
   g_engine = this;
-  SetCurrentLogger(&log_);
-  RoutineScheduler::SetCurrent(&routines_);
   scenes_ = std::make_unique<SceneManager>(*this);
-  ui_ = std::make_unique<UiSystem>(*this);
-  ui_->SetScreenSize(options.screenWidth, options.screenHeight);
 }
 
 Engine::~Engine() {
   scenes_->Shutdown();
   scenes_.reset();
-  RoutineScheduler::SetCurrent(nullptr);
-  SetCurrentLogger(nullptr);
+  while (!services_.empty()) services_.pop_back();
   g_engine = nullptr;
 }
 
 void Engine::Guard(const Behaviour& b, const char* callback, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    log_.Error(std::string(b.Type().name) + "." + callback + " threw: " + e.what());
-  } catch (...) {
-    log_.Error(std::string(b.Type().name) + "." + callback + " threw an unknown exception");
-  }
+  log_.Guard([&] { return std::string(b.Type().name) + "." + callback; }, fn);
 }
 
 void Engine::GuardCall(const Behaviour& b, const char* callback, void (Behaviour::*fn)()) {
-  try {
-    (const_cast<Behaviour&>(b).*fn)();
-  } catch (const std::exception& e) {
-    log_.Error(std::string(b.Type().name) + "." + callback + " threw: " + e.what());
-  } catch (...) {
-    log_.Error(std::string(b.Type().name) + "." + callback + " threw an unknown exception");
-  }
+  log_.Guard([&] { return std::string(b.Type().name) + "." + callback; },
+             [&] { (const_cast<Behaviour&>(b).*fn)(); });
 }
 
 void Engine::Register(Behaviour* b) {
@@ -161,16 +142,16 @@ void Engine::Frame(double realSeconds) {
   time_.time_ += time_.deltaTime_;
 
   FixedSteps();                      // 1
-  input_.BeginFrame();               // 2
-  if (platform_.web) platform_.web->Poll();
-  ui_->ProcessInput(input_);
+  RunHooks(FrameStage::ReadInput);   // 2
+  RunHooks(FrameStage::PollServices);
+  RunHooks(FrameStage::DispatchInput);
   RunHooks(FrameStage::AfterInput);
   StartAndUpdate();                  // 3
   routines_.TickFrame();             // 4
   if (time_.timeScale_ > 0) timers_.Tick(time_.time_);  // 5 (none while paused)
   LateUpdate();                      // 6
   RunHooks(FrameStage::AfterLateUpdate);
-  ui_->Layout();                     // 7
+  RunHooks(FrameStage::Layout);      // 7
   RunHooks(FrameStage::Render);
   routines_.TickEndOfFrame();        // 8
   RunHooks(FrameStage::EndOfFrame);
@@ -184,7 +165,7 @@ void Engine::NotifyQuit() {
     Behaviour* b = behaviours_[i];
     if (Runs(b)) GuardCall(*b, "OnApplicationQuit", &Behaviour::OnApplicationQuit);
   }
-  if (platform_.prefs) platform_.prefs->Save();
+  RunHooks(FrameStage::Quit);
 }
 
 }  // namespace engine

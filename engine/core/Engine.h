@@ -1,7 +1,9 @@
 #pragma once
-// The engine context: owns time, scenes, routines, timed calls, input, the UI event system
-// and the random source, and runs the frame. One engine runs at a time; `Engine::current()`
-// reaches it from static helpers. Create it on the main thread and keep it there.
+// The engine context: owns time, scenes, routines, timed calls, the log and the random
+// source, and runs the frame. The layers above core (input, UI, platform services, audio,
+// physics, tweens) hang their services off it; each reaches its own with `X::Of(engine)`.
+// One engine runs at a time; `Engine::current()` reaches it from static helpers. Create it on
+// the main thread and keep it there.
 //
 // One frame (Frame()):
 //   1. Fixed steps (0..N at 0.02 s of game time; none while the time scale is 0):
@@ -17,9 +19,12 @@
 //   9. Destroy what was marked (children first, OnDisable then OnDestroy); swap in a scene
 //      whose load is ready and allowed to activate.
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -28,13 +33,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TimedCalls.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/platform/Platform.h"
 
 namespace engine {
 
 class Behaviour;
-class UiSystem;
 
 /// The physics world, stepped in the fixed step; raises contact callbacks itself.
 class PhysicsSystem {
@@ -43,7 +45,19 @@ class PhysicsSystem {
   virtual void Step(float dt) = 0;
 };
 
-enum class FrameStage { AfterInput, AfterLateUpdate, Render, EndOfFrame };
+/// Points of the frame where the layers above core do their part, in frame order. Quit is
+/// not part of the frame: NotifyQuit runs it after OnApplicationQuit.
+enum class FrameStage {
+  ReadInput,       // 2: the devices' state for this frame (keys, touches)
+  PollServices,    // 2: the platform's polled services (web requests)
+  DispatchInput,   // 2: pointer events to UI elements, clicks
+  AfterInput,
+  AfterLateUpdate, // 6: the tween update
+  Layout,          // 7: the UI layout pass
+  Render,          // 7
+  EndOfFrame,      // 8
+  Quit,
+};
 
 struct EngineOptions {
   bool headless = true;
@@ -54,7 +68,7 @@ struct EngineOptions {
 
 class Engine {
  public:
-  Engine(Platform platform, EngineOptions options = {});
+  explicit Engine(EngineOptions options = {});
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -67,12 +81,38 @@ class Engine {
   SceneManager& scenes() { return *scenes_; }
   RoutineScheduler& routines() { return routines_; }
   TimedCalls& timers() { return timers_; }
-  Input& input() { return input_; }
   Random& random() { return random_; }
-  UiSystem& ui() { return *ui_; }
-  const Platform& platform() const { return platform_; }
-  PreferenceStore& prefs() const { return *platform_.prefs; }
   const EngineOptions& options() const { return options_; }
+
+  // ---- services of the layers above core ----
+  /// The service of type T hung off this engine, or nullptr. Each layer wraps this in its
+  /// own `T::Of(engine)`; game code calls those.
+  template <class T>
+  T* Find() const {
+    for (const auto& s : services_) {
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+    }
+    return nullptr;
+  }
+  /// Hangs `service` off this engine, which owns it and destroys it after its scenes, the
+  /// last installed first. One service per type.
+  template <class T>
+  T& Install(std::unique_ptr<T> service) {
+    T& installed = *service;
+    Attach<T>(std::shared_ptr<T>(std::move(service)));
+    return installed;
+  }
+  /// Hangs a service owned elsewhere off this engine; it must outlive the engine or be
+  /// detached with Detach<T>() first.
+  template <class T>
+  void AttachUnowned(T& service) {
+    Attach<T>(std::shared_ptr<T>(&service, [](T*) {}));
+  }
+  /// Takes the service of type T off this engine (destroying it when the engine owned it).
+  template <class T>
+  void Detach() {
+    std::erase_if(services_, [](const Service& s) { return s.type == std::type_index(typeid(T)); });
+  }
 
   /// Runs one frame in which `realSeconds` of real time passed.
   void Frame(double realSeconds);
@@ -103,17 +143,24 @@ class Engine {
   void LateUpdate();
   void RunHooks(FrameStage stage);
   void CompactBehaviours();
+  struct Service {
+    std::type_index type;
+    std::shared_ptr<void> object;
+  };
+  template <class T>
+  void Attach(std::shared_ptr<T> service) {
+    assert(!Find<T>() && "a service of this type is installed already");
+    services_.push_back({std::type_index(typeid(T)), std::move(service)});
+  }
 
-  Platform platform_;
   EngineOptions options_;
   Logger log_;
   Time time_;
   Random random_;
-  Input input_;
   RoutineScheduler routines_;
   TimedCalls timers_;
   std::unique_ptr<SceneManager> scenes_;
-  std::unique_ptr<UiSystem> ui_;
+  std::vector<Service> services_;  // destroyed after the scenes, the last installed first
   PhysicsSystem* physics_ = nullptr;
   std::vector<Behaviour*> behaviours_;
   std::vector<std::pair<FrameStage, std::function<void()>>> hooks_;

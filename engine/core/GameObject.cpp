@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <cassert>
+
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
@@ -43,6 +45,12 @@ GameObject::~GameObject() {
 }
 
 Engine* GameObject::engine() const { return scene_ ? &scene_->engine() : nullptr; }
+
+Engine& Component::engine() const {
+  Engine* e = gameObject().engine();
+  assert(e && "the component is in no scene");
+  return *e;
+}
 
 bool GameObject::Live() const { return scene_ && scene_->live_ && !destroyMarked_; }
 

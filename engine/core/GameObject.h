@@ -118,4 +118,16 @@ void Destroy(Component* component);
 /// Marks the object to survive scene loads.
 void DontDestroyOnLoad(GameObject& object);
 
+/// Shows or hides the object a field refers to, when there is one (an empty field is left
+/// alone: scenes may leave optional objects unset).
+inline void SetActive(GameObject* object, bool active) {
+  if (object) object->SetActive(active);
+}
+inline void SetActive(const Ref<GameObject>& object, bool active) { SetActive(object.Get(), active); }
+/// The same for a field that refers to a component: shows or hides its object.
+template <class T>
+void SetActive(const Ref<T>& component, bool active) {
+  if (T* c = component.Get()) c->gameObject().SetActive(active);
+}
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace {
@@ -25,7 +27,23 @@ void Logger::Write(LogLevel level, std::string_view text) {
   if (listener_) listener_(lines_.back());
 }
 
-Logger& log() { return g_current ? *g_current : g_fallback; }
+void Logger::Threw(std::string_view where, std::exception_ptr error) {
+  std::string line(where);
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    line += " threw: ";
+    line += e.what();
+  } catch (...) {
+    line += " threw an unknown exception";
+  }
+  Error(line);
+}
+
+Logger& log() {
+  if (g_current) return *g_current;
+  return Engine::running() ? Engine::current().logger() : g_fallback;
+}
 void SetCurrentLogger(Logger* logger) { g_current = logger; }
 Logger* CurrentLogger() { return g_current; }
 

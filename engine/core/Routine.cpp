@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
@@ -11,15 +12,10 @@
 namespace engine {
 
 namespace {
-RoutineScheduler* g_scheduler = nullptr;
 const Value kNothing{};
 }  // namespace
 
-RoutineScheduler& RoutineScheduler::current() {
-  assert(g_scheduler && "no engine is running");
-  return *g_scheduler;
-}
-void RoutineScheduler::SetCurrent(RoutineScheduler* s) { g_scheduler = s; }
+RoutineScheduler& RoutineScheduler::current() { return Engine::current().routines(); }
 
 std::suspend_always Routine::promise_type::yield_value(Value v) {
   if (state) {
@@ -130,17 +126,9 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   --depth_;
   auto& promise = s->handle.promise();
   if (promise.error) {
-    std::string what = "unknown exception";
-    try {
-      std::rethrow_exception(promise.error);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    promise.error = nullptr;
     std::string cls = s->owner ? std::string(s->owner->Type().name) : std::string("?");
-    log_.Error("Exception in routine " + (s->name.empty() ? std::string("<unnamed>") : s->name) + " of " + cls +
-               ": " + what);
+    log_.Threw("Routine " + (s->name.empty() ? std::string("<unnamed>") : s->name) + " of " + cls, promise.error);
+    promise.error = nullptr;
     Finish(s);
     return;
   }
@@ -228,10 +216,7 @@ void RoutineScheduler::TickFrame() {
   for (auto& s : snapshot) {
     if (s->done || !s->handle) continue;
     bool ready = false;
-    try {
-      ready = Ready(*s);
-    } catch (const std::exception& e) {
-      log_.Error(std::string("Exception in routine condition: ") + e.what());
+    if (!log_.Guard("Routine condition", [&] { ready = Ready(*s); })) {
       Stop(s);
       continue;
     }

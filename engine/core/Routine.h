@@ -173,7 +173,6 @@ class RoutineScheduler {
 
   /// The scheduler of the running engine (set by the engine).
   static RoutineScheduler& current();
-  static void SetCurrent(RoutineScheduler* s);
   const Time& time() const { return time_; }
 
   /// Runs a nested routine started by `parent`'s co_await; false when it already finished.

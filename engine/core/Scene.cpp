@@ -4,7 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 namespace engine {
 

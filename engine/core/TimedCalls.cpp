@@ -55,13 +55,8 @@ void TimedCalls::Tick(double now) {
     } else {
       entries_[i].cancelled = true;
     }
-    try {
-      if (fn) fn();
-    } catch (const std::exception& ex) {
-      log_.Error("Timed call " + entries_[i].name + " threw: " + ex.what());
-    } catch (...) {
-      log_.Error("Timed call " + entries_[i].name + " threw an unknown exception");
-    }
+    const std::string& name = entries_[i].name;
+    if (fn) log_.Guard([&] { return "Timed call " + name; }, fn);
   }
   std::erase_if(entries_, [](const Entry& e) { return e.cancelled; });
   for (auto& e : added_) {

@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
+
+Input& Input::Of(Engine& engine) {
+  if (Input* input = engine.Find<Input>()) return *input;
+  Input& input = engine.Install(std::make_unique<Input>());
+  engine.AddHook(FrameStage::ReadInput, [&input] { input.BeginFrame(); });
+  return input;
+}
 
 namespace {
 struct KeyNameEntry {

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Engine;
+
 enum class KeyCode {
   None, Escape, Space, Return, Tab, Backquote,
   UpArrow, DownArrow, LeftArrow, RightArrow,
@@ -46,6 +48,10 @@ struct Gamepad {
 
 class Input {
  public:
+  /// The input of `engine`, hung off it at first use; its state is read at step 2 of every
+  /// frame. Main thread only.
+  static Input& Of(Engine& engine);
+
   bool GetKey(KeyCode k) const { return held_[Index(k)]; }
   bool GetKeyDown(KeyCode k) const { return down_[Index(k)]; }
   bool GetKeyUp(KeyCode k) const { return up_[Index(k)]; }

@@ -14,7 +14,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 
 namespace engine {
 

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Engine;
+
 class PreferenceStore;
 class Settings;
 class WebClient;
@@ -19,6 +21,12 @@ struct Platform {
   Reachability* reachability = nullptr;
   UrlOpener* urls = nullptr;
   Device* device = nullptr;
+
+  /// Hangs `services` off `engine`: its web client is polled at step 2 of every frame, before
+  /// input events reach the UI, and its preference store is flushed when the app quits.
+  static void Install(Engine& engine, Platform services);
+  /// The services of `engine`; every pointer is empty when none were installed.
+  static const Platform& Of(const Engine& engine);
 };
 
 }  // namespace engine

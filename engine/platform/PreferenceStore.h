@@ -30,6 +30,8 @@
 
 namespace engine {
 
+class Engine;
+
 /// The type a key holds. The numbers are part of the on-disk format of the SQLite store.
 enum class PrefType : std::uint8_t { Int = 0, Float = 1, String = 2 };
 
@@ -62,6 +64,9 @@ std::string FormatPrefValue(const PrefValue& value);
 
 class PreferenceStore {
  public:
+  /// The preference store of `engine`'s platform. Asserts that one was installed.
+  static PreferenceStore& Of(const Engine& engine);
+
   virtual ~PreferenceStore() = default;
   PreferenceStore() = default;
   PreferenceStore(const PreferenceStore&) = delete;

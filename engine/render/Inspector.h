@@ -9,7 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Ref.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 namespace engine {
 class GameObject;

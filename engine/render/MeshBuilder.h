@@ -19,7 +19,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 
 namespace render {
 

@@ -10,7 +10,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 namespace render {
 

@@ -10,7 +10,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/render/Font.h"
 #include "engine/render/UiDrawList.h"
 

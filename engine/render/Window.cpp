@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "engine/core/Engine.h"
@@ -22,6 +21,7 @@
 #include "engine/render/WindowInput.h"
 #include "engine/render/WorldRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/platform/Platform.h"
 
 namespace render {
 
@@ -75,12 +75,7 @@ struct Window::Impl {
   };
   std::vector<Capture> pending;
 
-  SDL_GameController* controller = nullptr;
-  SDL_JoystickID controllerId = -1;
-  bool backHeld = false;
-  bool mouseDown = false;
-  bool mouseToInspector = false;
-  std::set<engine::KeyCode> heldKeys;
+  WindowInput input;
 
   ~Impl() { Close(); }
 
@@ -93,8 +88,7 @@ struct Window::Impl {
     textures.reset();
     frame.Release();
     fonts.reset();
-    if (controller) SDL_GameControllerClose(controller);
-    controller = nullptr;
+    input.CloseController();
     if (gl) SDL_GL_DeleteContext(gl);
     gl = nullptr;
     if (window) {
@@ -120,11 +114,11 @@ struct Window::Impl {
 
   void SyncScreenSize(engine::Engine& e) {
     glm::ivec2 size = Drawable();
-    if (e.ui().screenSize() != size) e.ui().SetScreenSize(size.x, size.y);
+    if (engine::UiSystem::Of(e).screenSize() != size) engine::UiSystem::Of(e).SetScreenSize(size.x, size.y);
   }
 
   void FollowDevice(engine::Engine& e) {
-    if (const engine::Device* device = e.platform().device) {
+    if (const engine::Device* device = engine::Platform::Of(e).device) {
       int level = device->GetQualityLevel();
       if (level != deviceLevel) {
         deviceLevel = level;
@@ -141,8 +135,8 @@ struct Window::Impl {
     target.BindResolved();
     drawList.Clear();
     painter->Begin(drawList, {static_cast<float>(w), static_cast<float>(h)});
-    painter->PaintCanvases(e.ui());
-    painter->PaintToasts(e.ui(), e.time().realtimeSinceStartup());
+    painter->PaintCanvases(engine::UiSystem::Of(e));
+    painter->PaintToasts(engine::UiSystem::Of(e), e.time().realtimeSinceStartup());
     if (inspector.visible()) inspector.Paint(*painter, e.scenes());
     ui->Render(drawList, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -204,108 +198,12 @@ struct Window::Impl {
     }
   }
 
-  void OpenController(int deviceIndex) {
-    if (controller || !SDL_IsGameController(deviceIndex)) return;
-    controller = SDL_GameControllerOpen(deviceIndex);
-    if (controller) controllerId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-  }
-
-  void QueueKey(engine::Engine& e, engine::KeyCode k, bool down) {
-    if (down) heldKeys.insert(k);
-    else heldKeys.erase(k);
-    e.input().QueueKey(k, down);
-  }
-
-  /// Keys of the window itself; true when the key was one of them.
-  bool WindowKey(const SDL_KeyboardEvent& k) {
-    const SDL_Keycode sym = k.keysym.sym;
-    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
-    const bool isToggle = sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
-    const bool isInspector = sym == SDLK_F1 || sym == SDLK_BACKQUOTE;
-    if (!isToggle && !isInspector) return false;
-    if (k.type == SDL_KEYDOWN && !k.repeat) {
-      if (isToggle) SetFullscreen(!fullscreen);
-      else inspector.Toggle();
-    }
-    return true;
-  }
-
   void SetFullscreen(bool on) {
     if (!window) return;
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
     else engine::log().Warning(std::string("Cannot change to fullscreen: ") + SDL_GetError());
   }
 
-  void ReleaseAll(engine::Engine& e) {
-    for (engine::KeyCode k : std::set<engine::KeyCode>(heldKeys)) QueueKey(e, k, false);
-    if (mouseDown && !mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Canceled, lastMouse, 0);
-    mouseDown = false;
-  }
-  glm::vec2 lastMouse{0.0f};
-
-  void Event(engine::Engine& e, const SDL_Event& ev) {
-    switch (ev.type) {
-      case SDL_QUIT: closed = true; break;
-      case SDL_WINDOWEVENT:
-        if (ev.window.windowID != SDL_GetWindowID(window)) break;
-        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
-        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) SyncScreenSize(e);
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll(e);
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (WindowKey(ev.key) || ev.key.repeat) break;
-        engine::KeyCode k = KeyFromSdl(ev.key.keysym.sym);
-        if (k != engine::KeyCode::None) QueueKey(e, k, ev.type == SDL_KEYDOWN);
-        break;
-      }
-      case SDL_MOUSEBUTTONDOWN: {
-        if (ev.button.button != SDL_BUTTON_LEFT) break;
-        glm::vec2 p = WindowToScreen({ev.button.x, ev.button.y}, Points(), Drawable());
-        lastMouse = p;
-        mouseDown = true;
-        mouseToInspector = inspector.Press(e.ui().ScreenToCanvas(p));
-        if (!mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Began, p, 0);
-        break;
-      }
-      case SDL_MOUSEMOTION: {
-        glm::vec2 p = WindowToScreen({ev.motion.x, ev.motion.y}, Points(), Drawable());
-        lastMouse = p;
-        if (mouseDown && !mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Moved, p, 0);
-        break;
-      }
-      case SDL_MOUSEBUTTONUP: {
-        if (ev.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-        glm::vec2 p = WindowToScreen({ev.button.x, ev.button.y}, Points(), Drawable());
-        lastMouse = p;
-        if (!mouseToInspector) e.input().QueueTouch(engine::TouchPhase::Ended, p, 0);
-        mouseDown = false;
-        break;
-      }
-      case SDL_MOUSEWHEEL:
-        if (inspector.visible()) inspector.Scroll(e.ui().ScreenToCanvas(lastMouse), static_cast<float>(-ev.wheel.y) * 3.0f);
-        break;
-      case SDL_CONTROLLERDEVICEADDED: OpenController(ev.cdevice.which); break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        if (controller && ev.cdevice.which == controllerId) {
-          SDL_GameControllerClose(controller);
-          controller = nullptr;
-          controllerId = -1;
-          for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
-        }
-        break;
-      default: break;
-    }
-  }
-
-  void UpdateGamepad(engine::Engine& e) {
-    engine::Gamepad g = ReadGamepad(controller);
-    if (g.back != backHeld) {
-      backHeld = g.back;
-      QueueKey(e, engine::KeyCode::Escape, g.back);
-    }
-    e.input().SetGamepad(g);
-  }
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -393,9 +291,14 @@ bool Window::PumpEvents(engine::Engine& engine) {
   Impl& m = *impl_;
   if (!m.window) return false;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) m.Event(engine, ev);
+  while (SDL_PollEvent(&ev)) {
+    const WindowRequest r = m.input.Translate(engine, ev, {SDL_GetWindowID(m.window), m.Points(), m.Drawable()}, m.inspector);
+    if (r.close) m.closed = true;
+    if (r.resized) m.SyncScreenSize(engine);
+    if (r.toggleFullscreen) m.SetFullscreen(!m.fullscreen);
+  }
   m.SyncScreenSize(engine);
-  m.UpdateGamepad(engine);
+  m.input.UpdateGamepad(engine);
   return !m.closed;
 }
 

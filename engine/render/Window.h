@@ -24,7 +24,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 namespace engine {
 class Engine;

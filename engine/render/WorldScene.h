@@ -8,7 +8,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/render/ViewMath.h"
 
 namespace engine {

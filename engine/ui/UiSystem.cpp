@@ -3,11 +3,22 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
+
+UiSystem& UiSystem::Of(Engine& engine) {
+  if (UiSystem* ui = engine.Find<UiSystem>()) return *ui;
+  Input& input = Input::Of(engine);
+  UiSystem& ui = engine.Install(std::make_unique<UiSystem>(engine));
+  ui.SetScreenSize(engine.options().screenWidth, engine.options().screenHeight);
+  engine.AddHook(FrameStage::DispatchInput, [&ui, &input] { ui.ProcessInput(input); });
+  engine.AddHook(FrameStage::Layout, [&ui] { ui.Layout(); });
+  return ui;
+}
 
 void UiSystem::SetScreenSize(int width, int height) {
   screenW_ = std::max(1, width);

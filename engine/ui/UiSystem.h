@@ -10,7 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 namespace engine {
 
@@ -35,6 +35,10 @@ class UiSystem {
   static constexpr double kLongToast = 3.5;
 
   explicit UiSystem(Engine& engine) : engine_(engine) {}
+
+  /// The UI of `engine`, hung off it at first use with the screen size of the engine's
+  /// options; it takes the pointer events of step 2 and lays out at step 7.
+  static UiSystem& Of(Engine& engine);
 
   /// Window size in pixels; the canvas scales to it.
   void SetScreenSize(int width, int height);

@@ -6,18 +6,11 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
 
-TT_REGISTER(RectTransform, Transform, t) {
-  t.field("anchorMin", &RectTransform::anchorMin)
-      .field("anchorMax", &RectTransform::anchorMax)
-      .field("pivot", &RectTransform::pivot)
-      .field("anchoredPosition", &RectTransform::anchoredPosition)
-      .field("sizeDelta", &RectTransform::sizeDelta);
-}
 TT_REGISTER(Graphic, Behaviour, t) { t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget); }
 TT_REGISTER(Image, Graphic, t) { t.field("sprite", &Image::sprite).field("fillAmount", &Image::fillAmount); }
 TT_REGISTER(RawImage, Graphic, t) { t.field("texture", &RawImage::texture); }
@@ -36,24 +29,8 @@ TT_REGISTER(CanvasGroup, Behaviour, t) {
       .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
 }
 
-void Canvas::Awake() { Engine::current().ui().RegisterCanvas(*this); }
-void Canvas::OnDestroy() { Engine::current().ui().UnregisterCanvas(*this); }
-
-RectTransform& RectTransform::Place(glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
-  anchorMin = anchorMax = anchor;
-  anchoredPosition = pos;
-  sizeDelta = size;
-  return *this;
-}
-
-RectTransform& RectTransform::Stretch(float left, float bottom, float right, float top) {
-  anchorMin = glm::vec2(0.0f);
-  anchorMax = glm::vec2(1.0f);
-  pivot = glm::vec2(0.5f);
-  sizeDelta = glm::vec2(-(left + right), -(bottom + top));
-  anchoredPosition = glm::vec2((left - right) * 0.5f, (bottom - top) * 0.5f);
-  return *this;
-}
+void Canvas::Awake() { engine::UiSystem::Of(Engine::current()).RegisterCanvas(*this); }
+void Canvas::OnDestroy() { engine::UiSystem::Of(Engine::current()).UnregisterCanvas(*this); }
 
 namespace {
 /// Interactable, and every canvas group above it lets interaction through.

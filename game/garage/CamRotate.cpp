@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ engine::Camera* CamRotate::MainCamera() {
 void CamRotate::Update() {
   auto& e = engine::Engine::current();
   const float dt = e.time().deltaTime();
-  const engine::Input& input = e.input();
+  const engine::Input& input = engine::Input::Of(e);
   engine::Camera* camera = MainCamera();
   if (input.touchCount() == 1) {
     const engine::Touch& touch = input.GetTouch(0);

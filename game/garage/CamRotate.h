@@ -5,7 +5,7 @@
 // view. The orbit step is in degrees per frame; its smoothing runs in game time.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Transform.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/Contacts.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/core/PhysicsComponents.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/gamePlayScript.h"
 #include "game/shell/PrefKeys.h"

@@ -5,8 +5,9 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/shell/LoadingManager.h"
 #include "game/shell/NetworkCheck.h"
 #include "game/shell/PrefKeys.h"
@@ -17,11 +18,8 @@ namespace game {
 namespace {
 using engine::PlayerPrefs;
 
-engine::Logger& Log() { return engine::Engine::current().logger(); }
 
-void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
+using engine::SetActive;
 void SetText(const engine::Ref<engine::Text>& t, const std::string& s) {
   if (t) t->text = s;
 }
@@ -70,13 +68,13 @@ TT_REGISTER(carSelectionScript, engine::Behaviour, t) {
 
 void carSelectionScript::Start() {
   auto& e = engine::Engine::current();
-  if (auto* device = e.platform().device) device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+  if (auto* device = engine::Platform::Of(e).device) device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
   e.time().set_timeScale(1.0f);
   SetActive(BuyButton, false);
   SetActive(BuyButton2, false);
   SetActive(Loading, false);
   const int cash = PlayerPrefs::GetInt(keys::TotalEarning);
-  if (cash < 0) Log().Warning("carSelectionScript: the cash balance is negative (" + std::to_string(cash) + ")");
+  if (cash < 0) engine().logger().Warning("carSelectionScript: the cash balance is negative (" + std::to_string(cash) + ")");
   ShowCash();
 
   carList.clear();
@@ -84,7 +82,7 @@ void carSelectionScript::Start() {
   for (auto& car : carList) SetActive(car, false);
   if (!carList.empty()) SetActive(carList[0], true);
   if (CarPrices.size() < carList.size())
-    Log().Warning("carSelectionScript: " + std::to_string(carList.size()) + " trucks but only " +
+    engine().logger().Warning("carSelectionScript: " + std::to_string(carList.size()) + " trucks but only " +
                   std::to_string(CarPrices.size()) + " prices; trucks without a price cannot be bought");
   SetStats(0);
 }
@@ -104,14 +102,14 @@ void carSelectionScript::Update() {
 void carSelectionScript::Browse(int step, const char* logPrefix) {
   const int n = static_cast<int>(carList.size());
   if (n == 0) {
-    Log().Warning("carSelectionScript: no trucks to browse");
+    engine().logger().Warning("carSelectionScript: no trucks to browse");
     return;
   }
   if (index >= 0 && index < n) SetActive(carList[static_cast<std::size_t>(index)], false);
   index += step;
   if (index >= n) index = 0;
   if (index < 0) index = n - 1;
-  Log().Info(std::string(logPrefix) + std::to_string(index));
+  engine().logger().Info(std::string(logPrefix) + std::to_string(index));
   SetStats(index);
   SetActive(carList[static_cast<std::size_t>(index)], true);
   CarStatus(index);
@@ -140,7 +138,7 @@ void carSelectionScript::CarStatus(int carNumber) {
 void carSelectionScript::SelectButtonClicked() {
   // Truck 0 has no status key: it is always owned.
   const int status = index == 0 ? 1 : PlayerPrefs::GetInt(keys::CarStatus(index));
-  Log().Info(keys::CarStatus(index) + " " + std::to_string(status));
+  engine().logger().Info(keys::CarStatus(index) + " " + std::to_string(status));
   if (status == 1 || index == 0) {
     PlayerPrefs::SetInt(keys::SelectedCar, index);
     SetActive(Loading, true);
@@ -205,7 +203,7 @@ void carSelectionScript::BackButtonClicked() {
 }
 
 void carSelectionScript::cashIncrease() {
-  Log().Info("Player Gain 500 cash");
+  engine().logger().Info("Player Gain 500 cash");
   const int before = PlayerPrefs::GetInt(keys::TotalEarning);
   const int cash = keys::AddSaturating(before, kCashGain);
   PlayerPrefs::SetInt(keys::TotalEarning, cash);
@@ -234,7 +232,7 @@ bool carSelectionScript::Owned(int truck) const {
 
 int carSelectionScript::Price(int truck) const {
   if (truck >= 0 && truck < static_cast<int>(CarPrices.size())) return CarPrices[static_cast<std::size_t>(truck)];
-  Log().Warning("carSelectionScript: no price for truck " + std::to_string(truck));
+  engine().logger().Warning("carSelectionScript: no price for truck " + std::to_string(truck));
   return -1;
 }
 

@@ -4,8 +4,9 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/shell/LoadingManager.h"
 #include "game/shell/NetworkCheck.h"
 #include "game/shell/PrefKeys.h"
@@ -17,11 +18,8 @@ namespace game {
 namespace {
 using engine::PlayerPrefs;
 
-engine::Logger& Log() { return engine::Engine::current().logger(); }
 
-void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
+using engine::SetActive;
 void SetInteractable(engine::GameObject* o, bool on) {
   if (auto* b = o ? o->GetComponent<engine::Button>() : nullptr) b->interactable = on;
 }
@@ -54,7 +52,7 @@ TT_REGISTER(levelSelectionScript, engine::Behaviour, t) {
 
 void levelSelectionScript::Awake() {
   selectedLevel = 0;
-  if (auto* device = engine::Engine::current().platform().device)
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device)
     device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
   SetActive(LevelHand, PlayerPrefs::GetInt(keys::HandFirstCheck) == 0);
 }
@@ -88,7 +86,7 @@ void levelSelectionScript::Update() {
 
 void levelSelectionScript::LevelButtonClicked(int level) {
   if (level < 0 || level >= keys::kLevelCount || level >= static_cast<int>(levels.size())) {
-    Log().Warning("levelSelectionScript: there is no level button " + std::to_string(level));
+    engine().logger().Warning("levelSelectionScript: there is no level button " + std::to_string(level));
     return;
   }
   Highlight(level);
@@ -98,7 +96,7 @@ void levelSelectionScript::LevelButtonClicked(int level) {
   SetPulsing(At(levels, c - 1), true);
   SetInteractable(PlayButton.Get(), true);
   TypeObjective(c);
-  Log().Info(std::to_string(level));
+  engine().logger().Info(std::to_string(level));
 }
 
 void levelSelectionScript::playButtonClicked() {
@@ -142,7 +140,7 @@ int levelSelectionScript::NewestLevel() {
     n = keys::kLevelCount;
   } else if (n < 1) {
     // Level 1 is always open; store that so that completing it unlocks level 2.
-    Log().Warning("levelSelectionScript: stored totalLevels " + std::to_string(n) + " is below 1; using 1");
+    engine().logger().Warning("levelSelectionScript: stored totalLevels " + std::to_string(n) + " is below 1; using 1");
     PlayerPrefs::SetInt(keys::totalLevels, 1);
     n = 1;
   }
@@ -153,7 +151,7 @@ void levelSelectionScript::TypeObjective(int levelNumber) {
   // The objectives are indexed by level number - 1, like every per-level array.
   const int i = levelNumber - 1;
   if (i < 0 || i >= static_cast<int>(ObjectivesOfMission.size())) {
-    Log().Warning("levelSelectionScript: no objective for level " + std::to_string(levelNumber));
+    engine().logger().Warning("levelSelectionScript: no objective for level " + std::to_string(levelNumber));
     return;
   }
   if (MissionDescription) MissionDescription->Typer(ObjectivesOfMission[static_cast<std::size_t>(i)], kTypingDelay);

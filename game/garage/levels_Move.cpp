@@ -40,7 +40,7 @@ void levels_Move::RightButtonClicked() { Step(1, "indexRight: "); }
 
 void levels_Move::LeftButtonClicked() {
   if (!Step(-1, "indexLeft: ")) return;
-  if (!tween::Tweener::installed()) {
+  if (!tween::Tweener::Find(engine())) {
     engine::Engine::current().logger().Error("levels_Move: the tweening library is not installed; no sway");
     return;
   }

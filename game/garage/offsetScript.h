@@ -6,7 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/mission/MissionLookup.h"
 
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "game/mission/vehicleManagerScript.h"
 #include "game/shell/PrefKeys.h"
 

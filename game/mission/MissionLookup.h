@@ -42,14 +42,6 @@ int StoredTruck();
 /// `SelectedCar`), or nullptr when there is no such truck.
 engine::GameObject* SelectedTruck();
 
-/// Shows or hides `object` when there is one.
-inline void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
-template <class T>
-void SetActive(const engine::Ref<T>& ref, bool active) {
-  if (T* p = ref.Get()) p->gameObject().SetActive(active);
-}
-inline void SetActive(const engine::Ref<engine::GameObject>& ref, bool active) { SetActive(ref.Get(), active); }
+using engine::SetActive;
 
 }  // namespace game::mission

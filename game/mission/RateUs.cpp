@@ -1,9 +1,10 @@
 #include "game/mission/RateUs.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Platform.h"
 #include "game/mission/MissionLookup.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/StoreLinks.h"
@@ -30,7 +31,7 @@ TT_REGISTER(RateUs, engine::Behaviour, t) {
 }
 
 std::string RateUs::StorePage() {
-  engine::Settings* settings = engine::Engine::current().platform().settings;
+  engine::Settings* settings = engine::Platform::Of(engine::Engine::current()).settings;
   if (settings && !settings->IsDefined(store::kAppPageKey)) store::DefineStoreSettings(*settings);
   return store::OwnAppPage();
 }

@@ -1,6 +1,6 @@
 #include "game/mission/TriggerCheck.h"
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "game/mission/parkingScript.h"
 
 namespace game {

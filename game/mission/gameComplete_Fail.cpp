@@ -2,8 +2,9 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/platform/Platform.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/starFxController.h"
 #include "game/shell/LoadingManager.h"
@@ -13,7 +14,6 @@
 namespace game {
 
 namespace {
-engine::Engine& E() { return engine::Engine::current(); }
 using engine::PlayerPrefs;
 using mission::SetActive;
 }  // namespace
@@ -48,7 +48,7 @@ void gameComplete_Fail::Start() {
     int seconds = PlayerPrefs::GetInt(keys::TimerLeft);
     if (seconds < 0) {
       // No mission takes negative time: the stored value is bad. Show none, with one star.
-      E().logger().Warning("TimerLeft " + std::to_string(seconds) + " is negative; showing 0");
+      engine().logger().Warning("TimerLeft " + std::to_string(seconds) + " is negative; showing 0");
       seconds = 0;
     }
     if (timeTextComp) timeTextComp->text = std::to_string(seconds) + "  SEC";
@@ -62,7 +62,7 @@ void gameComplete_Fail::Start() {
   } else if (outcome == keys::LevelFailed) {
     SetActive(gameFailDialogue, true);
   } else {
-    E().logger().Warning("LevelCompletion \"" + outcome + "\" is no mission outcome; showing no dialogue");
+    engine().logger().Warning("LevelCompletion \"" + outcome + "\" is no mission outcome; showing no dialogue");
   }
 }
 
@@ -89,7 +89,7 @@ void gameComplete_Fail::RestartFailedClicked() {
 }
 
 void gameComplete_Fail::NextButtonClicked() {
-  E().time().set_timeScale(1.0f);
+  engine().time().set_timeScale(1.0f);
   if (AdsLoader::instance) {
     AdsLoader::instance->HideBanner();
     AdsLoader::instance->ShowAdmob_Onnly();
@@ -102,7 +102,7 @@ void gameComplete_Fail::NextButtonClicked() {
 }
 
 void gameComplete_Fail::RateNow(std::string RateLink) {
-  if (auto* urls = E().platform().urls) urls->Open(RateLink);
+  if (auto* urls = engine::Platform::Of(engine()).urls) urls->Open(RateLink);
   if (PlayerPrefs::GetInt(keys::RateButtonPressed) == 0) PlayerPrefs::SetInt(keys::RateButtonPressed, 1);
   SetActive(RateUsDialogue, false);
 }

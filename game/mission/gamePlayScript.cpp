@@ -6,10 +6,11 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Reachability.h"
+#include "engine/platform/Platform.h"
 #include "game/garage/NewToeTruckHandler.h"
 #include "game/garage/ToeTruckHandleControl.h"
 #include "game/mission/LevelTable.h"
@@ -31,8 +32,6 @@ namespace {
 using engine::PlayerPrefs;
 using mission::LevelEntry;
 using mission::SetActive;
-
-engine::Engine& E() { return engine::Engine::current(); }
 
 void CopyPose(engine::GameObject* to, const engine::Transform* from) {
   if (!to || !from) return;
@@ -136,7 +135,7 @@ void gamePlayScript::Awake() {
   const int stored = PlayerPrefs::GetInt(keys::CurrentLevel, 1);
   const int level = PlayableLevel(stored);
   if (level != stored) {
-    E().logger().Warning("CurrentLevel " + std::to_string(stored) + " is not a level from 1 to " +
+    engine().logger().Warning("CurrentLevel " + std::to_string(stored) + " is not a level from 1 to " +
                          std::to_string(keys::kLevelCount) + "; playing level " + std::to_string(level));
     PlayerPrefs::SetInt(keys::CurrentLevel, level);
   }
@@ -144,7 +143,7 @@ void gamePlayScript::Awake() {
   if (auto* cam = CivilianCallCam.Get()) CopyPose(cam, LevelEntry(CivilianCamPos, level, "CivilianCamPos"));
 
   isTimeStart = false;
-  if (auto* device = E().platform().device) device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+  if (auto* device = engine::Platform::Of(engine()).device) device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
 
   currentLevel = level;
   for (auto& l : levels) SetActive(l, false);
@@ -153,7 +152,7 @@ void gamePlayScript::Awake() {
   CopyPose(vehicleParent.Get(), LevelEntry(levelPos, level, "levelPos"));
 
   LevelTime = kDefaultLevelTime;
-  E().time().set_timeScale(1.0f);
+  engine().time().set_timeScale(1.0f);
 
   if (const mission::LevelRow* row = mission::RowOf(level)) {
     OrderManager::LadyConvo = row->caller == mission::Caller::Lady;
@@ -186,7 +185,7 @@ void gamePlayScript::Start() {
 
 void gamePlayScript::Update() {
   if (isTimeStart) {
-    currentTime -= E().time().deltaTime();
+    currentTime -= engine().time().deltaTime();
     if (TimeText) TimeText->text = ToMinuteSeconds(currentTime);
     if (currentTime <= kWarningTime && !TimerPlayFlag) {
       if (timeShort) timeShort->Play();
@@ -201,7 +200,7 @@ void gamePlayScript::Update() {
     HideBanner();
     PlayerPrefs::Batch result;
     PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
-    E().scenes().LoadScene(scenes::Complete_Failed);
+    engine().scenes().LoadScene(scenes::Complete_Failed);
     isGameFail = true;
   }
   if (ShopText) ShopText->text = std::to_string(PlayerPrefs::GetInt(keys::TotalEarning));
@@ -224,7 +223,7 @@ void gamePlayScript::tutorialEnd() {
 }
 
 void gamePlayScript::OKObjectiveDialouge() {
-  E().time().set_timeScale(1.0f);
+  engine().time().set_timeScale(1.0f);
   isTimeStart = true;
   SetActive(ObjectiveDialougeBox, false);
   SetAllGameButtons(true);
@@ -254,14 +253,14 @@ void gamePlayScript::HideGameButtons() { SetAllGameButtons(false); }
 void gamePlayScript::PauseButtonClicked() {
   HideBanner();
   if (AdsLoader::instance) AdsLoader::instance->PauseMenuAds();
-  E().time().set_timeScale(0.0f);
+  engine().time().set_timeScale(0.0f);
   SetActive(PauseDialougeBox, true);
   SetAllGameButtons(false);
 }
 
 void gamePlayScript::ResumeButtonClicked() {
   if (AdsLoader::instance) AdsLoader::instance->ShowBanner();
-  E().time().set_timeScale(1.0f);
+  engine().time().set_timeScale(1.0f);
   SetActive(PauseDialougeBox, false);
   SetAllGameButtons(true);
 }
@@ -282,7 +281,7 @@ void gamePlayScript::RestartButtonClicked() {
 }
 
 void gamePlayScript::NextButtonClicked() {
-  E().time().set_timeScale(1.0f);
+  engine().time().set_timeScale(1.0f);
   HideBanner();
   if (AdsLoader::instance) AdsLoader::instance->ShowAdmob_Rewarded();
   SetActive(Loading, true);
@@ -291,17 +290,17 @@ void gamePlayScript::NextButtonClicked() {
     if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::Main));
   } else {
     if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::GamePlay));
-    E().logger().Info("next in if: " + std::to_string(level));
+    engine().logger().Info("next in if: " + std::to_string(level));
   }
 }
 
 void gamePlayScript::ShowGameOver() {
   SetAllGameButtons(false);
-  E().time().set_timeScale(0.0f);
+  engine().time().set_timeScale(0.0f);
 }
 
 void gamePlayScript::WatchVideo() {
-  auto* reach = E().platform().reachability;
+  auto* reach = engine::Platform::Of(engine()).reachability;
   if (!reach || reach->internetReachability() == engine::NetworkReachability::NotReachable) {
     ToastHelper::ShowToast("No Internet Connection", false);
     return;
@@ -328,15 +327,15 @@ void gamePlayScript::ShowGameComplete() {
   PlayerPrefs::SetInt(keys::CurrentLevel, currentLevel);
   PlayerPrefs::SetInt(keys::totalLevels, total);
   PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelCompleted);
-  E().scenes().LoadScene(scenes::Complete_Failed);
+  engine().scenes().LoadScene(scenes::Complete_Failed);
 }
 
 void gamePlayScript::AddCash(int RewardedCash) {
   PlayerPrefs::SetInt(keys::LevelEarning, RewardedCash);
   const int before = PlayerPrefs::GetInt(keys::TotalEarning);
   const int after = keys::AddSaturating(before, RewardedCash);
-  E().logger().Info("cash before: " + std::to_string(before));
-  E().logger().Info("cash after: " + std::to_string(after));
+  engine().logger().Info("cash before: " + std::to_string(before));
+  engine().logger().Info("cash after: " + std::to_string(after));
   PlayerPrefs::SetInt(keys::TotalEarning, after);
 }
 

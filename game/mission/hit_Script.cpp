@@ -4,10 +4,11 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/mission/ArrowFollow.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/gamePlayScript.h"
@@ -23,10 +24,9 @@ TT_REGISTER(hit_Script, engine::Behaviour, t) {
 }
 
 namespace {
-engine::Engine& E() { return engine::Engine::current(); }
 
 void Vibrate() {
-  if (auto* device = E().platform().device) device->Vibrate();
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device) device->Vibrate();
 }
 
 engine::GameObject* ChainParent() {
@@ -57,7 +57,7 @@ void hit_Script::OnCollisionEnter(engine::Collision& collision) {
   if (hitCount < chances) {
     Vibrate();
     ++hitCount;
-    E().logger().Info("countHit " + std::to_string(hitCount));
+    engine().logger().Info("countHit " + std::to_string(hitCount));
     WriteCounter();
   }
   if (hitCount >= chances) {
@@ -66,10 +66,10 @@ void hit_Script::OnCollisionEnter(engine::Collision& collision) {
       engine::PlayerPrefs::Batch result;
       engine::PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
     }
-    E().scenes().LoadScene(scenes::Complete_Failed);
+    engine().scenes().LoadScene(scenes::Complete_Failed);
     Vibrate();
     ++hitCount;
-    E().logger().Info("Fail");
+    engine().logger().Info("Fail");
   }
 }
 

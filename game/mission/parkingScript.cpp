@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Statics.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/gamePlayScript.h"

@@ -54,7 +54,7 @@ void starFxController::Update() {
       }
     }
   }
-  if (engine::Engine::current().input().GetKeyDown(engine::KeyCode::DownArrow)) Reset();
+  if (engine::Input::Of(engine::Engine::current()).GetKeyDown(engine::KeyCode::DownArrow)) Reset();
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "game/settings/ImpactSound.h"
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/GameObject.h"
 
 namespace game {

@@ -17,7 +17,7 @@ void MusicLayer::Update() {
 }
 
 void MusicLayer::Join() {
-  engine::AudioMixer* mixer = engine::AudioMixer::current();
+  engine::AudioMixer* mixer = engine::AudioMixer::Of(engine());
   SoundManager* manager = SoundManager::instance.Get();
   engine::AudioSource* tune = manager ? manager->MusicAudiosource.Get() : nullptr;
   if (!mixer || !layer || !tune || !layer->isPlaying() || !tune->isPlaying()) return;

@@ -6,8 +6,8 @@
 
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
-#include "engine/core/Rendering.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Statics.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/StoreLinks.h"
@@ -22,7 +22,6 @@ namespace {
 using engine::PlayerPrefs;
 using vehicle::DrivingSettings;
 
-engine::Logger& Log() { return engine::Engine::current().logger(); }
 
 /// A float as the player would write it: 1 reads "1", 1.25 reads "1.25".
 std::string Num(float v) {
@@ -34,7 +33,7 @@ std::string Num(float v) {
 /// A stored size or distance that is not a positive number falls back to `fallback`.
 float Positive(std::string_view key, float value, float fallback) {
   if (std::isfinite(value) && value > 0.0f) return value;
-  Log().Warning("settingGamePlay: stored " + std::string(key) + " " + Num(value) +
+  engine::Engine::current().logger().Warning("settingGamePlay: stored " + std::string(key) + " " + Num(value) +
                 " is not a positive number; using " + Num(fallback));
   return fallback;
 }
@@ -111,7 +110,7 @@ void settingGamePlay::defaultSettings_GamePlay() {
   const float s = Positive(keys::buttonsScale, PlayerPrefs::GetFloat(keys::buttonsScale, defaultScale_Buttons),
                            defaultScale_Buttons);
   defaultScale_Buttons = s;
-  Log().Info("tempScaleDefault " + Num(s));
+  engine().logger().Info("tempScaleDefault " + Num(s));
   SetSlider(scalableButtonsSlider, s);
   ScaleButtons(s);
 
@@ -198,7 +197,7 @@ void settingGamePlay::SaveSettings_GamePlay() {
 
   defaultCam_Far = currentCam_Far;
   PlayerPrefs::SetFloat(keys::camFar, defaultCam_Far);
-  Log().Info(Num(defaultCam_Far));
+  engine().logger().Info(Num(defaultCam_Far));
   SetFar(defaultCam_Far);
 
   arrowVal_min = arrowVal_Current;
@@ -242,7 +241,7 @@ void settingGamePlay::SetFar(float far) {
 
 void settingGamePlay::ApplyGear(int state) {
   if (state != 0 && state != 1) {
-    Log().Warning("settingGamePlay: stored gearState " + std::to_string(state) + " is neither 0 nor 1; left as it was");
+    engine().logger().Warning("settingGamePlay: stored gearState " + std::to_string(state) + " is neither 0 nor 1; left as it was");
     return;
   }
   const bool manual = state == 1;
@@ -254,7 +253,7 @@ void settingGamePlay::ApplyGear(int state) {
 
 void settingGamePlay::ApplyUnits(int state) {
   if (state != 0 && state != 1) {
-    Log().Warning("settingGamePlay: stored speedState " + std::to_string(state) + " is neither 0 nor 1; left as it was");
+    engine().logger().Warning("settingGamePlay: stored speedState " + std::to_string(state) + " is neither 0 nor 1; left as it was");
     return;
   }
   const bool mph = state == 1;

@@ -4,9 +4,10 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/settings/GameAudio.h"
 #include "game/shell/PrefKeys.h"
 #include "packages/vehicle/DrivingSettings.h"
@@ -76,7 +77,7 @@ void settingScript::defaultSettings() {
   ApplyVolumes(soundVolume, musicVolume);
 
   const int quality = PlayerPrefs::GetInt(keys::Quality, 1);
-  if (auto* device = engine::Engine::current().platform().device) device->SetQualityLevel(quality);
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device) device->SetQualityLevel(quality);
   Log("tempQuality " + std::to_string(quality));
   if (quality >= 0 && quality <= 2) {
     ShowQuality(quality);
@@ -142,7 +143,7 @@ void settingScript::saveButtonClicked() {
   PlayerPrefs::SetFloat(keys::Sound, soundVolume);
   PlayerPrefs::SetFloat(keys::Music, musicVolume);
   ApplyVolumes(soundVolume, musicVolume);
-  if (auto* device = engine::Engine::current().platform().device) device->SetQualityLevel(qualityCount);
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device) device->SetQualityLevel(qualityCount);
   ApplyControls(controlsCount);
 }
 
@@ -162,7 +163,7 @@ void settingScript::ShowControls(int mode) {
 void settingScript::ApplyVolumes(float sound, float music) {
   if (SoundAudioSource) SoundAudioSource->volume = sound;
   if (MusicAudioSource) MusicAudioSource->volume = music;
-  if (engine::AudioMixer* mixer = engine::AudioMixer::current()) {
+  if (engine::AudioMixer* mixer = engine::AudioMixer::Of(engine())) {
     if (mixer->HasGroup(audio::kSoundGroup)) mixer->SetVolume(audio::kSoundGroup, audio::kSoundGroupVolume * sound);
     if (mixer->HasGroup(audio::kMusicGroup)) mixer->SetVolume(audio::kMusicGroup, audio::kMusicGroupVolume * music);
   }

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
+#include "engine/platform/Platform.h"
 
 namespace game::store {
 
@@ -16,7 +17,7 @@ void DefineStoreSettings(engine::Settings& settings) {
 }
 
 std::string Setting(std::string_view key) {
-  const engine::Settings* settings = engine::Engine::current().platform().settings;
+  const engine::Settings* settings = engine::Platform::Of(engine::Engine::current()).settings;
   return settings ? settings->Get(key) : std::string();
 }
 
@@ -25,7 +26,7 @@ std::string AppPage(std::string_view identifier) { return Setting(kAppPageKey) +
 std::string OwnAppPage() { return AppPage(Setting(kIdentifierKey)); }
 
 bool Open(std::string_view url) {
-  engine::UrlOpener* opener = engine::Engine::current().platform().urls;
+  engine::UrlOpener* opener = engine::Platform::Of(engine::Engine::current()).urls;
   if (!opener) {
     engine::Engine::current().logger().Warning("No address opener: " + std::string(url));
     return false;

@@ -3,9 +3,11 @@
 #include "ads/AdsLoader.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/core/PlayerPrefs.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
+#include "engine/input/Input.h"
 #include "game/garage/TyreRotate.h"
 #include "game/settings/settingScript.h"
 #include "game/shell/LoadingManager.h"
@@ -23,9 +25,7 @@ namespace {
 
 using engine::PlayerPrefs;
 
-void SetActive(const engine::Ref<engine::GameObject>& o, bool on) {
-  if (o) o->SetActive(on);
-}
+using engine::SetActive;
 bool Open(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 }  // namespace
 
@@ -66,7 +66,7 @@ TT_REGISTER(mainMenuScript, engine::Behaviour, t) {
 
 void mainMenuScript::Awake() {
   if (!instance) instance = this;
-  if (auto* device = engine::Engine::current().platform().device)
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device)
     device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
   if (PlayerPrefs::GetInt(keys::privacy) != 0) {
     SetActive(NativeAdObj, true);
@@ -95,7 +95,7 @@ void mainMenuScript::Update() {
 
   if (!isExitPressed) timeToExit += e.time().deltaTime();
 
-  if (!e.input().GetKeyDown(engine::KeyCode::Escape) || BackKeyBlocked()) return;
+  if (!engine::Input::Of(e).GetKeyDown(engine::KeyCode::Escape) || BackKeyBlocked()) return;
   ++isEscapeCount;
   e.logger().Info("isEscapeCount value is " + std::to_string(isEscapeCount));
   if (isExitPressed) {
@@ -116,7 +116,7 @@ void mainMenuScript::Update() {
 bool mainMenuScript::BackKeyBlocked() const { return Open(Settings) || Open(shop) || Open(privacy) || Open(freecash); }
 
 void mainMenuScript::Quit() {
-  if (auto* device = engine::Engine::current().platform().device) device->Quit();
+  if (auto* device = engine::Platform::Of(engine::Engine::current()).device) device->Quit();
 }
 
 void mainMenuScript::playButtonClicked() {

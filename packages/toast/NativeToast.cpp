@@ -15,7 +15,7 @@ bool CallStatic(std::string_view className, std::string_view method, std::string
   if (className != kToastClass || method != "showToast" || !engine::Engine::running()) return false;
   auto& e = engine::Engine::current();
   e.logger().Info("Toast: " + std::string(message));
-  e.ui().ShowToast(message, isLong);
+  engine::UiSystem::Of(e).ShowToast(message, isLong);
   return true;
 }
 

@@ -13,12 +13,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 namespace tween {
 namespace {
-
-Tweener* g_tweener = nullptr;
 
 constexpr float kTimeEpsilon = 1e-5f;  // seconds; see Tweener.h
 constexpr float kMinLeg = 1e-4f;       // seconds, shortest way of a ping-pong tween
@@ -105,30 +103,23 @@ float NonNegative(float seconds) { return seconds > 0.0f ? seconds : 0.0f; }  //
 // ---- installation ----
 
 Tweener& Install(engine::Engine& engine) {
-  if (g_tweener) {
-    assert(&g_tweener->engine_ == &engine && "a tweener is installed in another engine");
-    return *g_tweener;
-  }
-  std::shared_ptr<Tweener> tweener(new Tweener(engine));
-  Tweener& installed = *tweener;
-  engine.AddHook(engine::FrameStage::AfterLateUpdate, [tweener] { tweener->FrameUpdate(); });
-  return installed;
+  if (Tweener* installed = Tweener::Find(engine)) return *installed;
+  Tweener& tweener = engine.Install(std::unique_ptr<Tweener>(new Tweener(engine)));
+  engine.AddHook(engine::FrameStage::AfterLateUpdate, [&tweener] { tweener.FrameUpdate(); });
+  return tweener;
 }
 
-Tweener& Tweener::instance() {
-  assert(g_tweener && "tween::Install(engine) was not called");
-  return *g_tweener;
+Tweener& Tweener::Of(const engine::Engine& engine) {
+  Tweener* tweener = Find(engine);
+  assert(tweener && "tween::Install(engine) was not called");
+  return *tweener;
 }
 
-bool Tweener::installed() { return g_tweener != nullptr; }
+Tweener* Tweener::Find(const engine::Engine& engine) { return engine.Find<Tweener>(); }
 
-Tweener::Tweener(engine::Engine& engine) : engine_(engine), lastUpdateFrame_(engine.time().frameCount()) {
-  g_tweener = this;
-}
+Tweener::Tweener(engine::Engine& engine) : engine_(engine), lastUpdateFrame_(engine.time().frameCount()) {}
 
-Tweener::~Tweener() {
-  if (g_tweener == this) g_tweener = nullptr;
-}
+Tweener::~Tweener() = default;
 
 void Tweener::FrameUpdate() {
   const engine::Time& time = engine_.time();
@@ -279,15 +270,7 @@ void BuilderBase::SetOnUpdate(std::function<void(float)> fn) {
 template <class Fn, class... Args>
 bool Tweener::Call(int id, const char* what, Fn& fn, Args... args) {
   Walk walk(*this);
-  try {
-    fn(args...);
-    return true;
-  } catch (const std::exception& e) {
-    engine_.logger().Error("Tween " + std::to_string(id) + " " + what + " threw: " + e.what());
-  } catch (...) {
-    engine_.logger().Error("Tween " + std::to_string(id) + " " + what + " threw an unknown exception");
-  }
-  return false;
+  return engine_.logger().Guard([&] { return "Tween " + std::to_string(id) + " " + what; }, [&] { fn(args...); });
 }
 
 std::array<float, 4> Tweener::Mix(const Slot& s, float e) {

@@ -1,8 +1,8 @@
 #pragma once
 // Tweener: the service that runs every tween of the app. One is installed per engine with
 // Install(); the engine owns it (through its frame hook) and calls Update() once per frame,
-// right after LateUpdate. Reach it with Tweener::instance() or use the free functions of
-// Tween.h, which forward to it.
+// right after LateUpdate. Reach it with Tweener::Of(engine) or use the free functions of
+// Tween.h, which forward to the running engine's.
 //
 // A tween drives one property of one object from its value when the tween starts (or a given
 // from-value) to a target over a duration along an easing curve. Rules every tween follows:
@@ -70,9 +70,10 @@ class Tweener {
   /// returns the installed one.
   friend Tweener& Install(engine::Engine& engine);
 
-  /// The installed service. Asserts that one is installed.
-  static Tweener& instance();
-  static bool installed();
+  /// The tweener of `engine`. Asserts that one is installed.
+  static Tweener& Of(const engine::Engine& engine);
+  /// The tweener of `engine`, or nullptr when none is installed.
+  static Tweener* Find(const engine::Engine& engine);
 
   ~Tweener();
   Tweener(const Tweener&) = delete;

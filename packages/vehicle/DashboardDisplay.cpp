@@ -83,7 +83,7 @@ void DashboardDisplay::Update() {
   smoothed_.steer = Ease(smoothed_.steer, target.steer, rise, fall, dt);
   smoothed_.handbrake = target.handbrake;
   if (DrivingSettings::mobileController == DrivingSettings::MobileController::Gyro) {
-    const float tilt = engine::Engine::current().input().acceleration.x * DrivingSettings::gyroSensitivity;
+    const float tilt = engine::Input::Of(engine::Engine::current()).acceleration.x * DrivingSettings::gyroSensitivity;
     smoothed_.steer = std::clamp(tilt, -1.0f, 1.0f);
   }
 }
@@ -120,7 +120,7 @@ Controls DashboardDisplay::HeldControls() const {
     c.brake = std::max(c.brake, std::max(-v.y, 0.0f));
   }
   using engine::KeyCode;
-  const engine::Input& in = engine::Engine::current().input();
+  const engine::Input& in = engine::Input::Of(engine::Engine::current());
   if (in.GetKey(KeyCode::UpArrow) || in.GetKey(KeyCode::W)) c.throttle = 1.0f;
   if (in.GetKey(KeyCode::DownArrow) || in.GetKey(KeyCode::S)) c.brake = 1.0f;
   if (in.GetKey(KeyCode::LeftArrow) || in.GetKey(KeyCode::A)) c.steer -= 1.0f;

@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 
 namespace vehicle {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -55,7 +55,7 @@ void VehicleController::FixedUpdate() {
 void VehicleController::Update() {
   if (readDashboard && dashboard && dashboard->displayType == DashboardDisplay::DisplayType::Full &&
       dashboard->gameObject().activeInHierarchy()) {
-    const engine::Input& in = engine::Engine::current().input();
+    const engine::Input& in = engine::Input::Of(engine::Engine::current());
     if (in.GetKeyDown(engine::KeyCode::E)) GearUp();
     if (in.GetKeyDown(engine::KeyCode::Q)) GearDown();
     for (int shift = dashboard->TakeShift(); shift != 0; shift += shift > 0 ? -1 : 1) {

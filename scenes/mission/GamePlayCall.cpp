@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/ui/Canvas.h"
 #include "game/settings/GameAudio.h"
 #include "game/settings/MusicLayer.h"

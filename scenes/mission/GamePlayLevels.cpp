@@ -3,7 +3,7 @@
 
 #include <glm/trigonometric.hpp>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Transform.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/LevelLayouts.h"

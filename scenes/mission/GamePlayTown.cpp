@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "game/mission/GateSwing.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/LevelLayouts.h"

@@ -5,8 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/PhysicsComponents.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Colliders.h"
 #include "game/garage/CraneAnimation.h"

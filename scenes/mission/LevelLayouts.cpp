@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Platform.h"
 #include "game/shell/PrefKeys.h"
 #include "scenes/mission/LevelLayoutFile.h"
 
@@ -30,8 +31,8 @@ const std::vector<LevelLayout>& LevelLayouts() {
   if (cache) return *cache;
   std::filesystem::path dir = BuiltAssetsDir();
   engine::Engine* e = engine::Engine::running() ? &engine::Engine::current() : nullptr;
-  if (e && e->platform().settings && e->platform().settings->IsDefined("assetsDir")) {
-    dir = e->platform().settings->Get("assetsDir");
+  if (e && engine::Platform::Of(*e).settings && engine::Platform::Of(*e).settings->IsDefined("assetsDir")) {
+    dir = engine::Platform::Of(*e).settings->Get("assetsDir");
   }
   std::vector<std::string> errors;
   cache = ReadLevelLayouts(dir, game::keys::kLevelCount, errors);

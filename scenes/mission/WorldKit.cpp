@@ -1,6 +1,6 @@
 #include "scenes/mission/WorldKit.h"
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Colliders.h"
 

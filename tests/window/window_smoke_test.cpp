@@ -11,7 +11,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/mission/OrderManager.h"
 #include "tests/engine/render/DisplayRequired.h"
@@ -92,7 +92,7 @@ class WindowSmoke : public ::testing::Test {
     ASSERT_NE(text, nullptr) << objectName;
     auto* rt = text->gameObject().GetComponent<engine::RectTransform>();
     ASSERT_NE(rt, nullptr);
-    float scale = host_->engine().ui().canvasScale();
+    float scale = engine::UiSystem::Of(host_->engine()).canvasScale();
     engine::Rect r = rt->worldRect();
     int lo = 255, hi = 0;
     for (int y = static_cast<int>(r.y * scale) + 2; y < static_cast<int>((r.y + r.height) * scale) - 2; ++y) {

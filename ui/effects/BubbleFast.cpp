@@ -16,7 +16,7 @@ void BubbleFast::OnEnable() {
 }
 
 void BubbleFast::OnDisable() {
-  if (tween::Tweener::installed()) {
+  if (tween::Tweener::Find(engine())) {
     tween::Cancel(id1);
     tween::Cancel(id2);
   }

@@ -16,7 +16,7 @@ void BubbleFastMine::OnEnable() {
 }
 
 void BubbleFastMine::OnDisable() {
-  if (!tween::Tweener::installed()) return;
+  if (!tween::Tweener::Find(engine())) return;
   tween::Cancel(id1);
   tween::Cancel(id2);
 }

@@ -10,7 +10,7 @@
 namespace game {
 
 bool TweensReady(const engine::Behaviour& who) {
-  if (tween::Tweener::installed()) return true;
+  if (tween::Tweener::Find(who.engine())) return true;
   engine::log().Error(who.Type().name + " on '" + who.gameObject().name +
                       "' cannot animate: the tweening library is not installed");
   return false;

@@ -25,7 +25,7 @@ void UIBubbleEffect::StartBubbleEffect() {
 
 void UIBubbleEffect::StopBubbleEffect() {
   CancelInvoke(kRepeatCall);
-  if (tween::Tweener::installed()) tween::CompleteAll();
+  if (tween::Tweener::Find(engine())) tween::CompleteAll();
 }
 
 void UIBubbleEffect::popingEffect() {

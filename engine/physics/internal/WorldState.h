@@ -18,7 +18,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Colliders.h"
 #include "engine/physics/PhysicsTypes.h"

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Routine.h"
-#include "engine/core/Contacts.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "engine/core/PhysicsComponents.h"
+#include "engine/input/Input.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 namespace {
@@ -50,7 +51,7 @@ class Probe : public Behaviour {
     const auto frame = engine::Engine::current().time().frameCount();
     if (frame == 1) StartCoroutine(NoteNextFrame(log_));
     if (frame != 2) return;
-    log_->push_back(engine::Engine::current().input().GetKeyDown(KeyCode::Space) ? "Probe.Update(key down)"
+    log_->push_back(engine::Input::Of(engine::Engine::current()).GetKeyDown(KeyCode::Space) ? "Probe.Update(key down)"
                                                                                 : "Probe.Update");
     Invoke("Timer", 0.0f, [log = log_] { log->push_back("TimedCall"); });
     StartCoroutine(NoteAtEndOfFrame(log_));
@@ -98,7 +99,7 @@ TEST_F(Frame, StepsRunInTheDocumentedOrder) {
 
   Frames(1);  // no fixed step yet: 1/60 s < 0.02 s
   Take();
-  engine.input().QueueKey(KeyCode::Space, true);
+  engine::Input::Of(engine).QueueKey(KeyCode::Space, true);
   Frames(1);
   EXPECT_THAT(Take(), ElementsAre("Probe.FixedUpdate", "Physics.Step", "Hook.AfterInput", "Probe.Update(key down)",
                                   "Routine.NextFrame", "TimedCall", "Probe.LateUpdate", "Hook.AfterLateUpdate",
@@ -127,7 +128,7 @@ TEST(FixedStep, FollowsGameTimeAndIsCapped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Engine engine{engine::Platform{}};
+    engine::Engine engine;
     CountingPhysics physics;
     engine.SetPhysics(&physics);
     engine.time().set_timeScale(c.timeScale);

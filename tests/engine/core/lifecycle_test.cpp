@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Ref.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 namespace {

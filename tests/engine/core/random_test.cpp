@@ -70,7 +70,7 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
 TEST(Random, TheEngineIsSeededFromItsOptions) {
   engine::EngineOptions options;
   options.seed = 99;
-  engine::Engine e(engine::Platform{}, options);
+  engine::Engine e(options);
   Random expected(99);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(e.random().Range(0, 1 << 30), expected.Range(0, 1 << 30));
 }

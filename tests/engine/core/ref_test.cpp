@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Ref.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 namespace {

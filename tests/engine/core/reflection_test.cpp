@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Reflection.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Routine.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 
@@ -120,7 +120,7 @@ TEST(RoutineWaits, TimedWaitsResumeOnTheFirstFrameAfterTheirTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Engine engine{engine::Platform{}};
+    engine::Engine engine;
     engine.scenes().Register("Test", [](engine::Scene&) {});
     engine.scenes().LoadImmediately("Test");
     CallLog log;
@@ -289,7 +289,7 @@ TEST(RoutineStop, ByHandleByNameOrAll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::Engine engine{engine::Platform{}};
+    engine::Engine engine;
     engine.scenes().Register("Test", [](engine::Scene&) {});
     engine.scenes().LoadImmediately("Test");
     CallLog log;
@@ -390,10 +390,10 @@ TEST_F(Routines, AnExceptionInsideARoutineIsLoggedAndEndsOnlyThatRoutine) {
   RoutineHandle now = host().StartCoroutine(Throws(&calls, false), "early");
   RoutineHandle later = host().StartCoroutine(Throws(&calls, true), "late");
   EXPECT_TRUE(now.IsDone());
-  EXPECT_TRUE(Logged(LogLevel::Error, "Exception in routine early of Host: broken routine"));
+  EXPECT_TRUE(Logged(LogLevel::Error, "Routine early of Host threw: broken routine"));
   Frames(2);
   EXPECT_TRUE(later.IsDone());
-  EXPECT_TRUE(Logged(LogLevel::Error, "Exception in routine late of Host: broken routine"));
+  EXPECT_TRUE(Logged(LogLevel::Error, "Routine late of Host threw: broken routine"));
   EXPECT_THAT(Take(), ElementsAre("healthy@0", "healthy@1", "healthy@2"));
 }
 

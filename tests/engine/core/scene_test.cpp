@@ -6,7 +6,7 @@
 #include <map>
 
 #include "engine/core/Ref.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 namespace {

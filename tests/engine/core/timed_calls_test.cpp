@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 

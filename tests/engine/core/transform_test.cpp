@@ -8,7 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Transform.h"
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 namespace {

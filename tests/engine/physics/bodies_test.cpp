@@ -234,7 +234,7 @@ TEST_F(Bodies, AddingOrRemovingTheRigidbodyMakesItsCollidersDynamicOrStatic) {
 }
 
 TEST(PhysicsInstall, CollidersOfALoadedSceneJoinAWorldInstalledLater) {
-  engine::Engine e{engine::Platform{}};
+  engine::Engine e;
   e.scenes().Register("Yard", [](engine::Scene& s) {
     GameObject& ground = s.CreateObject("Ground");
     ground.transform().localPosition = {0, -0.5f, 0};

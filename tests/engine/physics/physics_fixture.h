@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -68,7 +68,7 @@ class PhysicsTest : public ::testing::Test {
   bool Logged(engine::LogLevel level, std::string_view text);
 
   EventLog events;  // declared first: shutdown callbacks still write into it
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::PhysicsWorld& world;
 };
 

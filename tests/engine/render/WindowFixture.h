@@ -18,38 +18,25 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Scene.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Window.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/render/DisplayRequired.h"
+#include "engine/platform/Platform.h"
+#include "tests/support/pixels.h"
 
 namespace render::testing {
 
-/// A captured picture; coordinates are pixels with the origin at the bottom-left.
-struct Picture {
-  ImageRgba image;
-  int width() const { return image.width; }
-  int height() const { return image.height; }
-  glm::vec3 At(int x, int y) const {
-    x = std::clamp(x, 0, width() - 1);
-    y = std::clamp(y, 0, height() - 1);
-    const std::size_t i = (static_cast<std::size_t>(height() - 1 - y) * static_cast<std::size_t>(width()) + static_cast<std::size_t>(x)) * 4;
-    return glm::vec3(image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]) / 255.0f;
-  }
-  glm::vec3 At(glm::vec2 p) const { return At(static_cast<int>(p.x), static_cast<int>(p.y)); }
-  /// The pixel under a canvas point (canvas units, 720 high).
-  glm::vec3 AtCanvas(glm::vec2 c) const { return At(c * (static_cast<float>(height()) / 720.0f)); }
-};
-
-inline float Luma(glm::vec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
-inline bool IsRed(glm::vec3 c) { return c.r > 0.45f && c.r > c.g + 0.25f && c.r > c.b + 0.25f; }
-inline bool Near(glm::vec3 a, glm::vec3 b, float tol = 0.06f) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(tol))); }
+using testsupport::IsRed;
+using testsupport::Luma;
+using testsupport::Near;
+using testsupport::Picture;
 
 inline engine::RectTransform& Rect(engine::GameObject& o) { return static_cast<engine::RectTransform&>(o.transform()); }
 
@@ -59,7 +46,8 @@ class WindowFixture : public ::testing::Test {
     TT_REQUIRE_DISPLAY();
     engine::EngineOptions eo;
     eo.headless = false;
-    engine_ = std::make_unique<engine::Engine>(platform_, eo);
+    engine_ = std::make_unique<engine::Engine>(eo);
+    engine::Platform::Install(*engine_, platform_);
     options_.spriteFolders = {dir_.string()};
     ASSERT_TRUE(window_.Open(options_));
     window_.Attach(*engine_);

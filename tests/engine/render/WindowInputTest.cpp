@@ -2,6 +2,7 @@
 // inspector's clicks and the close button.
 
 #include "tests/engine/render/WindowFixture.h"
+#include "engine/input/Input.h"
 
 namespace render::testing {
 namespace {
@@ -17,12 +18,12 @@ class KeyTest : public WindowFixture, public ::testing::WithParamInterface<KeyCa
 TEST_P(KeyTest, KeyReachesTheEngineOnTheNextFrame) {
   PushKey(GetParam().sdl, true);
   Frames(1);
-  EXPECT_TRUE(engine().input().GetKeyDown(GetParam().key));
-  EXPECT_TRUE(engine().input().GetKey(GetParam().key));
+  EXPECT_TRUE(engine::Input::Of(engine()).GetKeyDown(GetParam().key));
+  EXPECT_TRUE(engine::Input::Of(engine()).GetKey(GetParam().key));
   PushKey(GetParam().sdl, false);
   Frames(1);
-  EXPECT_TRUE(engine().input().GetKeyUp(GetParam().key));
-  EXPECT_FALSE(engine().input().GetKey(GetParam().key));
+  EXPECT_TRUE(engine::Input::Of(engine()).GetKeyUp(GetParam().key));
+  EXPECT_FALSE(engine::Input::Of(engine()).GetKey(GetParam().key));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
@@ -41,31 +42,31 @@ TEST_F(WindowFixture, KeyRepeatsAndTheWindowsOwnKeysDoNotReachTheGame) {
   SDL_PushEvent(&repeat);
   PushKey(SDLK_F1, true);
   Frames(1);
-  EXPECT_FALSE(engine().input().anyKey());
+  EXPECT_FALSE(engine::Input::Of(engine()).anyKey());
   EXPECT_TRUE(window_.inspectorVisible());
   PushKey(SDLK_F1, false);
   PushKey(SDLK_BACKQUOTE, true);
   Frames(1);
   EXPECT_FALSE(window_.inspectorVisible());
-  EXPECT_FALSE(engine().input().GetKeyDown(KeyCode::Backquote));
+  EXPECT_FALSE(engine::Input::Of(engine()).GetKeyDown(KeyCode::Backquote));
 
   PushKey(SDLK_F11, true);
   Frames(1);
   EXPECT_TRUE(window_.fullscreen());
-  EXPECT_FALSE(engine().input().GetKeyDown(KeyCode::F11));
+  EXPECT_FALSE(engine::Input::Of(engine()).GetKeyDown(KeyCode::F11));
   PushKey(SDLK_F11, false);
   PushKey(SDLK_RETURN, true, KMOD_LALT);
   Frames(1);
   EXPECT_FALSE(window_.fullscreen());
-  EXPECT_FALSE(engine().input().GetKeyDown(KeyCode::Return));
+  EXPECT_FALSE(engine::Input::Of(engine()).GetKeyDown(KeyCode::Return));
 }
 
 TEST_F(WindowFixture, MouseIsFingerZeroInScreenPixelsFromTheBottomLeft) {
   const glm::ivec2 size = window_.drawableSize();
   PushMouse(SDL_MOUSEBUTTONDOWN, {100, 50});
   Frames(1);
-  ASSERT_EQ(engine().input().touchCount(), 1);
-  const engine::Touch& t = engine().input().GetTouch(0);
+  ASSERT_EQ(engine::Input::Of(engine()).touchCount(), 1);
+  const engine::Touch& t = engine::Input::Of(engine()).GetTouch(0);
   EXPECT_EQ(t.fingerId, 0);
   EXPECT_EQ(t.phase, engine::TouchPhase::Began);
   EXPECT_NEAR(t.position.x, 100.5f, 1.0f);
@@ -74,17 +75,17 @@ TEST_F(WindowFixture, MouseIsFingerZeroInScreenPixelsFromTheBottomLeft) {
 
   PushMouse(SDL_MOUSEMOTION, {300, 200});
   Frames(1);
-  ASSERT_EQ(engine().input().touchCount(), 1);
-  EXPECT_EQ(engine().input().GetTouch(0).phase, engine::TouchPhase::Moved);
-  EXPECT_NEAR(engine().input().GetTouch(0).position.y, 200.5f, 1.01f);
+  ASSERT_EQ(engine::Input::Of(engine()).touchCount(), 1);
+  EXPECT_EQ(engine::Input::Of(engine()).GetTouch(0).phase, engine::TouchPhase::Moved);
+  EXPECT_NEAR(engine::Input::Of(engine()).GetTouch(0).position.y, 200.5f, 1.01f);
 
   PushMouse(SDL_MOUSEBUTTONUP, {300, 200});
   Frames(1);
-  ASSERT_EQ(engine().input().touchCount(), 1);
-  EXPECT_EQ(engine().input().GetTouch(0).phase, engine::TouchPhase::Ended);
+  ASSERT_EQ(engine::Input::Of(engine()).touchCount(), 1);
+  EXPECT_EQ(engine::Input::Of(engine()).GetTouch(0).phase, engine::TouchPhase::Ended);
   PushMouse(SDL_MOUSEMOTION, {400, 300});  // moving without the button is no touch
   Frames(1);
-  EXPECT_EQ(engine().input().touchCount(), 0);
+  EXPECT_EQ(engine::Input::Of(engine()).touchCount(), 0);
 }
 
 TEST_F(WindowFixture, ClickOnAButtonThroughTheWindowInvokesIt) {
@@ -95,13 +96,13 @@ TEST_F(WindowFixture, ClickOnAButtonThroughTheWindowInvokesIt) {
     img.gameObject().AddComponent<engine::Button>().onClick.AddListener([&] { ++clicks; });
   });
   Frames(1);
-  const glm::vec2 p = engine().ui().CanvasToScreen({600, 150});
+  const glm::vec2 p = engine::UiSystem::Of(engine()).CanvasToScreen({600, 150});
   PushMouse(SDL_MOUSEBUTTONDOWN, p);
   PushMouse(SDL_MOUSEBUTTONUP, p);
   Frames(1);
   EXPECT_EQ(clicks, 1);
   // Below the button (a y flip gone wrong would land here): no click.
-  const glm::vec2 q = engine().ui().CanvasToScreen({600, 720 - 150});
+  const glm::vec2 q = engine::UiSystem::Of(engine()).CanvasToScreen({600, 720 - 150});
   PushMouse(SDL_MOUSEBUTTONDOWN, q);
   PushMouse(SDL_MOUSEBUTTONUP, q);
   Frames(1);
@@ -118,7 +119,7 @@ TEST_F(WindowFixture, GameControllerStickTriggersButtonsAndBack) {
   SDL_Joystick* joy = SDL_JoystickOpen(index);
   ASSERT_NE(joy, nullptr);
   Frames(1);  // the window opens the new controller
-  ASSERT_TRUE(engine().input().gamepad().connected);
+  ASSERT_TRUE(engine::Input::Of(engine()).gamepad().connected);
 
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 32767);
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32768);  // pushed up
@@ -126,7 +127,7 @@ TEST_F(WindowFixture, GameControllerStickTriggersButtonsAndBack) {
   SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
   SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_BACK, 1);
   Frames(1);
-  const engine::Gamepad& g = engine().input().gamepad();
+  const engine::Gamepad& g = engine::Input::Of(engine()).gamepad();
   EXPECT_NEAR(g.leftX, 1.0f, 1e-3f);
   EXPECT_NEAR(g.leftY, 1.0f, 1e-3f);
   EXPECT_NEAR(g.triggerR, 1.0f, 1e-3f);
@@ -134,18 +135,18 @@ TEST_F(WindowFixture, GameControllerStickTriggersButtonsAndBack) {
   EXPECT_TRUE(g.buttonA);
   EXPECT_FALSE(g.buttonB);
   Frames(1);  // the back button reaches the next frame as the back key
-  EXPECT_TRUE(engine().input().GetKey(KeyCode::Escape));
+  EXPECT_TRUE(engine::Input::Of(engine()).GetKey(KeyCode::Escape));
 
   SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTX, 3000);  // inside the dead zone
   SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_BACK, 0);
   Frames(2);
-  EXPECT_EQ(engine().input().gamepad().leftX, 0.0f);
-  EXPECT_FALSE(engine().input().GetKey(KeyCode::Escape));
+  EXPECT_EQ(engine::Input::Of(engine()).gamepad().leftX, 0.0f);
+  EXPECT_FALSE(engine::Input::Of(engine()).GetKey(KeyCode::Escape));
 
   SDL_JoystickClose(joy);
   SDL_JoystickDetachVirtual(index);
   Frames(1);
-  EXPECT_FALSE(engine().input().gamepad().connected);
+  EXPECT_FALSE(engine::Input::Of(engine()).gamepad().connected);
 }
 
 TEST_F(WindowFixture, InspectorRowClickSelectsItsObjectAndKeepsThePressFromTheGame) {
@@ -163,7 +164,7 @@ TEST_F(WindowFixture, InspectorRowClickSelectsItsObjectAndKeepsThePressFromTheGa
   ASSERT_TRUE(window_.inspectorVisible());
   auto row = window_.inspectorRow(*cube);
   ASSERT_TRUE(row);
-  const glm::vec2 p = engine().ui().CanvasToScreen(row->center());
+  const glm::vec2 p = engine::UiSystem::Of(engine()).CanvasToScreen(row->center());
   PushMouse(SDL_MOUSEBUTTONDOWN, p);
   Frames(1);
   EXPECT_EQ(window_.inspectorSelection(), cube);

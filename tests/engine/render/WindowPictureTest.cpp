@@ -4,6 +4,7 @@
 
 #include "engine/render/ViewMath.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "tests/engine/render/WindowFixture.h"
 
 namespace render::testing {
@@ -75,7 +76,7 @@ TEST_F(WindowPictureTest, CaptureIsTheWholeWindowWithManyColours) {
   TinyScene scene;
   Load([&](engine::Scene& s) { scene.Build(s); });
   Frames(2);
-  EXPECT_EQ(engine().ui().screenSize(), window_.drawableSize());
+  EXPECT_EQ(engine::UiSystem::Of(engine()).screenSize(), window_.drawableSize());
   Picture p = Capture();
   ASSERT_EQ(p.width(), window_.drawableSize().x);
   ASSERT_EQ(p.height(), window_.drawableSize().y);
@@ -159,12 +160,12 @@ TEST_F(WindowPictureTest, PressedButtonIsDarkerAndDisabledOneIsGrey) {
   EXPECT_TRUE(Near(normal, glm::vec3(kButton)));
 
   // A real press through the window: the mouse goes down over the button.
-  PushMouse(SDL_MOUSEBUTTONDOWN, engine().ui().CanvasToScreen(scene.buttonRect.center()));
+  PushMouse(SDL_MOUSEBUTTONDOWN, engine::UiSystem::Of(engine()).CanvasToScreen(scene.buttonRect.center()));
   Frames(1);
   ASSERT_TRUE(scene.button->pressed());
   const glm::vec3 pressed = Capture("pressed.png").AtCanvas(spot);
   for (int i = 0; i < 3; ++i) EXPECT_LT(pressed[i], normal[i] * 0.85f) << i;
-  PushMouse(SDL_MOUSEBUTTONUP, engine().ui().CanvasToScreen(scene.buttonRect.center()));
+  PushMouse(SDL_MOUSEBUTTONUP, engine::UiSystem::Of(engine()).CanvasToScreen(scene.buttonRect.center()));
   Frames(1);
   EXPECT_FALSE(scene.button->pressed());
 
@@ -250,7 +251,8 @@ TEST_F(WindowPictureTest, QualityFollowsTheDeviceWhenItChanges) {
   engine_.reset();
   engine::EngineOptions eo;
   eo.headless = false;
-  engine_ = std::make_unique<engine::Engine>(platform_, eo);
+  engine_ = std::make_unique<engine::Engine>(eo);
+  engine::Platform::Install(*engine_, platform_);
   window_.Attach(*engine_);
   device.SetQualityLevel(2);
   Frames(1);
@@ -410,7 +412,7 @@ TEST_F(WindowPictureTest, ToastIsADarkPillWithWhiteTextUntilItExpires) {
     engine::GameObject& canvas = AddCanvas(s);
     AddBackdrop(s, canvas.transform(), {0.55f, 0.55f, 0.55f, 1});
   });
-  engine().ui().ShowToast("Progress saved", false);
+  engine::UiSystem::Of(engine()).ShowToast("Progress saved", false);
   Frames(20);  // past the fade-in
   Picture p = Capture("shown.png");
   const float cw = static_cast<float>(p.width()) / (p.height() / 720.0f);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Selectable.h"
+#include "engine/input/Input.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace uitest {
@@ -103,12 +104,12 @@ TEST_F(Clicks, ATouchThatBeginsAndEndsOnTheButtonClicksItOnce) {
 }
 
 TEST_F(Clicks, ATouchHeldOverFramesClicksOnRelease) {
-  engine.input().QueueTouch(engine::TouchPhase::Began, {600, 350});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {600, 350});
   Frames(1);
   EXPECT_TRUE(button.pressed());
   EXPECT_EQ(clicks, 0);
   Frames(5);
-  engine.input().QueueTouch(engine::TouchPhase::Ended, {700, 380});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {700, 380});
   Frames(1);
   EXPECT_FALSE(button.pressed());
   EXPECT_EQ(clicks, 1);
@@ -181,15 +182,15 @@ TEST_F(Clicks, TheScreenIsMappedToTheCanvas) {
 }
 
 TEST_F(Clicks, ADestroyedButtonUnderAHeldFingerIsForgotten) {
-  engine.input().QueueTouch(engine::TouchPhase::Began, {640, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {640, 360});
   Frames(1);
   engine::Ref<GameObject> ref(buttonObject);
   engine::Destroy(&buttonObject);
   Frames(1);
   ASSERT_FALSE(ref);
-  engine.input().QueueTouch(engine::TouchPhase::Moved, {650, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {650, 360});
   Frames(1);
-  engine.input().QueueTouch(engine::TouchPhase::Ended, {650, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {650, 360});
   Frames(1);
   EXPECT_EQ(clicks, 0);
 }
@@ -199,15 +200,15 @@ TEST_F(Clicks, TwoFingersPressIndependently) {
   int otherClicks = 0;
   other.AddComponent<Button>().onClick.AddListener([&] { ++otherClicks; });
   Frames(1);
-  engine.input().QueueTouch(engine::TouchPhase::Began, {640, 360}, 0);
-  engine.input().QueueTouch(engine::TouchPhase::Began, {100, 100}, 1);
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {640, 360}, 0);
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {100, 100}, 1);
   Frames(1);
-  engine.input().QueueTouch(engine::TouchPhase::Ended, {100, 100}, 1);
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {100, 100}, 1);
   Frames(1);
   EXPECT_EQ(otherClicks, 1);
   EXPECT_EQ(clicks, 0);
   EXPECT_TRUE(button.pressed());
-  engine.input().QueueTouch(engine::TouchPhase::Ended, {640, 360}, 0);
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {640, 360}, 0);
   Frames(1);
   EXPECT_EQ(clicks, 1);
 }

@@ -12,8 +12,9 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/input/Input.h"
 
 namespace uitest {
 
@@ -27,7 +28,7 @@ class UiTest : public ::testing::Test {
   }
 
   engine::Scene& scene() { return *engine.scenes().activeScene(); }
-  engine::UiSystem& ui() { return engine.ui(); }
+  engine::UiSystem& ui() { return engine::UiSystem::Of(engine); }
   void Frames(int n = 1) {
     for (int i = 0; i < n; ++i) engine.Frame(kFrame);
   }
@@ -51,14 +52,14 @@ class UiTest : public ::testing::Test {
 
   /// A finger that touches down at `down` and lifts at `up` (screen pixels) within one frame.
   void Tap(glm::vec2 down, glm::vec2 up, int finger = 0) {
-    engine.input().QueueTouch(engine::TouchPhase::Began, down, finger);
-    if (up != down) engine.input().QueueTouch(engine::TouchPhase::Moved, up, finger);
-    engine.input().QueueTouch(engine::TouchPhase::Ended, up, finger);
+    engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, down, finger);
+    if (up != down) engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, up, finger);
+    engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, up, finger);
     Frames(1);
   }
   void Tap(glm::vec2 at) { Tap(at, at); }
 
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
 };
 
 }  // namespace uitest

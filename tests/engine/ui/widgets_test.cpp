@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ui/Selectable.h"
+#include "engine/input/Input.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace uitest {
@@ -77,18 +78,18 @@ class SliderPointer : public UiTest {
 };
 
 TEST_F(SliderPointer, PressingAndDraggingSetsTheValueAlongTheTrack) {
-  engine.input().QueueTouch(engine::TouchPhase::Began, {540, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {540, 360});
   Frames(1);
   EXPECT_FLOAT_EQ(slider.value(), 25);
-  engine.input().QueueTouch(engine::TouchPhase::Moved, {740, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {740, 360});
   Frames(1);
   EXPECT_FLOAT_EQ(slider.value(), 75);
-  engine.input().QueueTouch(engine::TouchPhase::Moved, {2000, 300});  // beyond the end, off the track
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {2000, 300});  // beyond the end, off the track
   Frames(1);
   EXPECT_FLOAT_EQ(slider.value(), 100);
-  engine.input().QueueTouch(engine::TouchPhase::Ended, {2000, 300});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {2000, 300});
   Frames(1);
-  engine.input().QueueTouch(engine::TouchPhase::Moved, {440, 360});  // no finger down: nothing
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {440, 360});  // no finger down: nothing
   Frames(1);
   EXPECT_THAT(values, ElementsAre(25, 75, 100));
   EXPECT_FALSE(slider.pressed());
@@ -109,10 +110,10 @@ TEST_F(SliderPointer, AnEventTriggerOnTheSliderHearsTheRelease) {
     ++ups;
     valueAtRelease = slider.value();
   });
-  engine.input().QueueTouch(engine::TouchPhase::Began, {540, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {540, 360});
   Frames(1);
-  engine.input().QueueTouch(engine::TouchPhase::Moved, {640, 360});
-  engine.input().QueueTouch(engine::TouchPhase::Ended, {640, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {640, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {640, 360});
   Frames(1);
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Selectable.h"
@@ -202,7 +202,7 @@ TEST_F(CraneTest, ReleaseCentresBothLevers) {
   move().set_value(0.1f);
   int notified = 0;
   rotate().onValueChanged.AddListener([&](float) { ++notified; });
-  E().ui().PointerUp(rotate().gameObject(), {0, 0});
+  engine::UiSystem::Of(E()).PointerUp(rotate().gameObject(), {0, 0});
   EXPECT_FLOAT_EQ(rotate().value(), 0.5f);
   EXPECT_FLOAT_EQ(move().value(), 0.5f);
   EXPECT_EQ(notified, 1);

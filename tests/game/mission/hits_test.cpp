@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "game/mission/ArrowFollow.h"
 #include "game/mission/hit_Script.h"
 #include "game/settings/GameAudio.h"
@@ -36,7 +37,7 @@ class HitsTest : public MissionTest {
   }
   void Enter(engine::GameObject& zone) { hits->OnTriggerEnter(*zone.GetComponent<engine::Collider>()); }
   void Exit(engine::GameObject& zone) { hits->OnTriggerExit(*zone.GetComponent<engine::Collider>()); }
-  int Vibrations() { return E().platform().device->VibrationCount(); }
+  int Vibrations() { return engine::Platform::Of(E()).device->VibrationCount(); }
   engine::Transform& Chain(int level) {
     return g().ArrowFollowParentObj[static_cast<std::size_t>(level - 1)]->transform();
   }

@@ -16,6 +16,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/ui/UiSystem.h"
 #include "game/settings/settingGamePlay.h"
+#include "engine/platform/Platform.h"
 #include "game/shell/LoadingManager.h"
 #include "packages/vehicle/DashboardDisplay.h"
 #include "tests/game/mission/MissionFixture.h"
@@ -52,7 +53,7 @@ TEST_F(MissionTest, CreationAppliesTheLevelsRowAndShowsOnlyItsContent) {
     EXPECT_FALSE(m.MainCanvas->activeSelf());
     EXPECT_TRUE(m.CallCanvas->activeSelf());
     EXPECT_FALSE(m.Drv_CameraObj->activeSelf());
-    EXPECT_EQ(fresh.engine().platform().device->sleepTimeout(), engine::SleepTimeout::NeverSleep);
+    EXPECT_EQ(engine::Platform::Of(fresh.engine()).device->sleepTimeout(), engine::SleepTimeout::NeverSleep);
   }
 }
 
@@ -270,14 +271,14 @@ TEST_F(MissionTest, WatchVideoNeedsTheNetwork) {
   Frames(1);
   host.scriptedReachability()->Set(engine::NetworkReachability::NotReachable);
   g().WatchVideo();
-  ASSERT_EQ(E().ui().toastHistory().size(), 1u);
-  EXPECT_EQ(E().ui().toastHistory()[0].text, "No Internet Connection");
+  ASSERT_EQ(engine::UiSystem::Of(E()).toastHistory().size(), 1u);
+  EXPECT_EQ(engine::UiSystem::Of(E()).toastHistory()[0].text, "No Internet Connection");
   EXPECT_FALSE(prefs().HasKey(keys::FreeCash));
 
   host.scriptedReachability()->Set(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   g().WatchVideo();
   EXPECT_EQ(prefs().GetInt(keys::FreeCash, 0), 1);
-  EXPECT_EQ(E().ui().toastHistory().size(), 1u);
+  EXPECT_EQ(engine::UiSystem::Of(E()).toastHistory().size(), 1u);
 }
 
 TEST_F(MissionTest, HintsGoWhenTheirControlsAreFirstUsed) {
@@ -287,7 +288,7 @@ TEST_F(MissionTest, HintsGoWhenTheirControlsAreFirstUsed) {
   EXPECT_TRUE(g().ControlHandAnim2->activeInHierarchy());
   engine::GameObject* steer = E().scenes().Find("SteerLeft");
   ASSERT_NE(steer, nullptr);
-  E().ui().PointerDown(*steer, {100, 100});
+  engine::UiSystem::Of(E()).PointerDown(*steer, {100, 100});
   EXPECT_FALSE(g().ControlHandAnim1->activeSelf());
   EXPECT_TRUE(g().ControlHandAnim2->activeSelf());
 }
@@ -326,14 +327,14 @@ TEST_F(MissionTest, NoControlDrivesBeforeTheObjectivesStart) {
     ASSERT_TRUE(g().ObjectiveDialougeBox->activeSelf());
     engine::Transform& truck = vehicleManagerScript::selectedCar->transform();
     const glm::vec3 start = truck.position();
-    h.hold(fresh.engine().input(), true);
+    h.hold(engine::Input::Of(fresh.engine()), true);
     seconds(2);
     EXPECT_LT(glm::distance(truck.position(), start), 0.05f) << "moved while the objective was up";
 
     g().OKObjectiveDialouge();
     seconds(2);
     EXPECT_GT(glm::distance(truck.position(), start), 1.0f) << "START did not hand over the controls";
-    h.hold(fresh.engine().input(), false);
+    h.hold(engine::Input::Of(fresh.engine()), false);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "game/garage/NewToeTruckHandler.h"
 #include "game/garage/ToeTruckHandleControl.h"

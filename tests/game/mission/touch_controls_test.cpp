@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "packages/vehicle/DashboardDisplay.h"
 #include "packages/vehicle/DrivingSettings.h"
@@ -59,15 +59,15 @@ TEST_P(TouchControlsTest, OnlyTheModesControlShowsAndItDrivesTheTruck) {
   engine::Transform& truck = selected().transform();
   const glm::vec3 start = truck.position(), ahead = truck.forward();
   const float heading = Heading(truck);
-  if (c.throttle) E().ui().PointerDown(Named("Throttle"), CentreOf(Named("Throttle")));
+  if (c.throttle) engine::UiSystem::Of(E()).PointerDown(Named("Throttle"), CentreOf(Named("Throttle")));
   if (c.widget) {
     engine::GameObject& w = Named(c.widget);
     const glm::vec2 mid = CentreOf(w);
-    E().ui().PointerDown(w, mid + c.grab);
-    E().ui().Drag(w, mid + (c.grab + c.drag) * 0.5f);
-    E().ui().Drag(w, mid + c.drag);
+    engine::UiSystem::Of(E()).PointerDown(w, mid + c.grab);
+    engine::UiSystem::Of(E()).Drag(w, mid + (c.grab + c.drag) * 0.5f);
+    engine::UiSystem::Of(E()).Drag(w, mid + c.drag);
   } else {
-    E().ui().PointerDown(Named("SteerRight"), CentreOf(Named("SteerRight")));
+    engine::UiSystem::Of(E()).PointerDown(Named("SteerRight"), CentreOf(Named("SteerRight")));
   }
   EXPECT_FALSE(g().ControlHandAnim1->activeSelf());  // the steering hint goes at the first touch
   Seconds(3);
@@ -91,15 +91,15 @@ TEST_P(TouchControlsTest, OnlyTheModesControlShowsAndItDrivesTheTruck) {
     EXPECT_TRUE(stick.held());
     EXPECT_NE(stick.value(), glm::vec2(0.0f));
     EXPECT_FLOAT_EQ(dash.HeldControls().steer, stick.value().x);
-    E().ui().PointerUp(Named(c.widget), CentreOf(Named(c.widget)));
+    engine::UiSystem::Of(E()).PointerUp(Named(c.widget), CentreOf(Named(c.widget)));
     EXPECT_FALSE(stick.held());
     EXPECT_EQ(stick.value(), glm::vec2(0.0f));
     EXPECT_EQ(stick.angle(), 0.0f);
     auto& knob = dynamic_cast<engine::RectTransform&>(stick.knob->transform());
     EXPECT_EQ(knob.anchoredPosition, c.mode == Mode::SteeringWheel ? glm::vec2(0, stick.radius) : glm::vec2(0.0f));
   }
-  E().ui().PointerUp(Named("Throttle"), {0, 0});
-  E().ui().PointerUp(Named("SteerRight"), {0, 0});
+  engine::UiSystem::Of(E()).PointerUp(Named("Throttle"), {0, 0});
+  engine::UiSystem::Of(E()).PointerUp(Named("SteerRight"), {0, 0});
   const vehicle::Controls held = dash.HeldControls();
   EXPECT_EQ(held.steer, 0.0f);
   EXPECT_EQ(held.throttle, 0.0f);

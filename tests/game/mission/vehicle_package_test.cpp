@@ -5,10 +5,10 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "packages/vehicle/CameraConfig.h"
@@ -47,7 +47,7 @@ class VehiclePackageTest : public ::testing::Test {
   }
   glm::vec3 At() { return truck->transform().position(); }
 
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::GameObject* panel = nullptr;
   vehicle::DashboardDisplay* dash = nullptr;
   vehicle::ControlButton* gas = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "packages/tween/Tween.h"
 
 namespace tween {
@@ -27,7 +27,7 @@ class TweenTest : public ::testing::Test {
   }
   static engine::RectTransform& Rect(engine::GameObject& o) { return static_cast<engine::RectTransform&>(o.transform()); }
 
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   Tweener& tweener = Install(engine);
 };
 

@@ -10,37 +10,16 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "tests/packages/tween/TweenFixture.h"
+#include "tests/support/allocation_counter.h"
 
-namespace {
-bool g_counting = false;
-std::size_t g_allocations = 0;
-
-void* Allocate(std::size_t n) {
-  if (g_counting) ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+using testsupport::g_allocations;
 
 namespace tween {
 namespace {
 
-struct Counting {
-  Counting() {
-    g_allocations = 0;
-    g_counting = true;
-  }
-  ~Counting() { g_counting = false; }
-};
+using Counting = testsupport::AllocationCount;
 
 // A pulse that restarts itself from its on-complete, like the menus' bubble effects.
 struct Pulse {

@@ -257,17 +257,17 @@ TEST_F(TweenTest, CallbackThatThrowsIsLoggedAndTheFrameGoesOn) {
 
 TEST(TweenInstall, OneTweenerPerEngineOwnedByIt) {
   {
-    engine::Engine engine{engine::Platform{}};
+    engine::Engine engine;
     Tweener& first = Install(engine);
     EXPECT_EQ(&Install(engine), &first);
-    EXPECT_EQ(&Tweener::instance(), &first);
+    EXPECT_EQ(&Tweener::Of(engine), &first);
     engine::GameObject& o = engine.scenes().persistentScene().CreateObject("o");
     ScaleTo(o, 2.0f, 1.0f).OnComplete([] { FAIL() << "no callback runs at shutdown"; });
   }
-  EXPECT_FALSE(Tweener::installed());
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
+  EXPECT_EQ(Tweener::Find(engine), nullptr);
   Install(engine);
-  EXPECT_TRUE(Tweener::installed());
+  EXPECT_NE(Tweener::Find(engine), nullptr);
 }
 
 }  // namespace

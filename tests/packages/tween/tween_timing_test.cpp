@@ -14,7 +14,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "tests/packages/tween/TweenFixture.h"
 
 namespace tween {

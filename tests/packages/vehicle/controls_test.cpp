@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
+#include "engine/input/Input.h"
 #include "packages/vehicle/CameraConfig.h"
 #include "packages/vehicle/ChaseCamera.h"
 #include "packages/vehicle/DashboardDisplay.h"
@@ -50,7 +51,7 @@ TEST_P(ControlMode, TheOnScreenControlsDriveAndSteer) {
   Run(1.0f);
   Press(Axis::Throttle);
   if (GetParam() == Mode::Gyro) {
-    engine.input().acceleration.x = 0.5f;  // tilted to the right
+    engine::Input::Of(engine).acceleration.x = 0.5f;  // tilted to the right
     Press(Axis::SteerLeft);                // the steering buttons do nothing in tilt mode
   } else {
     Press(Axis::SteerRight);
@@ -142,14 +143,14 @@ TEST_F(DashboardTest, ButtonsRiseAtTheSensitivityAndFallAtTheGravity) {
 
 TEST_F(DashboardTest, TiltSteersByTheTiltSensitivity) {
   vehicle::DrivingSettings::SetMobileController(static_cast<int>(Mode::Gyro));
-  engine.input().acceleration.x = -0.2f;
+  engine::Input::Of(engine).acceleration.x = -0.2f;
   vehicle::DrivingSettings::SetGyroSensitivity(2.0f);
   Frames(1);
   EXPECT_NEAR(dash->ReadControls().steer, -0.4f, 1e-4f);
   vehicle::DrivingSettings::SetGyroSensitivity(4.0f);
   Frames(1);
   EXPECT_NEAR(dash->ReadControls().steer, -0.8f, 1e-4f);
-  engine.input().acceleration.x = 1.0f;
+  engine::Input::Of(engine).acceleration.x = 1.0f;
   Frames(1);
   EXPECT_EQ(dash->ReadControls().steer, 1.0f);
 }
@@ -167,9 +168,9 @@ TEST_F(DashboardTest, KeysAndGearButtonsShiftTheManualGearbox) {
   dash->GearUp();
   Frames(1);
   EXPECT_EQ(truck.gear(), 2);
-  engine.input().QueueKey(engine::KeyCode::Q, true);
+  engine::Input::Of(engine).QueueKey(engine::KeyCode::Q, true);
   Frames(1);
-  engine.input().QueueKey(engine::KeyCode::Q, false);
+  engine::Input::Of(engine).QueueKey(engine::KeyCode::Q, false);
   Frames(1);
   EXPECT_EQ(truck.gear(), 1);
   EXPECT_EQ(gear.text, "1");

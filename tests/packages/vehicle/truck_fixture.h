@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -50,7 +50,7 @@ class TruckTest : public ::testing::Test {
     return limit + 1.0f;
   }
 
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
   engine::PhysicsWorld* world = nullptr;
 };
 

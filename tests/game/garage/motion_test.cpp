@@ -10,12 +10,13 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
+#include "engine/input/Input.h"
 #include "game/garage/CamLerp.h"
 #include "game/garage/CamRotate.h"
 #include "game/garage/TyreRotate.h"
 #include "game/garage/offsetScript.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {
@@ -172,12 +173,12 @@ TEST_F(CamRotateTest, IdleOrbitIsSteadyAndTheViewSettlesAtSixty) {
 
 TEST_F(CamRotateTest, ADragSteersTheOrbitAndAStillFingerHoldsIt) {
   Frames(120);
-  engine.input().QueueTouch(engine::TouchPhase::Began, {600, 300});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {600, 300});
   Frames(1);
   float x = 600;
   for (int i = 0; i < 90; ++i) {
     x -= 5;
-    engine.input().QueueTouch(engine::TouchPhase::Moved, {x, 300});
+    engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {x, 300});
     Frames(1);
   }
   EXPECT_LT(orbit->x, -9.0f) << "a left drag reverses the orbit, up to -2 x speed";
@@ -186,13 +187,13 @@ TEST_F(CamRotateTest, ADragSteersTheOrbitAndAStillFingerHoldsIt) {
   Frames(10);  // the finger stays still
   EXPECT_FLOAT_EQ(orbit->x, held);
   EXPECT_FLOAT_EQ(camera->fieldOfView, fov);
-  engine.input().QueueTouch(engine::TouchPhase::Ended, {x, 300});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {x, 300});
   Frames(300);
   EXPECT_NEAR(orbit->x, 0.1f, 1e-3f);
 }
 
 TEST(TyreRotateTest, TurnsPerFrameEvenWhilePaused) {
-  engine::Engine e{engine::Platform{}};
+  engine::Engine e;
   e.scenes().Register("Test", [](engine::Scene&) {});
   e.scenes().LoadImmediately("Test");
   engine::GameObject& wheel = e.scenes().activeScene()->CreateObject("Wheel");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
-#include "tests/game/effects/EffectsFixture.h"
+#include "tests/ui/effects/EffectsFixture.h"
 #include "ui/effects/TextTyper.h"
 #include "ui/effects/Typing1.h"
 #include "ui/effects/Typing2.h"

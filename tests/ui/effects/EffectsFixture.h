@@ -14,29 +14,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "packages/tween/Tween.h"
+#include "tests/support/canvas_scene.h"
 
 namespace game::effects_test {
 
-class EffectsTest : public ::testing::Test {
+class EffectsTest : public testsupport::CanvasScene {
  protected:
-  static constexpr double kFrame = 1.0 / 60.0;
   static constexpr float kTol = 1e-4f;
-
-  EffectsTest() {
-    engine.scenes().Register("Test", [](engine::Scene&) {});
-    engine.scenes().LoadImmediately("Test");
-    canvas = &scene().CreateUIObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-  }
-
-  engine::Scene& scene() { return *engine.scenes().activeScene(); }
-
-  /// Runs `n` frames of 1/60 s of real time.
-  void Frames(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-  }
 
   /// An inactive UI element under the canvas.
   engine::GameObject& Element(std::string name = "element") {
@@ -50,9 +36,7 @@ class EffectsTest : public ::testing::Test {
   void Pause() { engine.time().set_timeScale(0.0f); }
   void Resume() { engine.time().set_timeScale(1.0f); }
 
-  engine::Engine engine{engine::Platform{}};
   tween::Tweener& tweener = tween::Install(engine);
-  engine::GameObject* canvas = nullptr;
 };
 
 /// Expects every component of `actual` within `tol` of `expected`.

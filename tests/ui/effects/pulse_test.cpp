@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/ui/Graphic.h"
-#include "tests/game/effects/EffectsFixture.h"
+#include "tests/ui/effects/EffectsFixture.h"
 #include "ui/effects/BubbleFast.h"
 #include "ui/effects/BubbleFastMine.h"
 #include "ui/effects/UIBubbleEffect.h"

@@ -1,4 +1,4 @@
-#include "tests/engine/core/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 #include <stdexcept>
 

@@ -13,7 +13,7 @@
 #include "game/settings/SoundManager.h"
 #include "game/shell/PrefKeys.h"
 #include "scenes/InMissionSettings.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {

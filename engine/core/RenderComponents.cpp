@@ -1,4 +1,4 @@
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ TT_REGISTER(MeshRenderer, Behaviour, t) { t.field("color", &MeshRenderer::color)
 
 }  // namespace engine
 
-#include "engine/core/Contacts.h"
+#include "engine/core/PhysicsComponents.h"
 
 namespace engine {
 TT_REGISTER(Collider, Behaviour, t) { t.field("isTrigger", &Collider::isTrigger); }

@@ -10,7 +10,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/ui/Graphic.h"
-#include "tests/game/effects/EffectsFixture.h"
+#include "tests/ui/effects/EffectsFixture.h"
 #include "ui/effects/UIAnimator.h"
 
 namespace game::effects_test {

@@ -8,7 +8,7 @@
 #include "game/shell/PrefKeys.h"
 #include "game/shell/mainMenuScript.h"
 #include "packages/vehicle/DrivingSettings.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {

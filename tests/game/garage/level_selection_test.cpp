@@ -9,9 +9,9 @@
 #include "game/garage/levels_Move.h"
 #include "game/shell/LoadingManager.h"
 #include "game/shell/PrefKeys.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/RectTransform.h"
 #include "packages/tween/Tween.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 #include "ui/effects/BubbleFast.h"
 
 namespace game::menus_test {

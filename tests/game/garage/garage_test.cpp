@@ -12,7 +12,7 @@
 #include "game/garage/carSelectionScript.h"
 #include "game/shell/LoadingManager.h"
 #include "game/shell/PrefKeys.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {

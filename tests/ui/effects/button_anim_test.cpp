@@ -8,7 +8,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
-#include "tests/game/effects/EffectsFixture.h"
+#include "tests/ui/effects/EffectsFixture.h"
 #include "ui/effects/ButtonAnimScript.h"
 
 namespace game::effects_test {
@@ -40,8 +40,8 @@ TEST_F(EffectsTest, ButtonAnimScriptFollowsThePointer) {
     o.transform().localScale = glm::vec3(c.startScale);
     int finger = 0;
     for (char e : c.events) {
-      if (e == 'd') engine.ui().PointerDown(o, {640, 360}, finger++);
-      if (e == 'u') engine.ui().PointerUp(o, {640, 360}, --finger);
+      if (e == 'd') engine::UiSystem::Of(engine).PointerDown(o, {640, 360}, finger++);
+      if (e == 'u') engine::UiSystem::Of(engine).PointerUp(o, {640, 360}, --finger);
     }
     ExpectVec3Near(Scale(o), c.expected, 1e-6f, c.name);
     EXPECT_FLOAT_EQ(press.orignalScale, c.orignalScale) << c.name;

@@ -24,7 +24,10 @@
 #include "engine/platform/UrlOpener.h"
 #include "game/shell/StoreLinks.h"
 #include "engine/ui/Canvas.h"
+#include "engine/platform/Platform.h"
+#include "engine/input/Input.h"
 #include "game/settings/GameAudio.h"
+#include "tests/support/canvas_scene.h"
 
 namespace game::menus_test {
 
@@ -67,9 +70,9 @@ class AppTest : public ::testing::Test {
   std::vector<std::string> Toasts() { return host.AllToasts(); }
   /// The back key pressed for one frame.
   void PressBack() {
-    E().input().QueueKey(engine::KeyCode::Escape, true);
+    engine::Input::Of(E()).QueueKey(engine::KeyCode::Escape, true);
     Frames(1);
-    E().input().QueueKey(engine::KeyCode::Escape, false);
+    engine::Input::Of(E()).QueueKey(engine::KeyCode::Escape, false);
     Frames(1);
   }
 
@@ -84,32 +87,9 @@ class AppTest : public ::testing::Test {
   }
 };
 
-/// A bare engine with a memory preference store and a live empty scene with a canvas.
-class SceneTest : public ::testing::Test {
- protected:
-  static constexpr double kFrame = 1.0 / 60.0;
-
-  SceneTest() {
-    engine::ResetStatics();
-    engine.scenes().Register("Test", [](engine::Scene&) {});
-    engine.scenes().LoadImmediately("Test");
-    canvas = &scene().CreateUIObject("Canvas");
-    canvas->AddComponent<engine::Canvas>();
-  }
-
-  engine::Scene& scene() { return *engine.scenes().activeScene(); }
-  void Frames(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
-  }
-  /// An inactive object (UI when `ui`), so that a test can set fields before it wakes.
-  engine::GameObject& Make(std::string name, engine::GameObject* parent = nullptr, bool ui = false) {
-    engine::Transform* p = parent ? &parent->transform() : nullptr;
-    engine::GameObject& o = ui ? scene().CreateUIObject(std::move(name), p) : scene().CreateObject(std::move(name), p);
-    o.SetActive(false);
-    return o;
-  }
-  bool Logged(std::string_view text) { return HasLine(engine.logger().Lines(), text); }
-
+/// Scripted platform services with a memory preference store; a base class of SceneTest so
+/// that they outlive its engine.
+struct ScriptedServices {
   engine::MemoryPreferenceStore prefs;
   engine::Settings settings;
   engine::RecordingUrlOpener urls;
@@ -126,8 +106,24 @@ class SceneTest : public ::testing::Test {
     p.device = &device;
     return p;
   }
-  engine::Engine engine{Services()};
-  engine::GameObject* canvas = nullptr;
+};
+
+/// A bare engine with scripted services and a live empty scene with a canvas.
+class SceneTest : public ScriptedServices, public testsupport::CanvasScene {
+ protected:
+  SceneTest() {
+    engine::Platform::Install(engine, Services());
+    engine::ResetStatics();
+  }
+
+  /// An inactive object (UI when `ui`), so that a test can set fields before it wakes.
+  engine::GameObject& Make(std::string name, engine::GameObject* parent = nullptr, bool ui = false) {
+    engine::Transform* p = parent ? &parent->transform() : nullptr;
+    engine::GameObject& o = ui ? scene().CreateUIObject(std::move(name), p) : scene().CreateObject(std::move(name), p);
+    o.SetActive(false);
+    return o;
+  }
+  bool Logged(std::string_view text) { return HasLine(engine.logger().Lines(), text); }
 };
 
 }  // namespace game::menus_test

@@ -11,7 +11,7 @@
 #include "game/shell/LoadingManager.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/mainMenuScript.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "game/garage/carSelectionScript.h"
 #include "game/garage/levelSelectionScript.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {

@@ -93,7 +93,7 @@ class EngineTest : public ::testing::Test {
   }
 
   CallLog calls;  // declared first: the engine's shutdown still records into it
-  engine::Engine engine{engine::Platform{}};
+  engine::Engine engine;
 };
 
 }  // namespace enginetest

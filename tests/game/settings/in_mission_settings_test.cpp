@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Rendering.h"
+#include "engine/core/RenderComponents.h"
 #include "game/settings/settingGamePlay.h"
 #include "game/shell/PrefKeys.h"
 #include "packages/vehicle/DrivingSettings.h"
 #include "scenes/InMissionSettings.h"
-#include "tests/game/menus/MenusFixture.h"
+#include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
 namespace {
