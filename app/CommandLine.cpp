@@ -26,6 +26,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     };
     if (arg == "--help" || arg == "-h") {
       cl.help = true;
+    } else if (arg == "--help-scenario") {
+      cl.helpScenario = true;
     } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--demo") {
@@ -139,6 +141,7 @@ options:
   --setting KEY=VALUE   override one of the app's settings for this run
   --trace               print each scenario command as it runs and every engine log line
   --help                this text
+  --help-scenario       the commands and checks of a scenario file, with their usage
 
 exit status of a scenario run: 0 every check held; 1 a check failed (the file, line, expected
 and actual value are printed); 2 the file cannot be read or parsed, or it uses a command of a

@@ -16,6 +16,8 @@ namespace app {
 
 struct CommandLine {
   bool help = false;
+  /// --help-scenario: print the commands and checks of scenario files.
+  bool helpScenario = false;
   bool headless = false;
   bool demo = false;
   /// Level 1 to 20 for the driving bot to play (--autoplay), 0 for none.

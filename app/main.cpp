@@ -34,6 +34,10 @@ int main(int argc, char** argv) {
     std::fputs(app::HelpText(), stdout);
     return 0;
   }
+  if (cl->helpScenario) {
+    std::fputs(app::scenario::Runner::HelpText().c_str(), stdout);
+    return 0;
+  }
 
 #ifdef TT_HAS_WINDOW
   if (!cl->headless && app::WindowAvailable()) return app::RunWindow(*cl);

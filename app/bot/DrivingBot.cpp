@@ -6,11 +6,10 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "app/Finger.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiSystem.h"
 #include "game/mission/GateSwing.h"
 #include "game/mission/gamePlayScript.h"
 #include "game/mission/hit_Script.h"
@@ -85,15 +84,7 @@ void DrivingBot::Enter(Phase phase, const std::string& what) {
 
 bool DrivingBot::Click(const char* name) {
   engine::GameObject* o = engine_.scenes().Find(name);
-  if (!o || !o->activeInHierarchy()) return false;
-  auto* button = o->GetComponent<engine::Selectable>();
-  if (!button || !button->interactable) return false;
-  auto* rt = o->GetComponent<engine::RectTransform>();
-  const glm::vec2 at = rt ? rt->worldRect().center() : glm::vec2(0.0f);
-  engine::UiSystem::Of(engine_).PointerDown(*o, at);
-  engine::UiSystem::Of(engine_).PointerUp(*o, at);
-  engine::UiSystem::Of(engine_).PointerClick(*o, at);
-  return true;
+  return o && app::Click(engine_, *o) == Tap::Landed;
 }
 
 void DrivingBot::Hold(Axis axis, bool down) {
@@ -108,11 +99,9 @@ void DrivingBot::Hold(Axis axis, bool down) {
     if (!b || b->axis != axis) continue;
     if (down && !b->gameObject().activeInHierarchy()) return;
     if (held_[i] == down && b->held() == down) return;
-    auto* rt = b->gameObject().GetComponent<engine::RectTransform>();
-    const glm::vec2 at = rt ? rt->worldRect().center() : glm::vec2(0.0f);
     // One finger per control, as a player holds the pedal and an arrow together.
-    if (down) engine::UiSystem::Of(engine_).PointerDown(b->gameObject(), at, i + 1);
-    else engine::UiSystem::Of(engine_).PointerUp(b->gameObject(), at, i + 1);
+    if (down) Press(engine_, b->gameObject(), i + 1);
+    else Lift(engine_, b->gameObject(), i + 1);
     held_[i] = down;
     return;
   }
@@ -403,10 +392,7 @@ void DrivingBot::Tick() {
     case Phase::Crane:
       WorkCrane();
       if (!Active(g->TowTruckBackControl) && Active(g->TowTruckDiveControl)) {
-        if (auto* move = engine_.scenes().Find("MoveSlider")) {
-          auto* rt = move->GetComponent<engine::RectTransform>();
-          engine::UiSystem::Of(engine_).PointerUp(*move, rt ? rt->worldRect().center() : glm::vec2(0.0f));
-        }
+        if (auto* move = engine_.scenes().Find("MoveSlider")) Lift(engine_, *move);
         PlanDelivery();
         if (phase_ != Phase::Done) Enter(Phase::Deliver, "hooked: tow the car to the final spot");
       }

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <span>
 #include <sstream>
+#include <string_view>
 
+#include "app/Finger.h"
 #include "app/bot/Autoplay.h"
 #include "app/scenario/Refs.h"
 #include "engine/anim/Animator.h"
@@ -78,10 +81,6 @@ bool Bool(const Token& t) {
   auto v = ParseBool(t.text);
   if (!v) Bad("expected true or false, got '" + t.text + "'");
   return *v;
-}
-
-void Need(std::span<const Token> w, std::size_t n, const char* usage) {
-  if (w.size() != n) Bad(std::string("usage: ") + usage);
 }
 
 engine::Value ArgValue(const Token& t) {
@@ -183,238 +182,263 @@ engine::GameObject& Runner::Object(const Token& ref) {
   return *o;
 }
 
-void Runner::Setup(const std::string& cmd, Words w) {
-  if (cmd == "platform") {
-    Need(w, 1, "platform android|ios|desktop");
-    auto p = engine::ParsePlatform(w[0].text);
-    if (!p) Bad("unknown platform " + w[0].text);
-    appOptions_.platform = *p;
-    if (host_) host_->device().SetPlatform(*p);
-  } else if (cmd == "setting") {
-    Need(w, 2, "setting KEY VALUE");
-    if (host_) {
-      host_->settings().Override(w[0].text, w[1].text);
-    } else {
-      pendingSettings_.emplace_back(w[0].text, w[1].text);
-    }
+AppHost& Runner::Host() {
+  if (!host_) {
+    host_ = std::make_unique<AppHost>(appOptions_);
+    for (auto& [k, v] : pendingSettings_) host_->settings().Override(k, v);
+    pendingSettings_.clear();
   }
+  return *host_;
 }
 
-void Runner::Exec(const Line& line) {
-  const std::string& cmd = line.words[0].text;
-  Words w(line.words.data() + 1, line.words.size() - 1);
+// ---- the commands ----
 
-  auto host = [&]() -> AppHost& {
-    if (!host_) {
-      host_ = std::make_unique<AppHost>(appOptions_);
-      for (auto& [k, v] : pendingSettings_) host_->settings().Override(k, v);
-      pendingSettings_.clear();
+/// When a command may run.
+enum class When {
+  BeforeStart,  // setup only: the app is not started yet
+  Anytime,
+  Started,  // the app is started
+};
+
+struct Runner::CommandRow {
+  std::string_view name;
+  std::string_view usage;
+  When when;
+  /// Runs the line (its words after the command's name); null for a feature not built.
+  void (*run)(Runner& r, const CommandRow& row, Words w);
+
+  /// The words number `n`, else the line is answered with the usage.
+  void Need(Words w, std::size_t n) const {
+    if (w.size() != n) Bad(std::string("usage: ") + std::string(usage));
+  }
+  [[noreturn]] void Misused() const { Bad(std::string("usage: ") + std::string(usage)); }
+};
+
+struct Runner::CommandHandlers {
+  static void Platform(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    auto p = engine::ParsePlatform(w[0].text);
+    if (!p) Bad("unknown platform " + w[0].text);
+    r.appOptions_.platform = *p;
+    if (r.host_) r.host_->device().SetPlatform(*p);
+  }
+
+  static void Setting(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 2);
+    if (r.host_) {
+      r.host_->settings().Override(w[0].text, w[1].text);
+    } else {
+      r.pendingSettings_.emplace_back(w[0].text, w[1].text);
     }
-    return *host_;
-  };
+  }
 
-  if (cmd == "platform" || cmd == "setting") {
-    if (host_ && host_->started()) Bad(cmd + " belongs before start");
-    Setup(cmd, w);
-    return;
-  }
-  if (cmd == "network") {
-    Need(w, 1, "network on|off");
+  static void Network(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
     bool on = w[0].text == "on";
-    if (!on && w[0].text != "off") Bad("usage: network on|off");
-    host().scriptedReachability()->Set(on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
-                                          : engine::NetworkReachability::NotReachable);
-    host().scriptedWeb()->SetNetworkAvailable(on);
-    return;
+    if (!on && w[0].text != "off") row.Misused();
+    r.Host().scriptedReachability()->Set(on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
+                                            : engine::NetworkReachability::NotReachable);
+    r.Host().scriptedWeb()->SetNetworkAvailable(on);
   }
-  if (cmd == "pref") {
-    Need(w, 3, "pref int|float|string KEY VALUE");
-    auto& p = host().prefs();
+
+  static void Pref(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 3);
+    auto& p = r.Host().prefs();
     constexpr long long kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
     if (w[0].text == "int") p.SetInt(w[1].text, static_cast<int>(Whole(w[2], "an int pref", kIntMin, kIntMax)));
     else if (w[0].text == "float") p.SetFloat(w[1].text, Float(w[2], "a float pref"));
     else if (w[0].text == "string") p.SetString(w[1].text, w[2].text);
-    else Bad("usage: pref int|float|string KEY VALUE");
-    return;
+    else row.Misused();
   }
-  if (cmd == "file") {
-    Need(w, 2, "file PATH \"CONTENT\"");
-    auto resolved = engine::ResolveDataFile(host().dataDir(), w[0].text);
+
+  static void File(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 2);
+    auto resolved = engine::ResolveDataFile(r.Host().dataDir(), w[0].text);
     if (!resolved) Bad("file PATH must be a relative path inside the data directory");
     auto full = *resolved;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary) << w[1].text;
-    return;
   }
-  if (cmd == "http") {
-    // http URL status CODE [body "TEXT" | bodyfile PATH]
-    if (w.size() != 3 && w.size() != 5) Bad("usage: http URL status CODE [body \"TEXT\" | bodyfile PATH]");
-    if (w[1].text != "status") Bad("usage: http URL status CODE ...");
+
+  static void Http(Runner& r, const CommandRow& row, Words w) {
+    if (w.size() != 3 && w.size() != 5) row.Misused();
+    if (w[1].text != "status") row.Misused();
     std::string body;
     if (w.size() == 5) {
       if (w[3].text == "body") {
         body = w[4].text;
       } else if (w[3].text == "bodyfile") {
         std::string why;
-        auto bytes = engine::ReadFileLimited(file_.parent_path() / w[4].text, why, 16 * engine::kTextFileLimit);
+        auto bytes = engine::ReadFileLimited(r.file_.parent_path() / w[4].text, why, 16 * engine::kTextFileLimit);
         if (!bytes) Bad("bodyfile " + w[4].text + " " + why);
         body = std::move(*bytes);
       } else {
-        Bad("usage: http URL status CODE [body \"TEXT\" | bodyfile PATH]");
+        row.Misused();
       }
     }
-    host().scriptedWeb()->SetResponse(w[0].text, static_cast<long>(Whole(w[2], "the status", 0, 999)), body);
-    return;
-  }
-  if (cmd == "remote" || cmd == "ad" || cmd == "clock" || cmd == "signin" || cmd == "adevent") {
-    Unsupported(cmd);
-  }
-  if (cmd == "start") {
-    if (w.size() > 1) Bad("usage: start [SCENE]");
-    if (host_ && host_->started()) Bad("the app is already started");
-    std::optional<std::string> scene;
-    if (!w.empty()) scene = w[0].text;
-    if (!host().Start(scene)) Bad("cannot start at scene " + (scene ? *scene : std::string("(first)")));
-    if (window_.onStart) window_.onStart(*host_);
-    return;
+    r.Host().scriptedWeb()->SetResponse(w[0].text, static_cast<long>(Whole(w[2], "the status", 0, 999)), body);
   }
 
-  if (cmd == "expect") {
-    RequireStarted(cmd);
-    Held h = Check(w);
-    ++checks_;
-    if (!h.ok) throw CheckFailed{h.expected, h.got};
-    return;
+  static void Start(Runner& r, const CommandRow& row, Words w) {
+    if (w.size() > 1) row.Misused();
+    if (r.host_ && r.host_->started()) Bad("the app is already started");
+    std::optional<std::string> scene;
+    if (!w.empty()) scene = w[0].text;
+    if (!r.Host().Start(scene)) Bad("cannot start at scene " + (scene ? *scene : std::string("(first)")));
+    if (r.window_.onStart) r.window_.onStart(*r.host_);
   }
-  if (cmd == "dump") {
-    RequireStarted(cmd);
-    Need(w, 1, "dump prefs|log|tree|toasts");
+
+  static void Expect(Runner& r, const CommandRow&, Words w) {
+    Held h = r.Check(w);
+    ++r.checks_;
+    if (!h.ok) throw CheckFailed{h.expected, h.got};
+  }
+
+  static void Dump(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
     if (w[0].text == "prefs") {
-      for (auto& [k, v] : host_->prefs().Entries()) {
+      for (auto& [k, v] : r.host_->prefs().Entries()) {
         std::printf("%s %s\n", k.c_str(), engine::FormatPrefValue(v).c_str());
       }
     } else if (w[0].text == "log") {
-      for (auto& l : host_->AllLogLines()) std::printf("%s\n", l.text.c_str());
+      for (auto& l : r.host_->AllLogLines()) std::printf("%s\n", l.text.c_str());
     } else if (w[0].text == "tree") {
-      DumpTree(E());
+      DumpTree(r.E());
     } else if (w[0].text == "toasts") {
-      for (auto& t : host_->AllToasts()) std::printf("%s\n", t.c_str());
+      for (auto& t : r.host_->AllToasts()) std::printf("%s\n", t.c_str());
     } else {
-      Bad("usage: dump prefs|log|tree|toasts");
+      row.Misused();
     }
-    return;
   }
 
-  RequireStarted(cmd);
-  if (cmd == "frames") {
-    Need(w, 1, "frames N");
-    Frames(static_cast<int>(Whole(w[0], "N", 0, std::numeric_limits<int>::max())));
-  } else if (cmd == "wait") {
-    Need(w, 1, "wait SECONDS");
-    Frames(FramesFor(w[0], "SECONDS", options_.fps));
-  } else if (cmd == "until") {
+  static void Frames(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    r.Frames(static_cast<int>(Whole(w[0], "N", 0, std::numeric_limits<int>::max())));
+  }
+
+  static void Wait(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    r.Frames(FramesFor(w[0], "SECONDS", r.options_.fps));
+  }
+
+  static void Until(Runner& r, const CommandRow& row, Words w) {
     double timeout = 60;
     Words check = w;
     if (w.size() >= 3 && w[w.size() - 2].text == "timeout") {
-      FramesFor(w[w.size() - 1], "the timeout", options_.fps);
+      FramesFor(w[w.size() - 1], "the timeout", r.options_.fps);
       timeout = Number(w[w.size() - 1], "the timeout");
       check = w.first(w.size() - 2);
     }
-    if (check.empty()) Bad("usage: until CHECK [timeout SECONDS]");
-    double startReal = E().time().realtimeSinceStartup();
-    Held h = Check(check);
+    if (check.empty()) row.Misused();
+    double startReal = r.E().time().realtimeSinceStartup();
+    Held h = r.Check(check);
     while (!h.ok) {
-      if (host_->hasQuit() || E().time().realtimeSinceStartup() - startReal >= timeout - 1e-9) {
+      if (r.host_->hasQuit() || r.E().time().realtimeSinceStartup() - startReal >= timeout - 1e-9) {
         throw CheckFailed{h.expected + " within " + Fmt(timeout) + " s", h.got};
       }
-      Frames(1);
-      h = Check(check);
+      r.Frames(1);
+      h = r.Check(check);
     }
-    ++checks_;
-  } else if (cmd == "autoplay") {
+    ++r.checks_;
+  }
+
+  static void Autoplay(Runner& r, const CommandRow& row, Words w) {
     double timeout = 600;
     if (w.size() == 2 && w[0].text == "timeout") {
-      FramesFor(w[1], "the timeout", options_.fps);
+      FramesFor(w[1], "the timeout", r.options_.fps);
       timeout = Number(w[1], "the timeout");
+    } else if (!w.empty()) {
+      row.Misused();
     }
-    else if (!w.empty()) Bad("usage: autoplay [timeout SECONDS]");
-    engine::Scene* scene = E().scenes().activeScene();
+    engine::Scene* scene = r.E().scenes().activeScene();
     if (!scene || scene->name != "GamePlay") {
       throw CheckFailed{"the mission scene for autoplay", scene ? scene->name : std::string("no scene")};
     }
-    auto say = [this](const std::string& what) {
-      if (options_.trace) std::printf("autoplay:%s\n", what.c_str());
+    auto say = [&r](const std::string& what) {
+      if (r.options_.trace) std::printf("autoplay:%s\n", what.c_str());
     };
-    auto r = bot::Autoplay(*host_, timeout, say, [this] {
-      if (window_.afterFrame) window_.afterFrame(*host_);
+    auto result = bot::Autoplay(*r.host_, timeout, say, [&r] {
+      if (r.window_.afterFrame) r.window_.afterFrame(*r.host_);
     });
-    if (!r.left) throw CheckFailed{"the mission scene left within " + Fmt(timeout) + " s", "the bot still at " + r.phase};
-  } else if (cmd == "call") {
-    if (w.empty()) Bad("usage: call CLASS.OP [ARG...]");
-    CallOp(w[0].text, w.subspan(1));
-  } else if (cmd == "click" || cmd == "press" || cmd == "release") {
-    Need(w, 1, "click|press|release REF");
-    engine::GameObject& o = Object(w[0]);
-    auto* rt = o.GetComponent<engine::RectTransform>();
-    glm::vec2 at = rt ? rt->worldRect().center() : glm::vec2(0.0f);
-    auto& ui = engine::UiSystem::Of(E());
-    if (cmd == "click") {
-      if (!o.activeInHierarchy()) throw CheckFailed{w[0].text + " active in the hierarchy", "inactive"};
-      auto* sel = o.GetComponent<engine::Selectable>();
-      if (!sel) throw CheckFailed{w[0].text + " to be a button", "no button on " + o.name};
-      if (!sel->interactable) throw CheckFailed{w[0].text + " interactable", "not interactable"};
-      ui.PointerDown(o, at);
-      ui.PointerUp(o, at);
-      ui.PointerClick(o, at);
-    } else if (cmd == "press") {
-      ui.PointerDown(o, at);
-    } else {
-      ui.PointerUp(o, at);
+    if (!result.left) {
+      throw CheckFailed{"the mission scene left within " + Fmt(timeout) + " s", "the bot still at " + result.phase};
     }
-  } else if (cmd == "slider") {
-    Need(w, 2, "slider REF VALUE");
-    engine::GameObject& o = Object(w[0]);
+  }
+
+  static void Call(Runner& r, const CommandRow& row, Words w) {
+    if (w.empty()) row.Misused();
+    r.CallOp(w[0].text, w.subspan(1));
+  }
+
+  static void Click(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    engine::GameObject& o = r.Object(w[0]);
+    switch (app::Click(r.E(), o)) {
+      case Tap::Landed: break;
+      case Tap::Inactive: throw CheckFailed{w[0].text + " active in the hierarchy", "inactive"};
+      case Tap::NoButton: throw CheckFailed{w[0].text + " to be a button", "no button on " + o.name};
+      case Tap::NotInteractable: throw CheckFailed{w[0].text + " interactable", "not interactable"};
+    }
+  }
+
+  static void Press(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    app::Press(r.E(), r.Object(w[0]));
+  }
+
+  static void Release(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    app::Lift(r.E(), r.Object(w[0]));
+  }
+
+  static void Slider(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 2);
+    engine::GameObject& o = r.Object(w[0]);
     auto* s = o.GetComponent<engine::Slider>();
     if (!s) throw CheckFailed{w[0].text + " to be a slider", "no slider on " + o.name};
     // A player can only move a lever that is shown and that takes input, as with click.
     if (!o.activeInHierarchy()) throw CheckFailed{w[0].text + " active in the hierarchy", "inactive"};
     if (!s->interactable) throw CheckFailed{w[0].text + " interactable", "not interactable"};
     s->set_value(Float(w[1], "VALUE"));
-  } else if (cmd == "key") {
-    Need(w, 2, "key down|up KEY");
+  }
+
+  static void Key(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 2);
     auto k = engine::KeyFromName(w[1].text);
     if (!k) Bad("unknown key " + w[1].text);
-    if (w[0].text != "down" && w[0].text != "up") Bad("usage: key down|up KEY");
-    engine::Input::Of(E()).QueueKey(*k, w[0].text == "down");
-  } else if (cmd == "touch") {
-    Need(w, 3, "touch begin|move|end X Y");
+    if (w[0].text != "down" && w[0].text != "up") row.Misused();
+    engine::Input::Of(r.E()).QueueKey(*k, w[0].text == "down");
+  }
+
+  static void Touch(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 3);
     engine::TouchPhase phase;
     if (w[0].text == "begin") phase = engine::TouchPhase::Began;
     else if (w[0].text == "move") phase = engine::TouchPhase::Moved;
     else if (w[0].text == "end") phase = engine::TouchPhase::Ended;
-    else Bad("usage: touch begin|move|end X Y");
-    engine::Input::Of(E()).QueueTouch(phase, {Float(w[1], "X"), Float(w[2], "Y")});
-  } else if (cmd == "contact") {
-    if (w.size() != 4 || (w[2].text != "tag" && w[2].text != "with")) {
-      Bad("usage: contact trigger-enter|trigger-exit|collision REF tag TAG|with REF2");
-    }
+    else row.Misused();
+    engine::Input::Of(r.E()).QueueTouch(phase, {Float(w[1], "X"), Float(w[2], "Y")});
+  }
+
+  static void Contact(Runner& r, const CommandRow& row, Words w) {
+    if (w.size() != 4 || (w[2].text != "tag" && w[2].text != "with")) row.Misused();
     const std::string& kind = w[0].text;
     if (kind != "trigger-enter" && kind != "trigger-exit" && kind != "collision") Bad("unknown contact " + kind);
-    engine::GameObject& target = Object(w[1]);
+    engine::GameObject& target = r.Object(w[1]);
     engine::Collider* other = nullptr;
     if (w[2].text == "with") {
-      engine::GameObject& o2 = Object(w[3]);
+      engine::GameObject& o2 = r.Object(w[3]);
       other = o2.GetComponent<engine::Collider>();
       if (!other) other = &o2.AddComponent<engine::Collider>();
     } else {
       // A probe collider carrying the tag, kept in the persistent scene.
       std::string probeName = "ContactProbe:" + w[3].text;
       engine::GameObject* probe = nullptr;
-      for (engine::Transform* r : E().scenes().persistentScene().roots()) {
-        if (r->gameObject().name == probeName) probe = &r->gameObject();
+      for (engine::Transform* root : r.E().scenes().persistentScene().roots()) {
+        if (root->gameObject().name == probeName) probe = &root->gameObject();
       }
       if (!probe) {
-        probe = &E().scenes().persistentScene().CreateObject(probeName);
+        probe = &r.E().scenes().persistentScene().CreateObject(probeName);
         probe->tag = w[3].text;
         probe->SetActive(false);
       }
@@ -427,25 +451,109 @@ void Runner::Exec(const Line& line) {
       if (auto* b = dynamic_cast<engine::Behaviour*>(c.get())) receivers.push_back(b);
     }
     for (engine::Behaviour* b : receivers) {
-      if (kind == "trigger-enter") E().Guard(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*other); });
-      else if (kind == "trigger-exit") E().Guard(*b, "OnTriggerExit", [&] { b->OnTriggerExit(*other); });
-      else E().Guard(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
+      if (kind == "trigger-enter") r.E().Guard(*b, "OnTriggerEnter", [&] { b->OnTriggerEnter(*other); });
+      else if (kind == "trigger-exit") r.E().Guard(*b, "OnTriggerExit", [&] { b->OnTriggerExit(*other); });
+      else r.E().Guard(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
     }
-  } else if (cmd == "activate") {
-    Need(w, 2, "activate REF true|false");
-    Object(w[0]).SetActive(Bool(w[1]));
-  } else if (cmd == "capture") {
-    Need(w, 1, "capture PATH");
-    if (!window_.capture) Unsupported("capture needs the window build (run without --headless)");
-    if (!window_.capture(*host_, w[0].text)) throw CheckFailed{"a screenshot at " + w[0].text, "no picture"};
-  } else if (cmd == "quit") {
-    host_->Quit();
-  } else if (cmd == "restart") {
-    if (!host_->Restart()) Bad("the app could not start again");
-    if (window_.onStart) window_.onStart(*host_);
-  } else {
-    Bad("unknown command " + cmd);
   }
+
+  static void Activate(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 2);
+    r.Object(w[0]).SetActive(Bool(w[1]));
+  }
+
+  static void Capture(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    if (!r.window_.capture) Unsupported("capture needs the window build (run without --headless)");
+    if (!r.window_.capture(*r.host_, w[0].text)) throw CheckFailed{"a screenshot at " + w[0].text, "no picture"};
+  }
+
+  static void Quit(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 0);
+    r.host_->Quit();
+  }
+
+  static void Restart(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 0);
+    if (!r.host_->Restart()) Bad("the app could not start again");
+    if (r.window_.onStart) r.window_.onStart(*r.host_);
+  }
+
+  static std::span<const CommandRow> Table();
+};
+
+// Every command of the file format. A new command is one row here and its handler above; a
+// row without a handler belongs to a feature not built and answers "not supported".
+std::span<const Runner::CommandRow> Runner::CommandHandlers::Table() {
+  using H = CommandHandlers;
+  static const CommandRow rows[] = {
+    {"platform", "platform android|ios|desktop", When::BeforeStart, &H::Platform},
+    {"setting", "setting KEY VALUE", When::BeforeStart, &H::Setting},
+    {"network", "network on|off", When::Anytime, &H::Network},
+    {"pref", "pref int|float|string KEY VALUE", When::Anytime, &H::Pref},
+    {"remote", "remote int|float|string KEY VALUE", When::Anytime, nullptr},
+    {"file", "file PATH \"CONTENT\"", When::Anytime, &H::File},
+    {"http", "http URL status CODE [body \"TEXT\" | bodyfile PATH]", When::Anytime, &H::Http},
+    {"ad", "ad NETWORK interstitial|rewarded ready|none", When::Anytime, nullptr},
+    {"clock", "clock \"YYYY-MM-DDTHH:MM:SS\" | clock unavailable", When::Anytime, nullptr},
+    {"signin", "signin ok|fail", When::Anytime, nullptr},
+    {"start", "start [SCENE]", When::Anytime, &H::Start},
+    {"frames", "frames N", When::Started, &H::Frames},
+    {"wait", "wait SECONDS", When::Started, &H::Wait},
+    {"until", "until CHECK [timeout SECONDS]", When::Started, &H::Until},
+    {"call", "call CLASS.OP [ARG...]", When::Started, &H::Call},
+    {"click", "click REF", When::Started, &H::Click},
+    {"press", "press REF", When::Started, &H::Press},
+    {"release", "release REF", When::Started, &H::Release},
+    {"slider", "slider REF VALUE", When::Started, &H::Slider},
+    {"key", "key down|up KEY", When::Started, &H::Key},
+    {"touch", "touch begin|move|end X Y", When::Started, &H::Touch},
+    {"contact", "contact trigger-enter|trigger-exit|collision REF tag TAG|with REF2", When::Started, &H::Contact},
+    {"activate", "activate REF true|false", When::Started, &H::Activate},
+    {"adevent", "adevent NETWORK EVENT [ARG...]", When::Anytime, nullptr},
+    {"autoplay", "autoplay [timeout SECONDS]", When::Started, &H::Autoplay},
+    {"capture", "capture PATH", When::Started, &H::Capture},
+    {"quit", "quit", When::Started, &H::Quit},
+    {"restart", "restart", When::Started, &H::Restart},
+    {"expect", "expect CHECK", When::Started, &H::Expect},
+    {"dump", "dump prefs|log|tree|toasts", When::Started, &H::Dump},
+  };
+  return rows;
+}
+
+void Runner::Exec(const Line& line) {
+  const std::string& cmd = line.words[0].text;
+  Words w(line.words.data() + 1, line.words.size() - 1);
+  const CommandRow* row = nullptr;
+  for (const CommandRow& r : CommandHandlers::Table()) {
+    if (r.name == cmd) row = &r;
+  }
+  if (!row) Bad("unknown command " + cmd);
+  if (!row->run) Unsupported(cmd);
+  if (row->when == When::BeforeStart && host_ && host_->started()) Bad(cmd + " belongs before start");
+  if (row->when == When::Started) RequireStarted(cmd);
+  row->run(*this, *row, w);
+}
+
+std::vector<Usage> Runner::Commands() {
+  std::vector<Usage> out;
+  for (const CommandRow& r : CommandHandlers::Table()) out.push_back({r.name, r.usage, r.run != nullptr});
+  return out;
+}
+
+std::string Runner::HelpText() {
+  std::string out = "Scenario commands, one a line (towtruck --headless --scenario FILE):\n";
+  auto list = [&out](const std::vector<Usage>& rows, const char* prefix) {
+    for (const Usage& u : rows) {
+      out += "  " + std::string(prefix) + std::string(u.usage);
+      if (!u.supported) out += "    (not supported yet)";
+      out += "\n";
+    }
+  };
+  list(Commands(), "");
+  out += "\nChecks, after expect (also after until, and after expect not):\n";
+  list(Checks(), "expect ");
+  return out;
 }
 
 engine::Value Runner::CallOp(const std::string& target, Words args) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AppHost.h"
@@ -41,6 +42,15 @@ struct WindowHooks {
   std::function<void(AppHost&)> afterFrame;
 };
 
+/// One command or check of the file format as `--help-scenario` lists it.
+struct Usage {
+  std::string_view name;
+  /// How it is written; a line that breaks it is answered "usage: " and this.
+  std::string_view usage;
+  /// False for a feature not built yet: the line is answered "not supported: ..." (exit 2).
+  bool supported;
+};
+
 class Runner {
  public:
   Runner(std::filesystem::path file, RunnerOptions options, WindowHooks window = {});
@@ -48,7 +58,19 @@ class Runner {
   /// Runs the whole file; returns the exit status.
   int Run();
 
+  /// The commands of the format and the checks (the words after `expect`), in the order of
+  /// their tables.
+  static std::vector<Usage> Commands();
+  static std::vector<Usage> Checks();
+  /// The text `towtruck --help-scenario` prints: every command and check with its usage.
+  static std::string HelpText();
+
  private:
+  // The tables of commands and checks and their handlers (Runner.cpp, Checks.cpp).
+  struct CommandRow;
+  struct CheckRow;
+  struct CommandHandlers;
+  struct CheckHandlers;
   struct Held {
     bool ok;
     std::string expected;
@@ -59,8 +81,9 @@ class Runner {
   using Words = std::span<const Token>;
 
   void Exec(const Line& line);
-  void Setup(const std::string& cmd, Words w);
   Held Check(Words w);
+  /// The app host, made on first use (a setup command before start makes it).
+  AppHost& Host();
   void Frames(int n);
   void RequireStarted(const std::string& cmd) const;
   engine::Engine& E();
