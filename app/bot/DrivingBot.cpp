@@ -7,6 +7,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "app/Finger.h"
+#include "app/Finger.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Selectable.h"
@@ -14,6 +15,7 @@
 #include "game/mission/gamePlayScript.h"
 #include "game/mission/hit_Script.h"
 #include "game/mission/vehicleManagerScript.h"
+#include "scenes/mission/LevelLayouts.h"
 #include "packages/vehicle/DashboardDisplay.h"
 #include "packages/vehicle/VehicleController.h"
 
@@ -32,7 +34,19 @@ constexpr float kPlannedBraking = 2.5f;
 /// How far the bot pulls past the first spot before it backs in, m.
 constexpr float kPullAhead = 16.0f;
 /// Cars stand this far right of the street's centre line, m.
-constexpr float kLane = 3.0f;
+constexpr float kLane = scenes::mission::kLaneOffset;
+/// The yard's gates: on the street before them the bot plans to stop this far short of them
+/// until they stand open, from this far down the street up to a little way past them, m.
+constexpr float kGateStopShort = 8.0f;
+constexpr float kGateApproach = 52.0f;
+constexpr float kGatePast = 4.0f;
+/// Patience, in seconds of real time: standing in the first spot for the bar to fill, held up
+/// while wanting to move, and how long to back off then.
+constexpr double kParkedPatience = 6.0;
+constexpr double kStuckPatience = 1.5;
+constexpr double kBackOffTime = 2.0;
+/// Less than a frame at any rate the clock runs at: what is left of a span that has run out.
+constexpr double kTimeSlack = 1e-4;
 
 glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 float YawOf(glm::vec2 v) { return std::atan2(v.x, v.y); }
@@ -49,11 +63,6 @@ game::gamePlayScript* Mission() { return game::gamePlayScript::instance.Get(); }
 
 bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
-template <class T>
-T* EntryOf(std::vector<engine::Ref<T>>& list, int level) {
-  if (level < 1 || level > static_cast<int>(list.size())) return nullptr;
-  return list[static_cast<std::size_t>(level - 1)].Get();
-}
 
 }  // namespace
 
@@ -111,22 +120,26 @@ void DrivingBot::ReleaseAll() {
   for (Axis a : {Axis::Throttle, Axis::Brake, Axis::SteerLeft, Axis::SteerRight, Axis::Handbrake}) Hold(a, false);
 }
 
+const scenes::mission::LevelLayout* DrivingBot::Layout() const {
+  const auto& levels = scenes::mission::LevelLayouts();
+  if (level_ < 1 || level_ > static_cast<int>(levels.size())) return nullptr;
+  return &levels[static_cast<std::size_t>(level_ - 1)];
+}
+
 void DrivingBot::PlanToCar() {
-  game::gamePlayScript* g = Mission();
   engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get();
-  engine::GameObject* chain = EntryOf(g->ArrowFollowParentObj, level_);
-  engine::GameObject* first = EntryOf(g->FirstParkingObj, level_);
-  if (!truck || !chain || !first) {
+  const scenes::mission::LevelLayout* layout = Layout();
+  if (!truck || !layout || layout->checkpoints.empty()) {
     Enter(Phase::Done, "no route to follow: the level has no checkpoints or spot");
     return;
   }
-  spot_ = Flat(first->transform().position());
-  spotFacing_ = glm::normalize(Flat(first->transform().forward()));
+  spot_ = layout->firstSpot.at;
+  spotFacing_ = scenes::mission::Facing(layout->firstSpot.yaw);
   path_ = Path{};
   path_.points.push_back(Flat(truck->transform().position()));
-  for (engine::Transform* cp : chain->transform().children()) {
-    if (cp->gameObject().name.rfind("ParkingCheckPoint", 0) == 0) break;
-    path_.points.push_back(Flat(cp->position()));
+  for (const scenes::mission::Checkpoint& cp : layout->checkpoints) {
+    if (cp.parking) break;
+    path_.points.push_back(cp.at);
   }
   // Pass the car on the centre line, then pull into its lane ahead of the spot and straighten.
   const glm::vec2 centre = spot_ - Right(spotFacing_) * kLane;
@@ -137,16 +150,14 @@ void DrivingBot::PlanToCar() {
 }
 
 void DrivingBot::PlanDelivery() {
-  game::gamePlayScript* g = Mission();
   engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get();
-  engine::GameObject* chain = EntryOf(g->ArrowFollowParentObj, level_);
-  engine::GameObject* final = EntryOf(g->FinalParkingObj, level_);
-  if (!truck || !chain || !final) {
+  const scenes::mission::LevelLayout* layout = Layout();
+  if (!truck || !layout) {
     Enter(Phase::Done, "no route to follow to the final spot");
     return;
   }
-  bay_ = Flat(final->transform().position());
-  const glm::vec2 bayFacing = glm::normalize(Flat(final->transform().forward()));
+  bay_ = layout->finalSpot.at;
+  const glm::vec2 bayFacing = scenes::mission::Facing(layout->finalSpot.yaw);
   const glm::vec2 at = Flat(truck->transform().position());
   path_ = Path{};
   path_.points.push_back(at);
@@ -155,15 +166,13 @@ void DrivingBot::PlanDelivery() {
   path_.points.push_back(centre + spotFacing_ * 14.0f);
   path_.points.push_back(centre + spotFacing_ * 24.0f);
   bool after = false;
-  std::vector<glm::vec2> rest;
-  for (engine::Transform* cp : chain->transform().children()) {
-    const bool parking = cp->gameObject().name.rfind("ParkingCheckPoint", 0) == 0;
-    if (parking) {
+  for (const scenes::mission::Checkpoint& cp : layout->checkpoints) {
+    if (cp.parking) {
       if (after) break;
       after = true;
       continue;
     }
-    if (after) path_.points.push_back(Flat(cp->position()));
+    if (after) path_.points.push_back(cp.at);
   }
   path_.points.push_back(bay_ - bayFacing * 16.0f);
   path_.points.push_back(bay_);
@@ -247,25 +256,28 @@ bool DrivingBot::Drive(Path& path, float cruise, bool reverse, float stopWithin)
   want = std::min(want, std::sqrt(2.0f * kPlannedBraking * std::max(0.0f, remaining - stopWithin * 0.5f)));
   // The yard's gates: wait in front of them until they stand open.
   game::gamePlayScript* g = Mission();
-  if (!reverse && g && p.y > 180.0f && p.y < 236.0f) {
+  const float gateZ = scenes::mission::kYardGateZ;
+  if (!reverse && g && p.y > gateZ - kGateApproach && p.y < gateZ + kGatePast) {
     bool open = true;
     for (engine::GameObject* door : {g->PoliceDoor1.Get(), g->PoliceDoor2.Get()}) {
       auto* swing = door ? door->GetComponent<game::GateSwing>() : nullptr;
       if (swing && std::fabs(swing->angle) < std::fabs(swing->openAngle) * 0.9f) open = false;
     }
-    if (!open) want = std::min(want, std::sqrt(2.0f * kPlannedBraking * std::max(0.0f, 224.0f - p.y)));
+    if (!open) {
+      want = std::min(want, std::sqrt(2.0f * kPlannedBraking * std::max(0.0f, gateZ - kGateStopShort - p.y)));
+    }
   }
   const bool arrived = remaining <= stopWithin;
   // Stuck against something: back off a few metres straight, then carry on.
-  if (!arrived && want > 1.0f && std::fabs(v) < 0.3f) ++stuck_;
+  if (!arrived && want > 1.0f && std::fabs(v) < 0.3f) stuck_ += dt_;
   else if (std::fabs(v) > 1.0f) stuck_ = 0;
-  if (stuck_ > 90 && backOff_ == 0) {
-    backOff_ = 120;
+  if (stuck_ > kStuckPatience + kTimeSlack && backOff_ <= kTimeSlack) {
+    backOff_ = kBackOffTime;
     stuck_ = 0;
     if (say_) say_("stuck: back off and try again");
   }
-  if (backOff_ > 0) {
-    --backOff_;
+  if (backOff_ > kTimeSlack) {
+    backOff_ -= dt_;
     const bool back = !reverse;
     Hold(Axis::Handbrake, false);
     Hold(Axis::Throttle, !back);
@@ -314,6 +326,8 @@ void DrivingBot::WorkCrane() {
 
 void DrivingBot::Tick() {
   if (phase_ == Phase::Done) return;
+  // The real time the last frame took: the bot's patience runs in seconds at any frame rate.
+  dt_ = engine_.time().unscaledDeltaTime();
   engine::Scene* scene = engine_.scenes().activeScene();
   game::gamePlayScript* g = Mission();
   if (!scene || scene->name != "GamePlay" || !g) {
@@ -352,7 +366,12 @@ void DrivingBot::Tick() {
       }
       break;
     case Phase::ToCar:
-      if (Drive(path_, kCruise, false, 1.5f)) {
+      // The bar of the first spot fills by the frame: at a high frame rate it fills while the
+      // truck passes through the spot on its way to pull ahead, and the crane is ready early.
+      if (Active(g->TowTruckBackControl)) {
+        ReleaseAll();
+        Enter(Phase::Crane, "the crane is ready");
+      } else if (Drive(path_, kCruise, false, 1.5f)) {
         engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get();
         path_ = Path{};
         path_.points = {Flat(truck->transform().position()), spot_ + spotFacing_ * 8.0f, spot_,
@@ -370,7 +389,8 @@ void DrivingBot::Tick() {
       }
       break;
     case Phase::Parked:
-      if (++still_ > 6 * 60 && !Active(g->TowTruckBackControl)) {
+      still_ += dt_;
+      if (still_ > kParkedPatience + kTimeSlack && !Active(g->TowTruckBackControl)) {
         // The bar did not fill: pull out ahead and back in again.
         engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get();
         path_ = Path{};

@@ -2,8 +2,10 @@
 // DrivingBot: plays one mission of the "GamePlay" scene through the controls a player uses:
 // it clicks the call's skip button, the tutorial's and the objective's buttons, holds the
 // on-screen pedals and steering arrows (one finger each), and moves the crane levers. It
-// never moves the truck itself; it only looks at the scene as a player looks at the screen
-// (the checkpoints, the spots, the car, the truck's pose and the speedometer).
+// never moves the truck itself; it looks at the scene as a player looks at the screen (the
+// truck's pose, the speedometer, the gates, what shows) and knows the level's map: its route,
+// its two spots and the yard, from the level's layout. It counts real seconds, not frames, so
+// it plays the same at any frame rate.
 //
 //   DrivingBot bot(engine, say);
 //   while (!bot.finished()) { bot.Tick(); host.Frame(); }
@@ -18,6 +20,7 @@
 
 #include "engine/core/Engine.h"
 #include "packages/vehicle/ControlButton.h"
+#include "scenes/mission/LevelLayouts.h"
 
 namespace app::bot {
 
@@ -56,6 +59,8 @@ class DrivingBot {
   void Hold(vehicle::ControlButton::Axis axis, bool down);
   void ReleaseAll();
   bool Drive(Path& path, float cruise, bool reverse, float stopWithin);
+  /// The layout of the level played (its route, spots and yard), null when there is none.
+  const scenes::mission::LevelLayout* Layout() const;
   void PlanToCar();
   void PlanDelivery();
   void WorkCrane();
@@ -71,9 +76,10 @@ class DrivingBot {
   bool sawMission_ = false;  // a mission scene was seen by a Tick
   std::string leftFor_;
   int crashes_ = 0;
-  int still_ = 0;        // frames stood still in a spot
-  int stuck_ = 0;        // frames held up while wanting to move
-  int backOff_ = 0;      // frames left of backing off after being stuck
+  double dt_ = 0.0;      // real seconds of the last frame
+  double still_ = 0.0;   // seconds stood still in a spot
+  double stuck_ = 0.0;   // seconds held up while wanting to move
+  double backOff_ = 0.0; // seconds left of backing off after being stuck
   bool rotated_ = false; // the crane's rotate lever has been worked
   bool held_[5] = {false, false, false, false, false};
 };
