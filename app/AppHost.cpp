@@ -104,7 +104,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   engine::PhysicsWorld::Install(*engine_);
   engine::InstallAudio(*engine_, *audio_, options_.audioDevice);
   scenes::RegisterAll(engine_->scenes());
-  std::string first = scene.value_or(std::string(game::scenes::First));
+  std::string first = scene.value_or(std::string(game::scene_names::First));
   if (engine_->scenes().Has(first)) scenes::BuildCarriedObjects(engine_->scenes().persistentScene(), first);
   return engine_->scenes().LoadImmediately(first);
 }

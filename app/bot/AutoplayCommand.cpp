@@ -21,7 +21,7 @@ int RunAutoplay(const CommandLine& cl) {
   if (host.prefs().GetInt(game::keys::totalLevels, 0) < cl.autoplay) {
     host.prefs().SetInt(game::keys::totalLevels, cl.autoplay);
   }
-  if (!host.Start(std::string(game::scenes::GamePlay))) {
+  if (!host.Start(std::string(game::scene_names::GamePlay))) {
     std::printf("cannot start the mission scene\n");
     return 1;
   }

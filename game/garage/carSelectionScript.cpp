@@ -142,7 +142,7 @@ void carSelectionScript::SelectButtonClicked() {
   if (status == 1 || index == 0) {
     PlayerPrefs::SetInt(keys::SelectedCar, index);
     SetActive(Loading, true);
-    if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::LevelSelection));
+    if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::LevelSelection));
   } else {
     BuyButtonClicked();
   }
@@ -199,7 +199,7 @@ void carSelectionScript::ShowButtons() {
 
 void carSelectionScript::BackButtonClicked() {
   SetActive(Loading, true);
-  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::Main));
+  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::Main));
 }
 
 void carSelectionScript::cashIncrease() {

@@ -102,12 +102,12 @@ void levelSelectionScript::LevelButtonClicked(int level) {
 void levelSelectionScript::playButtonClicked() {
   SetActive(Loading, true);
   PlayerPrefs::SetInt(keys::CurrentLevel, PlayerPrefs::GetInt(keys::CurrentLevel, 1));
-  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::GamePlay));
+  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::GamePlay));
 }
 
 void levelSelectionScript::BackButtonClicked() {
   SetActive(Loading, true);
-  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::VehicleSelection));
+  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::VehicleSelection));
 }
 
 void levelSelectionScript::LoadingFalse() {
@@ -117,7 +117,7 @@ void levelSelectionScript::LoadingFalse() {
 
 void levelSelectionScript::LoadingFalseback() { SetActive(Loading, false); }
 
-void levelSelectionScript::adCall() { engine::Engine::current().scenes().LoadScene(scenes::GamePlay); }
+void levelSelectionScript::adCall() { engine::Engine::current().scenes().LoadScene(scene_names::GamePlay); }
 
 void levelSelectionScript::WatchVideo() {
   if (!NetworkReachable()) {

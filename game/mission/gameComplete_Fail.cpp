@@ -73,19 +73,19 @@ void gameComplete_Fail::LoadThroughLoadingScreen(std::string_view scene) {
 
 void gameComplete_Fail::HomeButtonClicked() {
   if (AdsLoader::instance) AdsLoader::instance->GameOver_HomeAds();
-  LoadThroughLoadingScreen(scenes::Main);
+  LoadThroughLoadingScreen(scene_names::Main);
 }
 
 void gameComplete_Fail::RestartButtonClicked() {
   if (AdsLoader::instance) AdsLoader::instance->ShowAdmob_Rewarded();
   PlayerPrefs::SetInt(keys::CurrentLevel, keys::AddSaturating(PlayerPrefs::GetInt(keys::CurrentLevel), -1));
-  LoadThroughLoadingScreen(scenes::GamePlay);
+  LoadThroughLoadingScreen(scene_names::GamePlay);
 }
 
 void gameComplete_Fail::RestartFailedClicked() {
   if (AdsLoader::instance) AdsLoader::instance->ShowAdmob_Rewarded();
   PlayerPrefs::SetInt(keys::CurrentLevel, PlayerPrefs::GetInt(keys::CurrentLevel));
-  LoadThroughLoadingScreen(scenes::GamePlay);
+  LoadThroughLoadingScreen(scene_names::GamePlay);
 }
 
 void gameComplete_Fail::NextButtonClicked() {
@@ -95,9 +95,9 @@ void gameComplete_Fail::NextButtonClicked() {
     AdsLoader::instance->ShowAdmob_Onnly();
   }
   if (PlayerPrefs::GetInt(keys::CurrentLevel, 1) > keys::kLevelCount) {
-    LoadThroughLoadingScreen(scenes::Main);
+    LoadThroughLoadingScreen(scene_names::Main);
   } else {
-    LoadThroughLoadingScreen(scenes::LevelSelection);
+    LoadThroughLoadingScreen(scene_names::LevelSelection);
   }
 }
 

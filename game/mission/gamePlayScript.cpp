@@ -200,7 +200,7 @@ void gamePlayScript::Update() {
     HideBanner();
     PlayerPrefs::Batch result;
     PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
-    engine().scenes().LoadScene(scenes::Complete_Failed);
+    engine().scenes().LoadScene(scene_names::Complete_Failed);
     isGameFail = true;
   }
   if (ShopText) ShopText->text = std::to_string(PlayerPrefs::GetInt(keys::TotalEarning));
@@ -269,14 +269,14 @@ void gamePlayScript::HomeButtonClicked() {
   HideBanner();
   if (AdsLoader::instance) AdsLoader::instance->ShowAdmob_Onnly();
   SetActive(Loading, true);
-  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::Main));
+  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::Main));
 }
 
 void gamePlayScript::RestartButtonClicked() {
   HideBanner();
   if (AdsLoader::instance) AdsLoader::instance->ShowAdmob_Rewarded();
   SetActive(Loading, true);
-  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::GamePlay));
+  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::GamePlay));
   SetAllGameButtons(true);
 }
 
@@ -287,9 +287,9 @@ void gamePlayScript::NextButtonClicked() {
   SetActive(Loading, true);
   const int level = PlayerPrefs::GetInt(keys::CurrentLevel, 1);
   if (level > keys::kLevelCount) {
-    if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::Main));
+    if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::Main));
   } else {
-    if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::GamePlay));
+    if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::GamePlay));
     engine().logger().Info("next in if: " + std::to_string(level));
   }
 }
@@ -327,7 +327,7 @@ void gamePlayScript::ShowGameComplete() {
   PlayerPrefs::SetInt(keys::CurrentLevel, currentLevel);
   PlayerPrefs::SetInt(keys::totalLevels, total);
   PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelCompleted);
-  engine().scenes().LoadScene(scenes::Complete_Failed);
+  engine().scenes().LoadScene(scene_names::Complete_Failed);
 }
 
 void gamePlayScript::AddCash(int RewardedCash) {

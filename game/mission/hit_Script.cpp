@@ -66,7 +66,7 @@ void hit_Script::OnCollisionEnter(engine::Collision& collision) {
       engine::PlayerPrefs::Batch result;
       engine::PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
     }
-    engine().scenes().LoadScene(scenes::Complete_Failed);
+    engine().scenes().LoadScene(scene_names::Complete_Failed);
     Vibrate();
     ++hitCount;
     engine().logger().Info("Fail");

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace game::scenes {
+namespace game::scene_names {
 
 /// The first scene; its name is a build setting and no code loads it.
 inline constexpr std::string_view First = "Splash";
@@ -13,4 +13,4 @@ inline constexpr std::string_view LevelSelection = "LevelSelection";
 inline constexpr std::string_view GamePlay = "GamePlay";
 inline constexpr std::string_view Complete_Failed = "Complete_Failed";
 
-}  // namespace game::scenes
+}  // namespace game::scene_names

@@ -11,7 +11,7 @@ void Splash::Start() { StartCoroutine(LoadMainMenu(), "LoadMainMenu"); }
 
 engine::Routine Splash::LoadMainMenu() {
   co_await engine::WaitForSeconds(kDelay);
-  engine::Engine::current().scenes().LoadSceneAsync(scenes::Main);
+  engine::Engine::current().scenes().LoadSceneAsync(scene_names::Main);
 }
 
 }  // namespace game

@@ -122,7 +122,7 @@ void mainMenuScript::Quit() {
 void mainMenuScript::playButtonClicked() {
   if (AdsLoader::instance) AdsLoader::instance->ShowAdmob_Onnly();
   SetActive(Loading, true);
-  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scenes::VehicleSelection));
+  if (LoadingManager::instance) LoadingManager::instance->LoadLevel(std::string(scene_names::VehicleSelection));
 }
 
 void mainMenuScript::settingButtonClicked() { SetActive(settingDialouge, true); }
