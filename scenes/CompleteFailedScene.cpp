@@ -4,18 +4,17 @@
 #include "game/mission/RateUs.h"
 #include "game/mission/gameComplete_Fail.h"
 #include "game/mission/starFxController.h"
-#include "scenes/InMissionSettings.h"
+#include "scenes/AdKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundKit.h"
 #include "scenes/UiKit.h"
-#include "scenes/mission/Binding.h"
 
 namespace scenes {
 
 using namespace scenes::ui;
 using engine::GameObject;
 using game::gameComplete_Fail;
-using mission::OnClick;
 
 namespace {
 
@@ -36,7 +35,7 @@ void ButtonRow(engine::Scene& scene, engine::Transform& panel, gameComplete_Fail
     const bool light = b.face == palette::kAccent;
     engine::Button& button = MakeButton(scene, panel, b.name, b.label, kBottom, {x, 70}, {210, 84}, b.face,
                                         light ? palette::kTextDark : palette::kText);
-    OnClick(button, screen, b.op);
+    Bind(button, screen, b.op);
     x += 230;
   }
 }
@@ -73,7 +72,7 @@ void CompleteDialogue(engine::Scene& scene, engine::Transform& canvas, gameCompl
 
   engine::Button& rate = MakeButton(scene, panel.transform(), "RateButton", "\u2605 RATE US", kCenter, {0, -112},
                                     {240, 60}, palette::kPanelLight, palette::kText);
-  OnClick(rate, screen, &gameComplete_Fail::RateNow, game::RateUs::StorePage());
+  Bind(rate, screen, &gameComplete_Fail::RateNow, game::RateUs::StorePage());
 
   ButtonRow(scene, panel.transform(), screen,
             {{"CompleteHomeButton", "HOME", &gameComplete_Fail::HomeButtonClicked, palette::kStop},
@@ -122,24 +121,24 @@ void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fa
     engine::Button& star =
         MakeButton(scene, box.transform(), "Stars_" + std::to_string(i), "\u2605", kCenter,
                    {-240.0f + 120.0f * static_cast<float>(i), 20}, {104, 104}, kEmptyStar, palette::kText);
-    OnClick(star, rate, &game::RateUs::Rate, i + 1);
+    Bind(star, rate, &game::RateUs::Rate, i + 1);
     rate.Stars.emplace_back(&star);
   }
   engine::Button& submit = MakeButton(scene, box.transform(), "SubmitButton", "SUBMIT", kBottom, {0, 150}, {260, 70},
                                       palette::kGo, palette::kText);
-  OnClick(submit, rate, &game::RateUs::Submit);
+  Bind(submit, rate, &game::RateUs::Submit);
   submit.gameObject().SetActive(false);
   rate.SubmitButton = &submit.gameObject();
 
   engine::Button& thanks = MakeButton(scene, box.transform(), "NoThanksButton", "NO, THANKS", kBottom, {-150, 58},
                                       {260, 70}, palette::kPanelLight, palette::kText);
-  OnClick(thanks, rate, &game::RateUs::Thanks);
+  Bind(thanks, rate, &game::RateUs::Thanks);
   engine::Button& later = MakeButton(scene, box.transform(), "LaterButton", "LATER", kBottom, {150, 58}, {260, 70},
                                      palette::kPanelLight, palette::kText);
-  OnClick(later, screen, &gameComplete_Fail::Later);
+  Bind(later, screen, &gameComplete_Fail::Later);
   engine::Button& close = MakeButton(scene, box.transform(), "CloseButton", "\u2715", kTopRight, {-40, -40}, {60, 60},
                                      palette::kStop, palette::kText);
-  OnClick(close, rate, &game::RateUs::Close);
+  Bind(close, rate, &game::RateUs::Close);
 
   dialogue.SetActive(false);
   screen.RateUsDialogue = &dialogue;

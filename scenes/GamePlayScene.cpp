@@ -1,7 +1,9 @@
 #include "game/mission/gamePlayScript.h"
+#include "scenes/AdKit.h"
 #include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundKit.h"
 #include "scenes/UiKit.h"
 #include "scenes/mission/GamePlayParts.h"
 

@@ -11,9 +11,9 @@
 #include "game/garage/levels_Move.h"
 #include "game/mission/LevelTable.h"
 #include "game/shell/PrefKeys.h"
-#include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundKit.h"
 #include "scenes/Props.h"
 #include "scenes/UiKit.h"
 #include "ui/effects/BubbleFast.h"
@@ -29,7 +29,6 @@ using Mesh = engine::MeshRenderer::Mesh;
 
 namespace {
 
-constexpr glm::vec2 kLeft{0.0f, 0.5f};
 constexpr int kPages = 2;
 constexpr int kPerPage = 10;
 constexpr int kColumns = 5;
@@ -125,22 +124,6 @@ game::CamLerp& BuildTown(engine::Scene& scene) {
   return lerp;
 }
 
-engine::Button& Control(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
-                        glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face = palette::kPanelLight,
-                        engine::Color text = palette::kText,
-                        void (game::SoundManager::*effect)() = &game::SoundManager::PlayClickSound) {
-  engine::Button& b = MakeButton(scene, parent, std::move(name), std::move(label), anchor, pos, size, face, text);
-  BindSound(b, effect);
-  return b;
-}
-
-template <class T>
-void Bind(engine::Button& b, engine::Ref<T> target, void (T::*op)()) {
-  b.onClick.AddListener([target, op] {
-    if (target) (target.Get()->*op)();
-  });
-}
-
 /// Level button `i` (0-based) on `page`: its highlight frame behind it, then the button with
 /// its number (child 0), its status label (child 1) and its lock (child 2).
 void BuildLevelButton(engine::Scene& scene, engine::Transform& page, int i, levelSelectionScript& s,
@@ -191,14 +174,14 @@ void BuildLevelSelection(engine::Scene& scene) {
   auto& s = canvas.AddComponent<levelSelectionScript>();
   engine::Ref<levelSelectionScript> ref(&s);
 
-  Bind(Control(scene, c, "BackButton", "BACK", kTopLeft, {110, -56}, {180, 72}), ref,
+  Bind(SoundButton(scene, c, "BackButton", "BACK", kTopLeft, {110, -56}, {180, 72}), ref,
        &levelSelectionScript::BackButtonClicked);
   Panel(scene, c, "TitleBar", kTop, {0, -56}, {520, 80}, palette::kPanel, 24);
   Label(scene, c, "Title", "SELECT LEVEL", kTop, {0, -56}, {500, 76}, 46, palette::kAccent, true);
   engine::Image& cashBox = Panel(scene, c, "CashBox", kTopRight, {-160, -56}, {280, 72}, palette::kPanel, 36);
   Panel(scene, cashBox.transform(), "Coin", kLeft, {40, 0}, {46, 46}, palette::kAccent, 23);
   s.cashText = &Label(scene, cashBox.transform(), "cashText", "0", kCenter, {20, 0}, {180, 60}, 34, palette::kText, true);
-  engine::Button& video = Control(scene, c, "WatchVideoButton", "\u25B6 +100 COINS", kTopRight, {-160, -146},
+  engine::Button& video = SoundButton(scene, c, "WatchVideoButton", "\u25B6 +100 COINS", kTopRight, {-160, -146},
                                   {280, 64}, palette::kAccent, palette::kTextDark);
   Bind(video, ref, &levelSelectionScript::WatchVideo);
   OfferPulse(video.gameObject());
@@ -222,10 +205,10 @@ void BuildLevelSelection(engine::Scene& scene) {
     }
   }
   engine::Ref<game::levels_Move> moveRef(&move);
-  engine::Button& leftArrow = Control(scene, board.transform(), "LeftButton", "\u2190", kLeft, {-10, 0}, {72, 120});
+  engine::Button& leftArrow = SoundButton(scene, board.transform(), "LeftButton", "\u2190", kLeft, {-10, 0}, {72, 120});
   Bind(leftArrow, moveRef, &game::levels_Move::LeftButtonClicked);
   Bind(leftArrow, camRef, &game::CamLerp::OnPrevious);
-  engine::Button& rightArrow = Control(scene, board.transform(), "RightButton", "\u2192", {1.0f, 0.5f}, {10, 0},
+  engine::Button& rightArrow = SoundButton(scene, board.transform(), "RightButton", "\u2192", {1.0f, 0.5f}, {10, 0},
                                        {72, 120});
   Bind(rightArrow, moveRef, &game::levels_Move::RightButtonClicked);
   Bind(rightArrow, camRef, &game::CamLerp::OnNext);
@@ -239,7 +222,7 @@ void BuildLevelSelection(engine::Scene& scene) {
                                     24, palette::kText);
   description.alignment = engine::Text::Align::UpperLeft;
   s.MissionDescription = &description.gameObject().AddComponent<game::Typing1>();
-  engine::Button& play = Control(scene, brief.transform(), "PlayButton", "PLAY", kBottom, {0, 64}, {300, 90},
+  engine::Button& play = SoundButton(scene, brief.transform(), "PlayButton", "PLAY", kBottom, {0, 64}, {300, 90},
                                  palette::kGo, palette::kText, &game::SoundManager::PlayStartGame);
   play.interactable = false;
   Bind(play, ref, &levelSelectionScript::playButtonClicked);

@@ -14,10 +14,6 @@ game::LoadingManager& BuildLoadingScreen(engine::Scene& scene, std::string_view 
 /// Adds the alternative loading screen (animated images, slider, percentage, tap prompt).
 game::LoadingManager1& BuildAlternativeLoadingScreen(engine::Scene& scene, engine::Transform& parent);
 
-/// The ad object (one per run: a later copy destroys itself) and the ad kit's hidden test panel.
-/// The app setting "adsDebugPackage" ("true") turns the ad object's debug lines to the panel on.
-void BuildAdKit(engine::Scene& scene, bool withTestPanel);
-
 /// A camera, a sun and a ground plane: the least a 3D screen needs.
 void BuildBackdrop(engine::Scene& scene, glm::vec4 sky);
 

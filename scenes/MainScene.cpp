@@ -15,9 +15,10 @@
 #include "game/settings/settingScript.h"
 #include "game/shell/StoreLinks.h"
 #include "game/shell/mainMenuScript.h"
-#include "scenes/InMissionSettings.h"
+#include "scenes/AdKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundKit.h"
 #include "scenes/Props.h"
 #include "scenes/UiKit.h"
 
@@ -32,8 +33,6 @@ using Mesh = engine::MeshRenderer::Mesh;
 
 namespace {
 
-constexpr glm::vec2 kLeft{0.0f, 0.5f};
-constexpr glm::vec2 kRight{1.0f, 0.5f};
 constexpr engine::Color kTruckPaint{0.96f, 0.55f, 0.08f, 1.0f};  // truck 0, the starter truck
 
 /// The menu's tow truck, its six wheels spinning.
@@ -126,13 +125,6 @@ GameObject& BuildStage(engine::Scene& scene) {
   return worker;
 }
 
-template <class T>
-void Bind(engine::Button& b, engine::Ref<T> target, void (T::*op)()) {
-  b.onClick.AddListener([target, op] {
-    if (target) (target.Get()->*op)();
-  });
-}
-
 /// A hidden dialogue: a full-screen shade (the root) and a centred panel with a title.
 engine::Transform& Dialog(engine::Scene& scene, engine::Transform& parent, GameObject*& root, std::string rootName,
                           std::string panelName, glm::vec2 size, std::string title) {
@@ -150,18 +142,7 @@ engine::Text& Body(engine::Scene& scene, engine::Transform& panel, std::string t
   return Label(scene, panel, "Message", std::move(text), kCenter, pos, size, 26, {0.85f, 0.88f, 0.95f, 1.0f});
 }
 
-using Effect = void (game::SoundManager::*)();
-constexpr Effect kClick = &game::SoundManager::PlayClickSound;
-constexpr Effect kPopup = &game::SoundManager::PlayPopupSound;
-
-/// A button that plays `effect` when pressed.
-engine::Button& Small(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
-                      glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face = palette::kPanelLight,
-                      engine::Color text = palette::kText, Effect effect = kClick) {
-  engine::Button& b = MakeButton(scene, parent, std::move(name), std::move(label), anchor, pos, size, face, text);
-  BindSound(b, effect);
-  return b;
-}
+constexpr auto kPopup = &game::SoundManager::PlayPopupSound;
 
 /// An option of the settings dialogue with its highlight frame behind it.
 engine::Button& Option(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
@@ -169,7 +150,7 @@ engine::Button& Option(engine::Scene& scene, engine::Transform& parent, std::str
   frame = &Panel(scene, parent, std::move(frameName), kCenter, pos, {width + 14, 74}, palette::kAccent, 22);
   frame->raycastTarget = false;
   frame->set_enabled(false);
-  return Small(scene, parent, std::move(name), std::move(label), kCenter, pos, {width, 60});
+  return SoundButton(scene, parent, std::move(name), std::move(label), kCenter, pos, {width, 60});
 }
 
 settingScript& BuildSettingsDialog(engine::Scene& scene, engine::Transform& canvas, mainMenuScript& menu) {
@@ -184,7 +165,7 @@ settingScript& BuildSettingsDialog(engine::Scene& scene, engine::Transform& canv
   auto& s = Node(scene, canvas, "settingScript", kCenter, {0, 0}, {1, 1}).AddComponent<settingScript>();
   engine::Ref<settingScript> ref(&s);
 
-  Bind(Small(scene, p, "CloseCross", "X", kTopRight, {-44, -44}, {64, 64}, palette::kStop), menuRef,
+  Bind(SoundButton(scene, p, "CloseCross", "X", kTopRight, {-44, -44}, {64, 64}, palette::kStop), menuRef,
        &mainMenuScript::settingDialogueCrossed);
 
   auto slider = [&](std::string name, std::string caption, float y) -> engine::Slider& {
@@ -233,7 +214,7 @@ settingScript& BuildSettingsDialog(engine::Scene& scene, engine::Transform& canv
   s.steeringControl_Hover = steering;
   s.joyStickControls_Hover = joystick;
 
-  Bind(Small(scene, p, "SaveButton", "SAVE", kBottom, {0, 62}, {260, 76}, palette::kGo), ref,
+  Bind(SoundButton(scene, p, "SaveButton", "SAVE", kBottom, {0, 62}, {260, 76}, palette::kGo), ref,
        &settingScript::saveButtonClicked);
 
   // The two sources whose volumes the dialogue sets.
@@ -252,7 +233,7 @@ void BuildRateUs(engine::Scene& scene, engine::Transform& canvas, mainMenuScript
   engine::Ref<game::RateUs> ref(&rate);
   Body(scene, p, "How many stars would you give the game?", {0, 80}, {640, 50});
   for (int i = 0; i < 5; ++i) {
-    engine::Button& star = Small(scene, p, "Stars_" + std::to_string(i), "\u2605", kCenter,
+    engine::Button& star = SoundButton(scene, p, "Stars_" + std::to_string(i), "\u2605", kCenter,
                                  {-220.0f + 110.0f * static_cast<float>(i), 0}, {88, 88}, rate.starColor);
     star.gameObject().GetComponent<engine::Image>()->cornerRadius = 44;
     const int stars = i + 1;
@@ -261,10 +242,10 @@ void BuildRateUs(engine::Scene& scene, engine::Transform& canvas, mainMenuScript
     });
     rate.Stars.emplace_back(&star);
   }
-  engine::Button& submit = Small(scene, p, "SubmitButton", "SUBMIT", kBottom, {150, 60}, {220, 70}, palette::kGo);
+  engine::Button& submit = SoundButton(scene, p, "SubmitButton", "SUBMIT", kBottom, {150, 60}, {220, 70}, palette::kGo);
   Bind(submit, ref, &game::RateUs::Submit);
   submit.gameObject().SetActive(false);
-  Bind(Small(scene, p, "LaterButton", "LATER", kBottom, {-150, 60}, {220, 70}), ref, &game::RateUs::Close);
+  Bind(SoundButton(scene, p, "LaterButton", "LATER", kBottom, {-150, 60}, {220, 70}), ref, &game::RateUs::Close);
   rate.SubmitButton = &submit.gameObject();
   rate.MainPanel = root;
 }
@@ -290,10 +271,10 @@ void BuildMain(engine::Scene& scene) {
   engine::Text& cash = Label(scene, cashBox.transform(), "cashText", "0", kCenter, {10, 0}, {140, 60}, 34,
                              palette::kText, true);
   menu.cashText = &cash;
-  engine::Button& plus = Small(scene, cashBox.transform(), "ShopButton", "+", kRight, {-38, 0}, {52, 52},
+  engine::Button& plus = SoundButton(scene, cashBox.transform(), "ShopButton", "+", kRight, {-38, 0}, {52, 52},
                                palette::kGo, palette::kText, kPopup);
 
-  engine::Button& video = Small(scene, c, "WatchVideoButton", "\u25B6 FREE CASH", kTopLeft, {170, -150}, {280, 70},
+  engine::Button& video = SoundButton(scene, c, "WatchVideoButton", "\u25B6 FREE CASH", kTopLeft, {170, -150}, {280, 70},
                                 palette::kAccent, palette::kTextDark);
   Bind(video, ref, &mainMenuScript::WatchVideo);
   OfferPulse(video.gameObject());
@@ -304,23 +285,23 @@ void BuildMain(engine::Scene& scene) {
   Label(scene, ad.transform(), "AdTitle", "City Bus Driver", kTop, {0, -52}, {250, 40}, 28, palette::kText, true);
   Label(scene, ad.transform(), "AdLine", "Drive the city's busiest routes", kTop, {0, -86}, {250, 30}, 18,
         {0.8f, 0.85f, 0.95f, 1.0f});
-  Bind(Small(scene, ad.transform(), "InstallButton", "PLAY FREE", kBottom, {0, 34}, {180, 46}, palette::kGo), ref,
+  Bind(SoundButton(scene, ad.transform(), "InstallButton", "PLAY FREE", kBottom, {0, 34}, {180, 46}, palette::kGo), ref,
        &mainMenuScript::moreButtonClicked);
   menu.NativeAdObj = &ad.gameObject();
 
-  engine::Button& settings = Small(scene, c, "SettingsButton", "SETTINGS", kTopRight, {-140, -56}, {240, 72},
+  engine::Button& settings = SoundButton(scene, c, "SettingsButton", "SETTINGS", kTopRight, {-140, -56}, {240, 72},
                                   palette::kPanelLight, palette::kText, kPopup);
   Bind(settings, ref, &mainMenuScript::settingButtonClicked);
-  engine::Button& exitButton = Small(scene, c, "ExitButton", "EXIT", kTopRight, {-140, -146}, {240, 64}, palette::kStop,
+  engine::Button& exitButton = SoundButton(scene, c, "ExitButton", "EXIT", kTopRight, {-140, -146}, {240, 64}, palette::kStop,
                                     palette::kText, kPopup);
   Bind(exitButton, ref, &mainMenuScript::exitButtonClicked);
 
-  engine::Button& rateButton = Small(scene, c, "RateButton", "\u2605 RATE", kBottomLeft, {100, 56}, {170, 72},
+  engine::Button& rateButton = SoundButton(scene, c, "RateButton", "\u2605 RATE", kBottomLeft, {100, 56}, {170, 72},
                                     palette::kPanelLight, palette::kText, kPopup);
   Bind(rateButton, ref, &mainMenuScript::rateButtonClicked);
-  Bind(Small(scene, c, "LikeButton", "LIKE", kBottomLeft, {285, 56}, {170, 72}), ref,
+  Bind(SoundButton(scene, c, "LikeButton", "LIKE", kBottomLeft, {285, 56}, {170, 72}), ref,
        &mainMenuScript::likeButtonClicked);
-  Bind(Small(scene, c, "MoreButton", "MORE GAMES", kBottomLeft, {500, 56}, {230, 72}), ref,
+  Bind(SoundButton(scene, c, "MoreButton", "MORE GAMES", kBottomLeft, {500, 56}, {230, 72}), ref,
        &mainMenuScript::moreButtonClicked);
 
   // The play button keeps the name the loading-screen checks know it by.
@@ -343,14 +324,14 @@ void BuildMain(engine::Scene& scene) {
        "The game shows ads and counts how it is played, using your device's advertising identifier. "
        "Read our privacy policy to learn what is collected and how to opt out.",
        {0, 40}, {680, 170});
-  engine::Button& policy = Small(scene, privacy, "PrivacyPolicyButton", "PRIVACY POLICY", kBottom, {-160, 60},
+  engine::Button& policy = SoundButton(scene, privacy, "PrivacyPolicyButton", "PRIVACY POLICY", kBottom, {-160, 60},
                                  {280, 72});
   const std::string policyUrl = game::store::Setting(game::store::kPrivacyPolicyKey);
   policy.onClick.AddListener([ref, policyUrl] {
     if (ref) ref->PrivacyPolicyLink(policyUrl);
   });
   engine::Ref<GameObject> privacyRef(privacyRoot);
-  Small(scene, privacy, "AcceptButton", "ACCEPT", kBottom, {160, 60}, {240, 72}, palette::kGo)
+  SoundButton(scene, privacy, "AcceptButton", "ACCEPT", kBottom, {160, 60}, {240, 72}, palette::kGo)
       .onClick.AddListener([privacyRef] {
         if (privacyRef) privacyRef->SetActive(false);
       });
@@ -360,10 +341,10 @@ void BuildMain(engine::Scene& scene) {
   menu.rateDialouge = rateRoot;
   Body(scene, rate, "If you like towing trucks around town, tell others with a rating in the store.", {0, 30},
        {620, 110});
-  engine::Button& rateNow = Small(scene, rate, "RateNowButton", "RATE NOW", kBottom, {150, 60}, {240, 72}, palette::kGo);
+  engine::Button& rateNow = SoundButton(scene, rate, "RateNowButton", "RATE NOW", kBottom, {150, 60}, {240, 72}, palette::kGo);
   Bind(rateNow, ref, &mainMenuScript::laterButtonClicked);
   Bind(rateNow, ref, &mainMenuScript::likeButtonClicked);
-  Bind(Small(scene, rate, "LaterButton", "LATER", kBottom, {-150, 60}, {240, 72}), ref,
+  Bind(SoundButton(scene, rate, "LaterButton", "LATER", kBottom, {-150, 60}, {240, 72}), ref,
        &mainMenuScript::laterButtonClicked);
 
   BuildRateUs(scene, d, menu);
@@ -372,9 +353,9 @@ void BuildMain(engine::Scene& scene) {
   engine::Transform& exit = Dialog(scene, d, exitRoot, "exitDialouge", "exitPanel", {640, 340}, "LEAVING ALREADY?");
   menu.exitDialouge = exitRoot;
   Body(scene, exit, "Do you really want to quit the game?", {0, 25}, {560, 60});
-  Bind(Small(scene, exit, "YesButton", "YES", kBottom, {-140, 60}, {220, 72}, palette::kStop), ref,
+  Bind(SoundButton(scene, exit, "YesButton", "YES", kBottom, {-140, 60}, {220, 72}, palette::kStop), ref,
        &mainMenuScript::yesExitDialouge);
-  Bind(Small(scene, exit, "NoButton", "NO", kBottom, {140, 60}, {220, 72}, palette::kGo), ref,
+  Bind(SoundButton(scene, exit, "NoButton", "NO", kBottom, {140, 60}, {220, 72}, palette::kGo), ref,
        &mainMenuScript::noExitDialouge);
 
   // The coin shop and the free-cash offer: both block the back key while open.
@@ -388,14 +369,14 @@ void BuildMain(engine::Scene& scene) {
   engine::Transform& free = Dialog(scene, d, freeRoot, "freecash", "freecashPanel", {640, 380}, "FREE CASH");
   menu.freecash = freeRoot;
   engine::Ref<GameObject> freeRef(freeRoot);
-  engine::Button& freeCoins = Small(scene, shop, "FreeCoinsButton", "\u25B6 FREE COINS", kBottom, {-140, 60},
+  engine::Button& freeCoins = SoundButton(scene, shop, "FreeCoinsButton", "\u25B6 FREE COINS", kBottom, {-140, 60},
                                     {260, 72}, palette::kAccent, palette::kTextDark, kPopup);
   OfferPulse(freeCoins.gameObject());
   freeCoins.onClick.AddListener([shopRef, freeRef] {
     if (shopRef) shopRef->SetActive(false);
     if (freeRef) freeRef->SetActive(true);
   });
-  Small(scene, shop, "CloseButton", "CLOSE", kBottom, {160, 60}, {200, 72}, palette::kStop)
+  SoundButton(scene, shop, "CloseButton", "CLOSE", kBottom, {160, 60}, {200, 72}, palette::kStop)
       .onClick.AddListener([shopRef] {
         if (shopRef) shopRef->SetActive(false);
       });
@@ -403,9 +384,9 @@ void BuildMain(engine::Scene& scene) {
     if (shopRef) shopRef->SetActive(true);
   });
   Body(scene, free, "Watch a short video and earn 100 coins for your next truck.", {0, 25}, {560, 100});
-  Bind(Small(scene, free, "WatchButton", "\u25B6 WATCH", kBottom, {-140, 60}, {240, 72}, palette::kGo), ref,
+  Bind(SoundButton(scene, free, "WatchButton", "\u25B6 WATCH", kBottom, {-140, 60}, {240, 72}, palette::kGo), ref,
        &mainMenuScript::WatchVideo);
-  Small(scene, free, "CloseButton", "CLOSE", kBottom, {140, 60}, {220, 72}, palette::kStop)
+  SoundButton(scene, free, "CloseButton", "CLOSE", kBottom, {140, 60}, {220, 72}, palette::kStop)
       .onClick.AddListener([freeRef] {
         if (freeRef) freeRef->SetActive(false);
       });

@@ -1,8 +1,8 @@
 #include "scenes/Scenes.h"
 
 #include "game/shell/SceneNames.h"
-#include "scenes/InMissionSettings.h"
-#include "scenes/LoadingScreen.h"
+#include "scenes/AdKit.h"
+#include "scenes/SoundKit.h"
 
 namespace scenes {
 

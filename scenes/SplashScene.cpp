@@ -1,5 +1,6 @@
 #include "game/shell/SceneNames.h"
 #include "game/shell/Splash.h"
+#include "scenes/AdKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
 #include "scenes/UiKit.h"

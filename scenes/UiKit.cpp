@@ -1,5 +1,7 @@
 #include "scenes/UiKit.h"
 
+#include "scenes/SoundKit.h"
+
 #include "engine/ui/Canvas.h"
 #include "ui/effects/BubbleFastMine.h"
 #include "ui/effects/ButtonAnimScript.h"
@@ -79,5 +81,13 @@ void EntranceAnimation(GameObject& panel) {
 }
 
 void OfferPulse(GameObject& element) { element.AddComponent<game::BubbleFastMine>(); }
+
+engine::Button& SoundButton(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
+                            glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face,
+                            engine::Color labelColor, void (game::SoundManager::*effect)()) {
+  engine::Button& b = MakeButton(scene, parent, std::move(name), std::move(label), anchor, pos, size, face, labelColor);
+  BindSound(b, effect);
+  return b;
+}
 
 }  // namespace scenes::ui

@@ -1,15 +1,20 @@
 #pragma once
 // Building blocks the scene builders lay UI out with, on the 1280 x 720 canvas.
-// Colours and sizes of the game's look live here, so every screen shares them.
+// Colours and sizes of the game's look live here, so every screen shares them, and the
+// binding of controls to the operations of behaviours.
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <glm/vec2.hpp>
 
 #include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Selectable.h"
+#include "game/settings/SoundManager.h"
 
 namespace scenes::ui {
 
@@ -32,6 +37,8 @@ inline constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 inline constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 inline constexpr glm::vec2 kBottomLeft{0.0f, 0.0f};
 inline constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
+inline constexpr glm::vec2 kLeft{0.0f, 0.5f};
+inline constexpr glm::vec2 kRight{1.0f, 0.5f};
 
 /// A root canvas drawn in `sortingOrder`.
 engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder = 0);
@@ -60,5 +67,30 @@ void OfferPulse(engine::GameObject& element);
 engine::Button& MakeButton(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
                            glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face = palette::kAccent,
                            engine::Color labelColor = palette::kTextDark);
+
+/// A button of the menus' look (MakeButton) that plays one of SoundManager's effects when
+/// clicked, the click by default.
+engine::Button& SoundButton(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
+                            glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face = palette::kPanelLight,
+                            engine::Color labelColor = palette::kText,
+                            void (game::SoundManager::*effect)() = &game::SoundManager::PlayClickSound);
+
+/// Calls `(target->*op)(args...)` when `event` fires, as an editor's event list would: the
+/// listener holds a weak handle and does nothing once the behaviour is gone. `target` is the
+/// behaviour or a handle to it.
+template <class T, class... Args, class... Bound>
+void Bind(engine::Event<>& event, std::type_identity_t<engine::Ref<T>> target, void (T::*op)(Args...),
+          Bound... args) {
+  event.AddListener([target, op, args...] {
+    if (T* t = target.Get()) (t->*op)(args...);
+  });
+}
+
+/// Calls `(target->*op)(args...)` when `button` is clicked.
+template <class T, class... Args, class... Bound>
+void Bind(engine::Button& button, std::type_identity_t<engine::Ref<T>> target, void (T::*op)(Args...),
+          Bound... args) {
+  Bind<T>(button.onClick, std::move(target), op, std::move(args)...);
+}
 
 }  // namespace scenes::ui

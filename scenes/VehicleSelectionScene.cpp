@@ -8,9 +8,9 @@
 #include "engine/core/RenderComponents.h"
 #include "game/garage/CamRotate.h"
 #include "game/garage/carSelectionScript.h"
-#include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/SoundKit.h"
 #include "scenes/Props.h"
 #include "scenes/UiKit.h"
 
@@ -24,8 +24,6 @@ using Mesh = engine::MeshRenderer::Mesh;
 
 namespace {
 
-constexpr glm::vec2 kLeft{0.0f, 0.5f};
-constexpr glm::vec2 kRight{1.0f, 0.5f};
 
 /// How each truck of the garage looks, in garage order; the paints are the mission's.
 struct TruckLook {
@@ -97,22 +95,6 @@ GameObject& BuildShowroom(engine::Scene& scene) {
   return table;
 }
 
-template <class T>
-void Bind(engine::Button& b, engine::Ref<T> target, void (T::*op)()) {
-  b.onClick.AddListener([target, op] {
-    if (target) (target.Get()->*op)();
-  });
-}
-
-engine::Button& Control(engine::Scene& scene, engine::Transform& parent, std::string name, std::string label,
-                        glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, engine::Color face = palette::kPanelLight,
-                        engine::Color text = palette::kText,
-                        void (game::SoundManager::*effect)() = &game::SoundManager::PlayClickSound) {
-  engine::Button& b = MakeButton(scene, parent, std::move(name), std::move(label), anchor, pos, size, face, text);
-  BindSound(b, effect);
-  return b;
-}
-
 /// A stat bar: its caption, a dark track and the filled bar the behaviour drives.
 engine::Image& StatBar(engine::Scene& scene, engine::Transform& panel, std::string name, std::string caption, float y) {
   Label(scene, panel, name + "Label", std::move(caption), kTop, {0, y}, {280, 30}, 22, palette::kText, true)
@@ -165,14 +147,14 @@ void BuildVehicleSelection(engine::Scene& scene) {
 
   // Top bar: back to the menu, the title, the cash and the free-cash video.
   GameObject& top = Fill(scene, c, "MainMenuScene");
-  Bind(Control(scene, top.transform(), "BackButton", "BACK", kTopLeft, {110, -56}, {180, 72}), ref,
+  Bind(SoundButton(scene, top.transform(), "BackButton", "BACK", kTopLeft, {110, -56}, {180, 72}), ref,
        &carSelectionScript::BackButtonClicked);
   Panel(scene, top.transform(), "TitleBar", kTop, {0, -56}, {420, 80}, palette::kPanel, 24);
   Label(scene, top.transform(), "Title", "GARAGE", kTop, {0, -56}, {400, 76}, 50, palette::kAccent, true);
   engine::Image& cashBox = Panel(scene, top.transform(), "CashBox", kTopRight, {-160, -56}, {280, 72}, palette::kPanel, 36);
   Panel(scene, cashBox.transform(), "Coin", kLeft, {40, 0}, {46, 46}, palette::kAccent, 23);
   g.CashText = &Label(scene, cashBox.transform(), "CashText", "0", kCenter, {20, 0}, {180, 60}, 34, palette::kText, true);
-  engine::Button& video = Control(scene, top.transform(), "WatchVideoButton", "\u25B6 +100 COINS", kTopRight,
+  engine::Button& video = SoundButton(scene, top.transform(), "WatchVideoButton", "\u25B6 +100 COINS", kTopRight,
                                   {-160, -146}, {280, 64}, palette::kAccent, palette::kTextDark);
   Bind(video, ref, &carSelectionScript::WatchVideo);
   g.WatchVideoButton = &video.gameObject();
@@ -189,10 +171,10 @@ void BuildVehicleSelection(engine::Scene& scene) {
   g.handling = &StatBar(scene, stats.transform(), "handling", "HANDLING", -200);
   g.grip = &StatBar(scene, stats.transform(), "grip", "GRIP", -265);
 
-  engine::Button& left = Control(scene, b, "LeftButton", "\u2190", kLeft, {420, -20}, {96, 96});
+  engine::Button& left = SoundButton(scene, b, "LeftButton", "\u2190", kLeft, {420, -20}, {96, 96});
   Bind(left, ref, &carSelectionScript::LeftButtonClicked);
   g.LeftButton = &left.gameObject();
-  engine::Button& right = Control(scene, b, "RightButton", "\u2192", kRight, {-420, -20}, {96, 96});
+  engine::Button& right = SoundButton(scene, b, "RightButton", "\u2192", kRight, {-420, -20}, {96, 96});
   Bind(right, ref, &carSelectionScript::RightButtonClicked);
   g.RightButton = &right.gameObject();
 
@@ -206,11 +188,11 @@ void BuildVehicleSelection(engine::Scene& scene) {
   Panel(scene, priceBox.transform(), "PriceCoin", kCenter, {-100, 10}, {40, 40}, palette::kAccent, 20);
   g.CarPriceText = &Label(scene, priceBox.transform(), "CarPriceText", "OWNED", kCenter, {20, 10}, {220, 56}, 38,
                           palette::kText, true);
-  engine::Button& buy = Control(scene, priceBox.transform(), "BuyButton", "BUY", kBottom, {0, 44}, {240, 64},
+  engine::Button& buy = SoundButton(scene, priceBox.transform(), "BuyButton", "BUY", kBottom, {0, 44}, {240, 64},
                                 palette::kGo, palette::kText, &game::SoundManager::PlayPopupSound);
   Bind(buy, ref, &carSelectionScript::BuyButtonClicked);
   g.BuyButton = &buy.gameObject();
-  engine::Button& buy2 = Control(scene, b, "BuyButton2", "UNLOCK TRUCK", kBottom, {0, 64}, {360, 76},
+  engine::Button& buy2 = SoundButton(scene, b, "BuyButton2", "UNLOCK TRUCK", kBottom, {0, 64}, {360, 76},
                                  palette::kAccent, palette::kTextDark, &game::SoundManager::PlayPopupSound);
   Bind(buy2, ref, &carSelectionScript::BuyButtonClicked);
   g.BuyButton2 = &buy2.gameObject();
@@ -218,7 +200,7 @@ void BuildVehicleSelection(engine::Scene& scene) {
 
   // The select button leads on to level selection.
   GameObject& onward = Fill(scene, c, "LevelSelectionScene");
-  engine::Button& select = Control(scene, onward.transform(), "playButton", "SELECT", kBottomRight, {-190, 70},
+  engine::Button& select = SoundButton(scene, onward.transform(), "playButton", "SELECT", kBottomRight, {-190, 70},
                                    {300, 100}, palette::kGo, palette::kText,
                                    &game::SoundManager::PlayTruckSelectionSound);
   Bind(select, ref, &carSelectionScript::SelectButtonClicked);
@@ -233,16 +215,16 @@ void BuildVehicleSelection(engine::Scene& scene) {
         {0.85f, 0.88f, 0.95f, 1.0f});
   Label(scene, *panel, "CoinsLabel", "YOUR COINS", kCenter, {-80, -5}, {260, 44}, 26, palette::kText, true);
   g.ShopCoins = &Label(scene, *panel, "ShopCoins", "0", kCenter, {110, -5}, {200, 44}, 34, palette::kAccent, true);
-  Bind(Control(scene, *panel, "YesButton", "YES", kBottom, {-140, 60}, {220, 72}, palette::kGo), ref,
+  Bind(SoundButton(scene, *panel, "YesButton", "YES", kBottom, {-140, 60}, {220, 72}, palette::kGo), ref,
        &carSelectionScript::YesBuyDialouge);
-  Bind(Control(scene, *panel, "NoButton", "NO", kBottom, {140, 60}, {220, 72}, palette::kStop), ref,
+  Bind(SoundButton(scene, *panel, "NoButton", "NO", kBottom, {140, 60}, {220, 72}, palette::kStop), ref,
        &carSelectionScript::NoBuyDialouge);
   g.BuyDialougebox = &confirm;
 
   GameObject& broke = Dialog(scene, dialogs.transform(), "NotEnoughCashDialouge", {620, 340}, "NOT ENOUGH COINS", panel);
   Label(scene, *panel, "Message", "Complete missions or watch a video to earn more coins.", kCenter, {0, 20},
         {540, 90}, 26, {0.85f, 0.88f, 0.95f, 1.0f});
-  Bind(Control(scene, *panel, "OkButton", "OK", kBottom, {0, 60}, {220, 72}, palette::kGo), ref,
+  Bind(SoundButton(scene, *panel, "OkButton", "OK", kBottom, {0, 60}, {220, 72}, palette::kGo), ref,
        &carSelectionScript::OkNotEnoughCash);
   g.NotEnoughCashDialouge = &broke;
 

@@ -7,7 +7,6 @@
 #include "game/settings/GameAudio.h"
 #include "game/settings/MusicLayer.h"
 #include "scenes/UiKit.h"
-#include "scenes/mission/Binding.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/WorldKit.h"
 #include "ui/effects/BubbleFast.h"
@@ -114,7 +113,7 @@ void CallCanvas(engine::Scene& scene, MissionParts& parts) {
 
   engine::Button& skip =
       MakeButton(scene, canvas.transform(), "SkipButton", "SKIP \u25B6\u25B6", kBottomRight, {-120, 290}, {200, 72});
-  OnClick(skip, order, &game::OrderManager::SkipCall);
+  ui::Bind(skip, order, &game::OrderManager::SkipCall);
 
   GameObject& fadeCanvas = Canvas(scene, "FadeCanvas", 60);
   GameObject& fade = Fill(scene, fadeCanvas.transform(), "imgFade");

@@ -9,7 +9,6 @@
 #include "packages/vehicle/DashboardDisplay.h"
 #include "packages/vehicle/TouchStick.h"
 #include "scenes/UiKit.h"
-#include "scenes/mission/Binding.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "ui/effects/BubbleFast.h"
 #include "ui/effects/Typing2.h"
@@ -61,10 +60,10 @@ void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
   g.ShopText = &Label(scene, cash.transform(), "ShopText", "0", kCenter, {45, 0}, {120, 50}, 28, palette::kText, true);
 
   engine::Button& pause = MakeButton(scene, canvas, "PauseButton", "\u25AE\u25AE", kTopRight, {-62, -48}, {84, 84});
-  OnClick(pause, g, &gamePlayScript::PauseButtonClicked);
+  ui::Bind(pause, g, &gamePlayScript::PauseButtonClicked);
   engine::Button& video = MakeButton(scene, canvas, "FreeCashButton", "+100 FREE", kTopRight, {-200, -48}, {170, 70},
                                      palette::kGo, palette::kText);
-  OnClick(video, g, &gamePlayScript::WatchVideo);
+  ui::Bind(video, g, &gamePlayScript::WatchVideo);
   OfferPulse(video.gameObject());
   g.GameButtons = {&pause.gameObject(), &video.gameObject()};
 }
@@ -128,10 +127,10 @@ void TouchSticks(engine::Scene& scene, engine::Transform& panel, vehicle::Dashbo
   dash.joystick = &j;
 
   // The hints go once the wheel or the stick is first used.
-  Bind(wheel.gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive1);
+  ui::Bind(wheel.gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive1);
   auto& stick = pad.gameObject().AddComponent<engine::EventTrigger>();
-  Bind(stick.onPointerDown, g, &gamePlayScript::HandDeactive1);
-  Bind(stick.onPointerDown, g, &gamePlayScript::HandDeactive2);
+  ui::Bind(stick.onPointerDown, g, &gamePlayScript::HandDeactive1);
+  ui::Bind(stick.onPointerDown, g, &gamePlayScript::HandDeactive2);
   wheel.gameObject().SetActive(false);
   pad.gameObject().SetActive(false);
 }
@@ -177,10 +176,10 @@ void Dashboard(engine::Scene& scene, engine::Transform& canvas, MissionParts& pa
       &Hand(scene, panel.transform(), "ControlHandAnim2", "\u25BC HOLD TO DRIVE", kBottomRight, {-150, 260});
   // The hints go once the control they point at is first used.
   for (vehicle::ControlButton* b : {&left, &right}) {
-    Bind(b->gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive1);
+    ui::Bind(b->gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive1);
   }
   for (vehicle::ControlButton* b : {&gas, &brake}) {
-    Bind(b->gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive2);
+    ui::Bind(b->gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive2);
   }
   g.TowTruckDiveControl = &root;
   // Among the game buttons: the objective's START shows them, so that no control of any
@@ -272,7 +271,7 @@ void ObjectiveAndTutorial(engine::Scene& scene, engine::Transform& canvas, gameP
   g.objectiveText->gameObject().AddComponent<game::Typing2>();  // types the objective out when it shows
   engine::Button& ok = MakeButton(scene, panel.transform(), "OKObjectiveButton", "START", kBottom, {0, 70}, {300, 90},
                                   palette::kGo, palette::kText);
-  OnClick(ok, g, &gamePlayScript::OKObjectiveDialouge);
+  ui::Bind(ok, g, &gamePlayScript::OKObjectiveDialouge);
   box->SetActive(false);
   g.ObjectiveDialougeBox = box;
 
@@ -297,7 +296,7 @@ void ObjectiveAndTutorial(engine::Scene& scene, engine::Transform& canvas, gameP
   }
   engine::Button& got = MakeButton(scene, tpanel.transform(), "TutorialButton", "GOT IT", kBottom, {0, 62}, {300, 84},
                                    palette::kGo, palette::kText);
-  OnClick(got, g, &gamePlayScript::tutorialEnd);
+  ui::Bind(got, g, &gamePlayScript::tutorialEnd);
   tut->SetActive(false);
   g.tutorial = tut;
 }
@@ -323,7 +322,7 @@ void PauseMenu(engine::Scene& scene, engine::Transform& canvas, MissionParts& pa
   for (const Entry& e : entries) {
     engine::Button& b = MakeButton(scene, panel.transform(), e.name, e.label, kCenter, {0, y}, {360, 78}, e.face,
                                    e.face == palette::kAccent ? palette::kTextDark : palette::kText);
-    OnClick(b, g, e.op);
+    ui::Bind(b, g, e.op);
     y -= 94;
   }
   // Opens the settings panel (bound once the panel exists).

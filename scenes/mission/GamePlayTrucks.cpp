@@ -25,9 +25,8 @@
 #include "packages/vehicle/ChaseCamera.h"
 #include "packages/vehicle/DrivingSettings.h"
 #include "packages/vehicle/VehicleController.h"
-#include "scenes/mission/Binding.h"
-#include "scenes/mission/GamePlayParts.h"
 #include "scenes/UiKit.h"
+#include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/WorldKit.h"
 
 namespace scenes::mission {
@@ -168,7 +167,7 @@ void SecondCrane(engine::Scene& scene, GameObject& truck, MissionParts& parts) {
   follower.RotateSlider = parts.rotateLever;
   follower.MoveSlider = parts.moveLever;
   for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
-    Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, follower,
+    ui::Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, follower,
          &game::TowTruckSecondController::SliderValueReset2);
   }
 }
@@ -241,7 +240,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
     crane.Arrow = &arrow;
     crane.set_enabled(false);  // the mission enables it for the crane phase
     for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
-      Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
+      ui::Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
            &game::ToeTruckHandleControl::SliderValueReset);
     }
   } else {
@@ -257,7 +256,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
     // the panel, as the direct crane's does.
     crane.set_enabled(false);
     for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
-      Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
+      ui::Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
            &game::NewToeTruckHandler::SliderValueReset);
     }
   }
@@ -285,9 +284,9 @@ void Gauges(engine::Scene& scene, vehicle::DashboardDisplay& dash) {
   dash.revsBar = &revs;
   GameObject& gears = ui::Node(scene, panel->transform(), "manualGearControls", ui::kBottomRight, {-105, 330},
                                {160, 150});
-  OnClick(ui::MakeButton(scene, gears.transform(), "GearUp", "GEAR +", ui::kCenter, {0, 38}, {150, 66}), dash,
+  ui::Bind(ui::MakeButton(scene, gears.transform(), "GearUp", "GEAR +", ui::kCenter, {0, 38}, {150, 66}), dash,
           &vehicle::DashboardDisplay::GearUp);
-  OnClick(ui::MakeButton(scene, gears.transform(), "GearDown", "GEAR -", ui::kCenter, {0, -38}, {150, 66}), dash,
+  ui::Bind(ui::MakeButton(scene, gears.transform(), "GearDown", "GEAR -", ui::kCenter, {0, -38}, {150, 66}), dash,
           &vehicle::DashboardDisplay::GearDown);
   gears.tag = "ManualControls";  // the in-mission settings show them only with manual gears
   gears.SetActive(!vehicle::DrivingSettings::useAutomaticGear);

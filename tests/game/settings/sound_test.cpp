@@ -12,7 +12,7 @@
 #include "game/settings/SoundControlling.h"
 #include "game/settings/SoundManager.h"
 #include "game/shell/PrefKeys.h"
-#include "scenes/InMissionSettings.h"
+#include "scenes/SoundKit.h"
 #include "tests/support/MenusFixture.h"
 
 namespace game::menus_test {
