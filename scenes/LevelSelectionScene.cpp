@@ -12,9 +12,9 @@
 #include "game/mission/LevelTable.h"
 #include "game/shell/PrefKeys.h"
 #include "scenes/LoadingScreen.h"
+#include "scenes/Props.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundKit.h"
-#include "scenes/Props.h"
 #include "scenes/UiKit.h"
 #include "ui/effects/BubbleFast.h"
 #include "ui/effects/Typing1.h"
@@ -182,7 +182,7 @@ void BuildLevelSelection(engine::Scene& scene) {
   Panel(scene, cashBox.transform(), "Coin", kLeft, {40, 0}, {46, 46}, palette::kAccent, 23);
   s.cashText = &Label(scene, cashBox.transform(), "cashText", "0", kCenter, {20, 0}, {180, 60}, 34, palette::kText, true);
   engine::Button& video = SoundButton(scene, c, "WatchVideoButton", "\u25B6 +100 COINS", kTopRight, {-160, -146},
-                                  {280, 64}, palette::kAccent, palette::kTextDark);
+                                      {280, 64}, palette::kAccent, palette::kTextDark);
   Bind(video, ref, &levelSelectionScript::WatchVideo);
   OfferPulse(video.gameObject());
 
@@ -208,22 +208,22 @@ void BuildLevelSelection(engine::Scene& scene) {
   engine::Button& leftArrow = SoundButton(scene, board.transform(), "LeftButton", "\u2190", kLeft, {-10, 0}, {72, 120});
   Bind(leftArrow, moveRef, &game::levels_Move::LeftButtonClicked);
   Bind(leftArrow, camRef, &game::CamLerp::OnPrevious);
-  engine::Button& rightArrow = SoundButton(scene, board.transform(), "RightButton", "\u2192", {1.0f, 0.5f}, {10, 0},
-                                       {72, 120});
+  engine::Button& rightArrow =
+      SoundButton(scene, board.transform(), "RightButton", "\u2192", kRight, {10, 0}, {72, 120});
   Bind(rightArrow, moveRef, &game::levels_Move::RightButtonClicked);
   Bind(rightArrow, camRef, &game::CamLerp::OnNext);
   move.LeftButton = &leftArrow.gameObject();
   move.RightButton = &rightArrow.gameObject();
 
   // The chosen level's objective and the play button.
-  engine::Image& brief = Panel(scene, c, "MissionPanel", {1.0f, 0.5f}, {-215, -40}, {390, 400}, palette::kPanel, 24);
+  engine::Image& brief = Panel(scene, c, "MissionPanel", kRight, {-215, -40}, {390, 400}, palette::kPanel, 24);
   Label(scene, brief.transform(), "MissionTitle", "MISSION", kTop, {0, -36}, {340, 44}, 32, palette::kAccent, true);
   engine::Text& description = Label(scene, brief.transform(), "MissionDescription", "", kTop, {0, -160}, {340, 200},
                                     24, palette::kText);
   description.alignment = engine::Text::Align::UpperLeft;
   s.MissionDescription = &description.gameObject().AddComponent<game::Typing1>();
   engine::Button& play = SoundButton(scene, brief.transform(), "PlayButton", "PLAY", kBottom, {0, 64}, {300, 90},
-                                 palette::kGo, palette::kText, &game::SoundManager::PlayStartGame);
+                                     palette::kGo, palette::kText, &game::SoundManager::PlayStartGame);
   play.interactable = false;
   Bind(play, ref, &levelSelectionScript::playButtonClicked);
   s.PlayButton = &play.gameObject();

@@ -17,9 +17,9 @@
 #include "game/shell/mainMenuScript.h"
 #include "scenes/AdKit.h"
 #include "scenes/LoadingScreen.h"
+#include "scenes/Props.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundKit.h"
-#include "scenes/Props.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -234,7 +234,7 @@ void BuildRateUs(engine::Scene& scene, engine::Transform& canvas, mainMenuScript
   Body(scene, p, "How many stars would you give the game?", {0, 80}, {640, 50});
   for (int i = 0; i < 5; ++i) {
     engine::Button& star = SoundButton(scene, p, "Stars_" + std::to_string(i), "\u2605", kCenter,
-                                 {-220.0f + 110.0f * static_cast<float>(i), 0}, {88, 88}, rate.starColor);
+                                       {-220.0f + 110.0f * static_cast<float>(i), 0}, {88, 88}, rate.starColor);
     star.gameObject().GetComponent<engine::Image>()->cornerRadius = 44;
     const int stars = i + 1;
     star.onClick.AddListener([ref, stars] {
@@ -272,10 +272,10 @@ void BuildMain(engine::Scene& scene) {
                              palette::kText, true);
   menu.cashText = &cash;
   engine::Button& plus = SoundButton(scene, cashBox.transform(), "ShopButton", "+", kRight, {-38, 0}, {52, 52},
-                               palette::kGo, palette::kText, kPopup);
+                                     palette::kGo, palette::kText, kPopup);
 
-  engine::Button& video = SoundButton(scene, c, "WatchVideoButton", "\u25B6 FREE CASH", kTopLeft, {170, -150}, {280, 70},
-                                palette::kAccent, palette::kTextDark);
+  engine::Button& video = SoundButton(scene, c, "WatchVideoButton", "\u25B6 FREE CASH", kTopLeft, {170, -150},
+                                      {280, 70}, palette::kAccent, palette::kTextDark);
   Bind(video, ref, &mainMenuScript::WatchVideo);
   OfferPulse(video.gameObject());
 
@@ -290,14 +290,14 @@ void BuildMain(engine::Scene& scene) {
   menu.NativeAdObj = &ad.gameObject();
 
   engine::Button& settings = SoundButton(scene, c, "SettingsButton", "SETTINGS", kTopRight, {-140, -56}, {240, 72},
-                                  palette::kPanelLight, palette::kText, kPopup);
+                                         palette::kPanelLight, palette::kText, kPopup);
   Bind(settings, ref, &mainMenuScript::settingButtonClicked);
-  engine::Button& exitButton = SoundButton(scene, c, "ExitButton", "EXIT", kTopRight, {-140, -146}, {240, 64}, palette::kStop,
-                                    palette::kText, kPopup);
+  engine::Button& exitButton = SoundButton(scene, c, "ExitButton", "EXIT", kTopRight, {-140, -146}, {240, 64},
+                                           palette::kStop, palette::kText, kPopup);
   Bind(exitButton, ref, &mainMenuScript::exitButtonClicked);
 
   engine::Button& rateButton = SoundButton(scene, c, "RateButton", "\u2605 RATE", kBottomLeft, {100, 56}, {170, 72},
-                                    palette::kPanelLight, palette::kText, kPopup);
+                                           palette::kPanelLight, palette::kText, kPopup);
   Bind(rateButton, ref, &mainMenuScript::rateButtonClicked);
   Bind(SoundButton(scene, c, "LikeButton", "LIKE", kBottomLeft, {285, 56}, {170, 72}), ref,
        &mainMenuScript::likeButtonClicked);
@@ -324,8 +324,8 @@ void BuildMain(engine::Scene& scene) {
        "The game shows ads and counts how it is played, using your device's advertising identifier. "
        "Read our privacy policy to learn what is collected and how to opt out.",
        {0, 40}, {680, 170});
-  engine::Button& policy = SoundButton(scene, privacy, "PrivacyPolicyButton", "PRIVACY POLICY", kBottom, {-160, 60},
-                                 {280, 72});
+  engine::Button& policy =
+      SoundButton(scene, privacy, "PrivacyPolicyButton", "PRIVACY POLICY", kBottom, {-160, 60}, {280, 72});
   const std::string policyUrl = game::store::Setting(game::store::kPrivacyPolicyKey);
   policy.onClick.AddListener([ref, policyUrl] {
     if (ref) ref->PrivacyPolicyLink(policyUrl);
@@ -341,7 +341,8 @@ void BuildMain(engine::Scene& scene) {
   menu.rateDialouge = rateRoot;
   Body(scene, rate, "If you like towing trucks around town, tell others with a rating in the store.", {0, 30},
        {620, 110});
-  engine::Button& rateNow = SoundButton(scene, rate, "RateNowButton", "RATE NOW", kBottom, {150, 60}, {240, 72}, palette::kGo);
+  engine::Button& rateNow =
+      SoundButton(scene, rate, "RateNowButton", "RATE NOW", kBottom, {150, 60}, {240, 72}, palette::kGo);
   Bind(rateNow, ref, &mainMenuScript::laterButtonClicked);
   Bind(rateNow, ref, &mainMenuScript::likeButtonClicked);
   Bind(SoundButton(scene, rate, "LaterButton", "LATER", kBottom, {-150, 60}, {240, 72}), ref,
@@ -370,7 +371,7 @@ void BuildMain(engine::Scene& scene) {
   menu.freecash = freeRoot;
   engine::Ref<GameObject> freeRef(freeRoot);
   engine::Button& freeCoins = SoundButton(scene, shop, "FreeCoinsButton", "\u25B6 FREE COINS", kBottom, {-140, 60},
-                                    {260, 72}, palette::kAccent, palette::kTextDark, kPopup);
+                                          {260, 72}, palette::kAccent, palette::kTextDark, kPopup);
   OfferPulse(freeCoins.gameObject());
   freeCoins.onClick.AddListener([shopRef, freeRef] {
     if (shopRef) shopRef->SetActive(false);

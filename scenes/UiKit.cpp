@@ -1,8 +1,7 @@
 #include "scenes/UiKit.h"
 
-#include "scenes/SoundKit.h"
-
 #include "engine/ui/Canvas.h"
+#include "scenes/SoundKit.h"
 #include "ui/effects/BubbleFastMine.h"
 #include "ui/effects/ButtonAnimScript.h"
 #include "ui/effects/UIAnimator.h"

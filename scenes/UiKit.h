@@ -9,10 +9,10 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/core/Scene.h"
-#include "engine/ui/Graphic.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/settings/SoundManager.h"
 
@@ -79,8 +79,7 @@ engine::Button& SoundButton(engine::Scene& scene, engine::Transform& parent, std
 /// listener holds a weak handle and does nothing once the behaviour is gone. `target` is the
 /// behaviour or a handle to it.
 template <class T, class... Args, class... Bound>
-void Bind(engine::Event<>& event, std::type_identity_t<engine::Ref<T>> target, void (T::*op)(Args...),
-          Bound... args) {
+void Bind(engine::Event<>& event, std::type_identity_t<engine::Ref<T>> target, void (T::*op)(Args...), Bound... args) {
   event.AddListener([target, op, args...] {
     if (T* t = target.Get()) (t->*op)(args...);
   });
@@ -88,8 +87,7 @@ void Bind(engine::Event<>& event, std::type_identity_t<engine::Ref<T>> target, v
 
 /// Calls `(target->*op)(args...)` when `button` is clicked.
 template <class T, class... Args, class... Bound>
-void Bind(engine::Button& button, std::type_identity_t<engine::Ref<T>> target, void (T::*op)(Args...),
-          Bound... args) {
+void Bind(engine::Button& button, std::type_identity_t<engine::Ref<T>> target, void (T::*op)(Args...), Bound... args) {
   Bind<T>(button.onClick, std::move(target), op, std::move(args)...);
 }
 

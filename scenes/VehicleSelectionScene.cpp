@@ -9,9 +9,9 @@
 #include "game/garage/CamRotate.h"
 #include "game/garage/carSelectionScript.h"
 #include "scenes/LoadingScreen.h"
+#include "scenes/Props.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundKit.h"
-#include "scenes/Props.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -23,7 +23,6 @@ using game::carSelectionScript;
 using Mesh = engine::MeshRenderer::Mesh;
 
 namespace {
-
 
 /// How each truck of the garage looks, in garage order; the paints are the mission's.
 struct TruckLook {
@@ -155,7 +154,7 @@ void BuildVehicleSelection(engine::Scene& scene) {
   Panel(scene, cashBox.transform(), "Coin", kLeft, {40, 0}, {46, 46}, palette::kAccent, 23);
   g.CashText = &Label(scene, cashBox.transform(), "CashText", "0", kCenter, {20, 0}, {180, 60}, 34, palette::kText, true);
   engine::Button& video = SoundButton(scene, top.transform(), "WatchVideoButton", "\u25B6 +100 COINS", kTopRight,
-                                  {-160, -146}, {280, 64}, palette::kAccent, palette::kTextDark);
+                                      {-160, -146}, {280, 64}, palette::kAccent, palette::kTextDark);
   Bind(video, ref, &carSelectionScript::WatchVideo);
   g.WatchVideoButton = &video.gameObject();
   OfferPulse(video.gameObject());
@@ -189,20 +188,20 @@ void BuildVehicleSelection(engine::Scene& scene) {
   g.CarPriceText = &Label(scene, priceBox.transform(), "CarPriceText", "OWNED", kCenter, {20, 10}, {220, 56}, 38,
                           palette::kText, true);
   engine::Button& buy = SoundButton(scene, priceBox.transform(), "BuyButton", "BUY", kBottom, {0, 44}, {240, 64},
-                                palette::kGo, palette::kText, &game::SoundManager::PlayPopupSound);
+                                    palette::kGo, palette::kText, &game::SoundManager::PlayPopupSound);
   Bind(buy, ref, &carSelectionScript::BuyButtonClicked);
   g.BuyButton = &buy.gameObject();
   engine::Button& buy2 = SoundButton(scene, b, "BuyButton2", "UNLOCK TRUCK", kBottom, {0, 64}, {360, 76},
-                                 palette::kAccent, palette::kTextDark, &game::SoundManager::PlayPopupSound);
+                                     palette::kAccent, palette::kTextDark, &game::SoundManager::PlayPopupSound);
   Bind(buy2, ref, &carSelectionScript::BuyButtonClicked);
   g.BuyButton2 = &buy2.gameObject();
   g.CarSelectionScene = &browse;
 
   // The select button leads on to level selection.
   GameObject& onward = Fill(scene, c, "LevelSelectionScene");
-  engine::Button& select = SoundButton(scene, onward.transform(), "playButton", "SELECT", kBottomRight, {-190, 70},
-                                   {300, 100}, palette::kGo, palette::kText,
-                                   &game::SoundManager::PlayTruckSelectionSound);
+  engine::Button& select =
+      SoundButton(scene, onward.transform(), "playButton", "SELECT", kBottomRight, {-190, 70}, {300, 100}, palette::kGo,
+                  palette::kText, &game::SoundManager::PlayTruckSelectionSound);
   Bind(select, ref, &carSelectionScript::SelectButtonClicked);
   g.playButton = &select.gameObject();
   g.LevelSelectionScene = &onward;

@@ -7,7 +7,6 @@
 #include <glm/trigonometric.hpp>
 
 #include "app/Finger.h"
-#include "app/Finger.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Selectable.h"

@@ -168,7 +168,7 @@ void SecondCrane(engine::Scene& scene, GameObject& truck, MissionParts& parts) {
   follower.MoveSlider = parts.moveLever;
   for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
     ui::Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, follower,
-         &game::TowTruckSecondController::SliderValueReset2);
+             &game::TowTruckSecondController::SliderValueReset2);
   }
 }
 
@@ -241,7 +241,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
     crane.set_enabled(false);  // the mission enables it for the crane phase
     for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
       ui::Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
-           &game::ToeTruckHandleControl::SliderValueReset);
+               &game::ToeTruckHandleControl::SliderValueReset);
     }
   } else {
     game::CraneAnimation& anim = AnimatedCrane(scene, truck, look);
@@ -257,7 +257,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
     crane.set_enabled(false);
     for (engine::Slider* lever : {parts.rotateLever, parts.moveLever}) {
       ui::Bind(lever->gameObject().GetComponent<engine::EventTrigger>()->onPointerUp, crane,
-           &game::NewToeTruckHandler::SliderValueReset);
+               &game::NewToeTruckHandler::SliderValueReset);
     }
   }
   if (index == 1) SecondCrane(scene, truck, parts);
@@ -285,9 +285,9 @@ void Gauges(engine::Scene& scene, vehicle::DashboardDisplay& dash) {
   GameObject& gears = ui::Node(scene, panel->transform(), "manualGearControls", ui::kBottomRight, {-105, 330},
                                {160, 150});
   ui::Bind(ui::MakeButton(scene, gears.transform(), "GearUp", "GEAR +", ui::kCenter, {0, 38}, {150, 66}), dash,
-          &vehicle::DashboardDisplay::GearUp);
+           &vehicle::DashboardDisplay::GearUp);
   ui::Bind(ui::MakeButton(scene, gears.transform(), "GearDown", "GEAR -", ui::kCenter, {0, -38}, {150, 66}), dash,
-          &vehicle::DashboardDisplay::GearDown);
+           &vehicle::DashboardDisplay::GearDown);
   gears.tag = "ManualControls";  // the in-mission settings show them only with manual gears
   gears.SetActive(!vehicle::DrivingSettings::useAutomaticGear);
   dash.manualGearControls = &gears;

@@ -1,9 +1,9 @@
 // SoundManager: one persistent manager, delayed set-up, music and effects through the mixer's
 // groups. SoundControlling: sliders bound to sources with remembered values.
 
-#include <gtest/gtest.h>
-
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Selectable.h"
