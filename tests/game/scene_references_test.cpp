@@ -80,7 +80,7 @@ std::vector<Empty> EmptyReferences(const engine::Scene& scene, const std::string
 
 std::vector<std::string> GameScenes() {
   engine::ResetStatics();
-  engine::Engine e(engine::Platform{});
+  engine::Engine e;
   scenes::RegisterAll(e.scenes());
   return e.scenes().Names();
 }
