@@ -18,6 +18,10 @@ game::LoadingManager1& BuildAlternativeLoadingScreen(engine::Scene& scene, engin
 /// The app setting "adsDebugPackage" ("true") turns the ad object's debug lines to the panel on.
 void BuildAdKit(engine::Scene& scene, bool withTestPanel);
 
+/// The ad network adapters and their identifiers, under the scene's ad object (so they live
+/// as long as it): for the first scene of a run only.
+void BuildAdNetworks(engine::Scene& scene);
+
 /// A camera, a sun and a ground plane: the least a 3D screen needs.
 void BuildBackdrop(engine::Scene& scene, glm::vec4 sky);
 

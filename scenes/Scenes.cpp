@@ -18,6 +18,7 @@ void RegisterAll(engine::SceneManager& manager) {
 void BuildCarriedObjects(engine::Scene& persistent, std::string_view target) {
   if (target == game::scenes::First) return;
   BuildAdKit(persistent, false);
+  BuildAdNetworks(persistent);
   if (target == game::scenes::Main) return;
   // The main menu's manager ran its set-up there, long before this scene.
   BuildSoundManager(persistent, true).SetAllAudiosources();

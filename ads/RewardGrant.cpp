@@ -1,0 +1,14 @@
+#include "ads/RewardGrant.h"
+
+#include "engine/core/Statics.h"
+
+namespace game {
+
+int RewardGrant::count = 0;
+namespace {
+[[maybe_unused]] const bool kReset = engine::RegisterStaticReset([] { RewardGrant::count = 0; });
+}
+
+void RewardGrant::Give() { ++count; }
+
+}  // namespace game
