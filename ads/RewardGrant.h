@@ -3,9 +3,12 @@
 // rewarded video. It pays the pending rewards of the preference store; until the payment
 // itself is built, it counts the grants it was asked for.
 
+#include "engine/core/Reflection.h"
+
 namespace game {
 
 struct RewardGrant {
+  TT_STATIC_TYPE(RewardGrant)
   /// Called by the adapters, on the main thread.
   static void Give();
   /// Grants asked for since the start of the process state.

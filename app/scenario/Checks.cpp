@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ads/TestCalling.h"
+#include "app/scenario/AdCommands.h"
 #include "app/scenario/Refs.h"
 #include "app/scenario/Runner.h"
 #include "engine/audio/AudioMixer.h"
@@ -384,7 +385,8 @@ Runner::Held Runner::Check(Words w) {
       const float v = mixer ? mixer->EffectiveVolume(*source) : (source->mute ? 0.0f : source->volume);
       return Held{Near(v, Num(a[1]), 1e-3), "volume " + a[1].text, Fmt(v)};
     }
-    if (kind == "ad" || kind == "analytics" || kind == "banner" || kind == "notifications") {
+    if (kind == "ad") { AdCheck c = CheckAd(*host_, a); return Held{c.ok, c.expected, c.got}; }
+    if (kind == "analytics" || kind == "banner" || kind == "notifications") {
       throw BadCheck{"not supported: expect " + kind};
     }
     throw BadCheck{"unknown check " + kind};

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/bot/Autoplay.h"
+#include "app/scenario/AdCommands.h"
 #include "app/scenario/Refs.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/PhysicsComponents.h"
@@ -266,7 +267,9 @@ void Runner::Exec(const Line& line) {
     host().scriptedWeb()->SetResponse(w[0].text, static_cast<long>(Whole(w[2], "the status", 0, 999)), body);
     return;
   }
-  if (cmd == "remote" || cmd == "ad" || cmd == "clock" || cmd == "signin" || cmd == "adevent") {
+  if (cmd == "remote") return RemoteCommand(host(), w);
+  if (cmd == "ad") return AdFillCommand(host(), w);
+  if (cmd == "clock" || cmd == "signin") {
     Unsupported(cmd);
   }
   if (cmd == "start") {
@@ -431,6 +434,8 @@ void Runner::Exec(const Line& line) {
       else if (kind == "trigger-exit") E().Guard(*b, "OnTriggerExit", [&] { b->OnTriggerExit(*other); });
       else E().Guard(*b, "OnCollisionEnter", [&] { b->OnCollisionEnter(collision); });
     }
+  } else if (cmd == "adevent") {
+    AdEventCommand(*host_, w);
   } else if (cmd == "activate") {
     Need(w, 2, "activate REF true|false");
     Object(w[0]).SetActive(Bool(w[1]));
