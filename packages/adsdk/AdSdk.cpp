@@ -58,6 +58,7 @@ void AdSdk::Attach(engine::Engine& engine) {
   timers_.clear();
   shown_.reset();
   asked_ = {};
+  askedLog_.clear();
   admob_->Reset();
   applovin_->Reset();
   vendor_->Reset();
@@ -86,7 +87,10 @@ bool AdSdk::fills(Network network, Kind kind) const {
   return fill_[static_cast<int>(network)][static_cast<int>(kind)];
 }
 
-void AdSdk::NoteShowRequest(Network network, Kind kind) { ++asked_[static_cast<int>(network)][static_cast<int>(kind)]; }
+void AdSdk::NoteShowRequest(Network network, Kind kind) {
+  ++asked_[static_cast<int>(network)][static_cast<int>(kind)];
+  askedLog_.emplace_back(network, kind);
+}
 
 int AdSdk::showRequests(Network network, Kind kind) const {
   return asked_[static_cast<int>(network)][static_cast<int>(kind)];

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -84,6 +85,8 @@ class AdSdk {
   /// whether or not an ad was ready.
   void NoteShowRequest(Network network, Kind kind);
   int showRequests(Network network, Kind kind) const;
+  /// Every show request of the run, in order.
+  const std::vector<std::pair<Network, Kind>>& showRequestLog() const { return askedLog_; }
 
   // ---- the networks ----
   AdMobSdk& admob() { return *admob_; }
@@ -127,6 +130,7 @@ class AdSdk {
   Config config_;
   std::array<std::array<bool, 2>, kNetworks> fill_{};
   std::array<std::array<int, 2>, kNetworks> asked_{};
+  std::vector<std::pair<Network, Kind>> askedLog_;
   engine::Engine* engine_ = nullptr;
   std::vector<std::function<void()>> queue_;
   std::vector<Timer> timers_;
