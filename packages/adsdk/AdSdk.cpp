@@ -65,7 +65,7 @@ void AdSdk::Attach(engine::Engine& engine) {
   ironsource_->Reset();
   engine.AttachUnowned(*this);
   // The delivery point: after this frame's input, before the behaviours' Update.
-  engine.AddHook(engine::FrameStage::AfterInput, [this] { Tick(); });
+  engine.AddHook(engine::FrameStage::AfterInput, [this] { DeliveryPoint(); });
 }
 
 AdSdk* AdSdk::Of(const engine::Engine& engine) { return engine.Find<AdSdk>(); }
@@ -117,7 +117,7 @@ void AdSdk::DeliverPending() {
   }
 }
 
-void AdSdk::Tick() {
+void AdSdk::DeliveryPoint() {
   const double t = now();
   std::vector<Timer> due;
   for (auto it = timers_.begin(); it != timers_.end();) {
@@ -220,7 +220,7 @@ void AdSdk::BuildPanel(Shown& shown) {
   root.AddComponent<engine::Canvas>().sortingOrder = 30000;
   root.GetComponent<engine::RectTransform>()->Stretch();
   auto& shade = root.AddComponent<engine::Image>();
-  shade.color = {0.06f, 0.07f, 0.10f, 0.97f};
+  shade.color = {0.06f, 0.07f, 0.10f, 1.0f};
   shade.raycastTarget = true;
   engine::Transform& t = root.transform();
 
@@ -232,7 +232,7 @@ void AdSdk::BuildPanel(Shown& shown) {
         {0.95f, 0.80f, 0.30f, 1}, false);
   shown.countdown = &Words(scene, t, "Countdown", "", {0, -40}, {900, 60}, 40, {1, 1, 1, 1}, true);
 
-  engine::GameObject& close = Element(scene, t, "CloseButton", {0.5f, 0.5f}, {0, -180}, {320, 90});
+  engine::GameObject& close = Element(scene, t, "AdCloseButton", {0.5f, 0.5f}, {0, -180}, {320, 90});
   auto& face = close.AddComponent<engine::Image>();
   face.color = {0.85f, 0.25f, 0.22f, 1};
   face.cornerRadius = 27;

@@ -99,8 +99,10 @@ class AdSdk {
   void Post(std::function<void()> callback);
   /// Runs `fn` once `delay` seconds of real time have passed, at a delivery point.
   void After(double delay, std::function<void()> fn);
-  /// Delivers every queued callback now (a delivery point), each guarded.
+  /// Delivers every queued callback now, each guarded.
   void DeliverPending();
+  /// The frame's delivery point: due timers, the panel's countdown, then the queued callbacks.
+  void DeliveryPoint();
   double now() const;
   engine::Engine* engine() const { return engine_; }
 
@@ -123,7 +125,6 @@ class AdSdk {
     double at;
     std::function<void()> fn;
   };
-  void Tick();
   void UpdateCountdown();
   void BuildPanel(Shown& shown);
 

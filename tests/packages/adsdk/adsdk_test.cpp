@@ -36,7 +36,7 @@ class AdSdkTest : public ::testing::Test {
     ASSERT_NE(panel, nullptr);
     engine::Button* close = nullptr;
     for (engine::Transform* c : panel->transform().children()) {
-      if (c->gameObject().name == "CloseButton") close = c->gameObject().GetComponent<engine::Button>();
+      if (c->gameObject().name == "AdCloseButton") close = c->gameObject().GetComponent<engine::Button>();
     }
     ASSERT_NE(close, nullptr);
     close->onClick.Invoke();
