@@ -15,8 +15,7 @@ using adkit::EngineLog;
 
 engine::Ref<GoogleMobileAdsDemoScript> GoogleMobileAdsDemoScript::instance;
 namespace {
-[[maybe_unused]] const bool kReset =
-    engine::RegisterStaticReset([] { GoogleMobileAdsDemoScript::instance = nullptr; });
+[[maybe_unused]] const bool kReset = engine::RegisterStaticReset([] { GoogleMobileAdsDemoScript::instance = nullptr; });
 
 std::string AmountText(double amount) {
   char buf[32];
@@ -73,8 +72,8 @@ void GoogleMobileAdsDemoScript::Start() {
   interstitial->OnAdClosed.AddListener(Bind(&GoogleMobileAdsDemoScript::HandleInterstitialClosed));
   interstitial->OnAdLeavingApplication.AddListener(Bind(&GoogleMobileAdsDemoScript::HandleInterstitialLeftApplication));
 
-  bannerView = std::make_unique<adsdk::BannerView>(sdk, ids ? ids->AdmobBannerId : std::string(),
-                                                   adsdk::AdSize::Banner, adsdk::AdPosition::Bottom);
+  bannerView = std::make_unique<adsdk::BannerView>(sdk, ids ? ids->AdmobBannerId : std::string(), adsdk::AdSize::Banner,
+                                                   adsdk::AdPosition::Bottom);
   bannerView->OnAdLoaded.AddListener(Bind(&GoogleMobileAdsDemoScript::HandleAdLoaded));
   bannerView->OnAdFailedToLoad.AddListener(Bind(&GoogleMobileAdsDemoScript::HandleAdFailedToLoad));
   bannerView->OnAdOpening.AddListener(Bind(&GoogleMobileAdsDemoScript::HandleAdOpened));

@@ -33,7 +33,9 @@ void MainMenuScripts::MainMenuPlay() {
   LoadAsync("Pause");
 }
 
-void PauseMenuScript::PauseMenuPlay() { WithAds([](AdsLoader& a) { a.PauseMenuAds(); }); }
+void PauseMenuScript::PauseMenuPlay() {
+  WithAds([](AdsLoader& a) { a.PauseMenuAds(); });
+}
 
 void PauseMenuScript::PauseMenu_HomePlay() {
   WithAds([](AdsLoader& a) { a.Pause_HomeAds(); });

@@ -1,10 +1,10 @@
 // One placement request on the simulated networks: walking all four networks when none
 // fills, and showing on the first. Both run on the main thread inside a frame, so each must
 // cost a small part of one.
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "ads/AdsLoader.h"
 #include "app/AppHost.h"

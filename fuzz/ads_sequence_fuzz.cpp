@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t j = 0; j < p.intSequence.size(); ++j) {
     const std::optional<int> code = game::ParseDecimalInt(p.splitstr[j]);
     if (j < stop && (!code || *code != p.intSequence[j])) __builtin_trap();
-    if (j == stop && code) __builtin_trap();          // the stop is at a bad piece
+    if (j == stop && code) __builtin_trap();                   // the stop is at a bad piece
     if (j >= stop && p.intSequence[j] != 0) __builtin_trap();  // nothing parsed past it
     const std::size_t slot = j;
     if (slot < 32) {

@@ -31,7 +31,7 @@ if command -v clang++ >/dev/null; then
     # A copy of the seeds: new inputs the run finds stay out of the tree.
     work="$(mktemp -d)"
     cp fuzz/corpus/"$target"/* "$work"/
-    ASAN_OPTIONS=detect_leaks=0 build/fuzz/bin/fuzz_"$target" -runs="${FUZZ_RUNS:-20000}" -max_len=512 \
+    ASAN_OPTIONS=detect_leaks=0 build/fuzz/bin/fuzz_"$target" -runs="${FUZZ_RUNS:-200000}" -max_len=512 \
       -timeout=5 "$work"
     rm -rf "$work"
   done

@@ -81,10 +81,14 @@ void AdEventCommand(AppHost& host, std::span<const Token> w) {
     case adsdk::Network::Vendor: {
       if (w.size() != 2) Bad("usage: adevent vendor finished|skipped|failed");
       adsdk::ShowResult result;
-      if (w[1].text == "finished") result = adsdk::ShowResult::Finished;
-      else if (w[1].text == "skipped") result = adsdk::ShowResult::Skipped;
-      else if (w[1].text == "failed") result = adsdk::ShowResult::Failed;
-      else Bad("usage: adevent vendor finished|skipped|failed");
+      if (w[1].text == "finished")
+        result = adsdk::ShowResult::Finished;
+      else if (w[1].text == "skipped")
+        result = adsdk::ShowResult::Skipped;
+      else if (w[1].text == "failed")
+        result = adsdk::ShowResult::Failed;
+      else
+        Bad("usage: adevent vendor finished|skipped|failed");
       if (!sdk.vendor().Finish(result)) Bad("adevent vendor: no vendor ad is showing");
       return;
     }

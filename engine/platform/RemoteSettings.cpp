@@ -117,9 +117,12 @@ bool RemoteSettings::LoadJson(std::string_view json) {
   if (doc.is_discarded() || !doc.is_object()) return false;
   std::map<std::string, Value, std::less<>> values;
   for (auto& [key, v] : doc.items()) {
-    if (v.is_boolean()) values.emplace(key, v.get<bool>());
-    else if (v.is_number()) values.emplace(key, v.get<double>());
-    else if (v.is_string()) values.emplace(key, v.get<std::string>());
+    if (v.is_boolean())
+      values.emplace(key, v.get<bool>());
+    else if (v.is_number())
+      values.emplace(key, v.get<double>());
+    else if (v.is_string())
+      values.emplace(key, v.get<std::string>());
   }
   values_ = std::move(values);
   return true;
@@ -132,7 +135,8 @@ void RemoteSettings::Begin(const std::filesystem::path& dataDir, const std::stri
   if (std::filesystem::exists(file, ec)) {
     std::string why;
     auto text = ReadFileLimited(file, why);
-    if (!text || !LoadJson(*text)) log().Warning("Remote settings: " + file.filename().string() + " is not a JSON object");
+    if (!text || !LoadJson(*text))
+      log().Warning("Remote settings: " + file.filename().string() + " is not a JSON object");
   }
   if (url.empty() || !web) return;
   cachePath_ = dataDir / kCacheName;

@@ -8,13 +8,20 @@ const AdSize AdSize::Banner{320, 50};
 
 std::string_view PositionName(AdPosition position) {
   switch (position) {
-    case AdPosition::Top: return "top";
-    case AdPosition::Bottom: return "bottom";
-    case AdPosition::TopLeft: return "top-left";
-    case AdPosition::TopRight: return "top-right";
-    case AdPosition::BottomLeft: return "bottom-left";
-    case AdPosition::BottomRight: return "bottom-right";
-    case AdPosition::Center: return "center";
+    case AdPosition::Top:
+      return "top";
+    case AdPosition::Bottom:
+      return "bottom";
+    case AdPosition::TopLeft:
+      return "top-left";
+    case AdPosition::TopRight:
+      return "top-right";
+    case AdPosition::BottomLeft:
+      return "bottom-left";
+    case AdPosition::BottomRight:
+      return "bottom-right";
+    case AdPosition::Center:
+      return "center";
   }
   return "bottom";
 }
@@ -61,9 +68,9 @@ void InterstitialAd::Show() {
   auto fire = [&sdk, self](AdEvent InterstitialAd::*event) {
     if (sdk.Alive(self)) (self->*event).Invoke(AdEventArgs{});
   };
-  sdk.host().ShowPanel(Network::AdMob, Kind::Interstitial,
-                       {[fire] { fire(&InterstitialAd::OnAdOpening); }, nullptr,
-                        [fire](bool) { fire(&InterstitialAd::OnAdClosed); }});
+  sdk.host().ShowPanel(
+      Network::AdMob, Kind::Interstitial,
+      {[fire] { fire(&InterstitialAd::OnAdOpening); }, nullptr, [fire](bool) { fire(&InterstitialAd::OnAdClosed); }});
 }
 
 void InterstitialAd::Destroy() {
@@ -147,14 +154,14 @@ void AdMobSdk::Post(const AdEvent& event, AdEventArgs args) {
   const AdEvent* target = &event;
   auto alive = [self, target] {
     for (InterstitialAd* i : self->interstitials_) {
-      for (const AdEvent* e : {&i->OnAdLoaded, &i->OnAdFailedToLoad, &i->OnAdOpening, &i->OnAdClosed,
-                               &i->OnAdLeavingApplication}) {
+      for (const AdEvent* e :
+           {&i->OnAdLoaded, &i->OnAdFailedToLoad, &i->OnAdOpening, &i->OnAdClosed, &i->OnAdLeavingApplication}) {
         if (e == target) return true;
       }
     }
     for (BannerView* b : self->banners_) {
-      for (const AdEvent* e : {&b->OnAdLoaded, &b->OnAdFailedToLoad, &b->OnAdOpening, &b->OnAdClosed,
-                               &b->OnAdLeavingApplication}) {
+      for (const AdEvent* e :
+           {&b->OnAdLoaded, &b->OnAdFailedToLoad, &b->OnAdOpening, &b->OnAdClosed, &b->OnAdLeavingApplication}) {
         if (e == target) return true;
       }
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "packages/adsdk/AdSdk.h"
 #include "engine/core/Event.h"
+#include "packages/adsdk/AdSdk.h"
 
 namespace adsdk {
 

@@ -18,10 +18,14 @@ namespace adsdk {
 
 std::string_view DisplayName(Network network) {
   switch (network) {
-    case Network::AdMob: return "AdMob";
-    case Network::AppLovin: return "AppLovin";
-    case Network::Vendor: return "Vendor Ads";
-    case Network::IronSource: return "ironSource";
+    case Network::AdMob:
+      return "AdMob";
+    case Network::AppLovin:
+      return "AppLovin";
+    case Network::Vendor:
+      return "Vendor Ads";
+    case Network::IronSource:
+      return "ironSource";
   }
   return "";
 }
@@ -76,16 +80,21 @@ void AdSdk::SetFill(Network network, Kind kind, bool fills) {
   slot = fills;
   if (!engine_) return;
   switch (network) {
-    case Network::AdMob: admob_->FillChanged(kind, fills); break;
-    case Network::AppLovin: applovin_->FillChanged(kind, fills); break;
-    case Network::Vendor: break;  // the vendor's zones read the fill when asked
-    case Network::IronSource: ironsource_->FillChanged(kind, fills); break;
+    case Network::AdMob:
+      admob_->FillChanged(kind, fills);
+      break;
+    case Network::AppLovin:
+      applovin_->FillChanged(kind, fills);
+      break;
+    case Network::Vendor:
+      break;  // the vendor's zones read the fill when asked
+    case Network::IronSource:
+      ironsource_->FillChanged(kind, fills);
+      break;
   }
 }
 
-bool AdSdk::fills(Network network, Kind kind) const {
-  return fill_[static_cast<int>(network)][static_cast<int>(kind)];
-}
+bool AdSdk::fills(Network network, Kind kind) const { return fill_[static_cast<int>(network)][static_cast<int>(kind)]; }
 
 void AdSdk::NoteShowRequest(Network network, Kind kind) {
   ++asked_[static_cast<int>(network)][static_cast<int>(kind)];
@@ -199,8 +208,8 @@ engine::GameObject& Element(engine::Scene& scene, engine::Transform& parent, con
   return o;
 }
 
-engine::Text& Words(engine::Scene& scene, engine::Transform& parent, const char* name, std::string text,
-                    glm::vec2 pos, glm::vec2 size, int fontSize, engine::Color color, bool bold) {
+engine::Text& Words(engine::Scene& scene, engine::Transform& parent, const char* name, std::string text, glm::vec2 pos,
+                    glm::vec2 size, int fontSize, engine::Color color, bool bold) {
   engine::GameObject& o = Element(scene, parent, name, {0.5f, 0.5f}, pos, size);
   auto& t = o.AddComponent<engine::Text>();
   t.text = std::move(text);
@@ -226,8 +235,7 @@ void AdSdk::BuildPanel(Shown& shown) {
 
   const bool rewarded = shown.kind == Kind::Rewarded;
   Words(scene, t, "AdBadge", "ADVERTISEMENT", {0, 250}, {600, 40}, 24, {0.75f, 0.78f, 0.85f, 1}, true);
-  Words(scene, t, "NetworkName", std::string(DisplayName(shown.network)), {0, 140}, {900, 110}, 80,
-        {1, 1, 1, 1}, true);
+  Words(scene, t, "NetworkName", std::string(DisplayName(shown.network)), {0, 140}, {900, 110}, 80, {1, 1, 1, 1}, true);
   Words(scene, t, "AdKind", rewarded ? "Rewarded video" : "Interstitial", {0, 50}, {700, 50}, 34,
         {0.95f, 0.80f, 0.30f, 1}, false);
   shown.countdown = &Words(scene, t, "Countdown", "", {0, -40}, {900, 60}, 40, {1, 1, 1, 1}, true);

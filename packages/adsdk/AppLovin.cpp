@@ -102,7 +102,8 @@ void AppLovinSdk::Reset() {
 
 void AppLovinSdk::FillChanged(Kind kind, bool fills) {
   if (kind == Kind::Interstitial) {
-    if (!fills) interReady_ = false;
+    if (!fills)
+      interReady_ = false;
     else if (interLoading_ || initialized_) {
       interLoading_ = false;
       if (!interReady_) {
@@ -111,7 +112,8 @@ void AppLovinSdk::FillChanged(Kind kind, bool fills) {
       }
     }
   } else {
-    if (!fills) rewardedReady_ = false;
+    if (!fills)
+      rewardedReady_ = false;
     else if (rewardedLoading_ || initialized_) {
       rewardedLoading_ = false;
       if (!rewardedReady_) {

@@ -21,9 +21,7 @@ struct IronSourcePlacement {
   std::string name = "DefaultRewardedVideo";
   std::string rewardName = "Coins";
   int rewardAmount = 10;
-  std::string ToString() const {
-    return name + " : " + rewardName + " : " + std::to_string(rewardAmount);
-  }
+  std::string ToString() const { return name + " : " + rewardName + " : " + std::to_string(rewardAmount); }
 };
 
 enum class AdUnit { RewardedVideo, Interstitial };

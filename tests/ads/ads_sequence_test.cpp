@@ -19,8 +19,13 @@ struct ParseCase {
 };
 
 const ParseCase kCases[] = {
-    {"Default", "0,1,2,3,0,2,1,3,1,2,0,3,0,1,2,3,1,2,0,3,2,0,1,3,0,2,1,3,0,1,2,3", {0, 1, 2, 3}, {0, 2, 1, 3},
-     {0, 1, 2, 3}, -1, 32},
+    {"Default",
+     "0,1,2,3,0,2,1,3,1,2,0,3,0,1,2,3,1,2,0,3,2,0,1,3,0,2,1,3,0,1,2,3",
+     {0, 1, 2, 3},
+     {0, 2, 1, 3},
+     {0, 1, 2, 3},
+     -1,
+     32},
     {"EightCodes", "3,2,1,0,1,1,1,1", {3, 2, 1, 0}, {1, 1, 1, 1}, {0, 0, 0, 0}, -1, 8},
     {"CutInsideAPlacement", "3,2,1,0,1,1", {3, 2, 1, 0}, {1, 1, 0, 0}, {0, 0, 0, 0}, -1, 6},
     {"BadPieceStopsThere", "1,1,1,1,2,x,3,3", {1, 1, 1, 1}, {2, 0, 0, 0}, {0, 0, 0, 0}, 5, 8},
@@ -33,11 +38,19 @@ const ParseCase kCases[] = {
     {"IntMinimum", "-2147483648", {-2147483647 - 1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, -1, 1},
     {"SwitchedOff", "9,9,9,9", {9, 9, 9, 9}, {0, 0, 0, 0}, {0, 0, 0, 0}, -1, 4},
     {"PastThe32ndIgnored",
-     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,2,3,0,3,3,3,3", {0, 0, 0, 0}, {0, 0, 0, 0},
-     {1, 2, 3, 0}, -1, 36},
+     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,2,3,0,3,3,3,3",
+     {0, 0, 0, 0},
+     {0, 0, 0, 0},
+     {1, 2, 3, 0},
+     -1,
+     36},
     {"BadPiecePastThe32nd",
-     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,2,3,0,x", {0, 0, 0, 0}, {0, 0, 0, 0},
-     {1, 2, 3, 0}, 32, 33},
+     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,2,3,0,x",
+     {0, 0, 0, 0},
+     {0, 0, 0, 0},
+     {1, 2, 3, 0},
+     32,
+     33},
 };
 
 class SequenceParse : public ::testing::TestWithParam<ParseCase> {};
@@ -67,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SequenceParse, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ParseCase>& p) { return std::string(p.param.name); });
 
 TEST(SequenceParse, KeepsEveryParsedCodeInStringOrder) {
-  const game::ParsedSequences p = ParseAdsSequence("4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,"
-                                                   "27,28,29,30,31,32,33,34,35,36,37");
+  const game::ParsedSequences p = ParseAdsSequence(
+      "4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,"
+      "27,28,29,30,31,32,33,34,35,36,37");
   ASSERT_EQ(p.intSequence.size(), 34u);
   for (std::size_t j = 0; j < p.intSequence.size(); ++j) EXPECT_EQ(p.intSequence[j], static_cast<int>(j) + 4);
   EXPECT_EQ(p.placements[7], (PlacementSequence{32, 33, 34, 35}));

@@ -74,13 +74,13 @@ TEST_P(RunnerOrder, AsksThePositionsInTheCountersOrder) {
   EXPECT_EQ(Count("No Ad"), c.asked.empty() ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counters, RunnerOrder,
-    ::testing::Values(OrderCase{false, 0, {0, 1, 2, 3}}, OrderCase{false, 1, {1, 2, 3, 0}},
-                      OrderCase{false, 2, {2, 3, 0, 1}}, OrderCase{false, 3, {3, 0, 1, 2}},
-                      OrderCase{false, 4, {}}, OrderCase{false, -1, {}}, OrderCase{true, 0, {0, 1, 2, 3}},
-                      OrderCase{true, 1, {1, 2, 3, 0}}, OrderCase{true, 2, {2, 3, 0, 1}},
-                      OrderCase{true, 3, {3, 2, 1, 0}}, OrderCase{true, 7, {}}));
+INSTANTIATE_TEST_SUITE_P(Counters, RunnerOrder,
+                         ::testing::Values(OrderCase{false, 0, {0, 1, 2, 3}}, OrderCase{false, 1, {1, 2, 3, 0}},
+                                           OrderCase{false, 2, {2, 3, 0, 1}}, OrderCase{false, 3, {3, 0, 1, 2}},
+                                           OrderCase{false, 4, {}}, OrderCase{false, -1, {}},
+                                           OrderCase{true, 0, {0, 1, 2, 3}}, OrderCase{true, 1, {1, 2, 3, 0}},
+                                           OrderCase{true, 2, {2, 3, 0, 1}}, OrderCase{true, 3, {3, 2, 1, 0}},
+                                           OrderCase{true, 7, {}}));
 
 TEST_F(Placements, FourPauseRestartRequestsRotateAndReverseAtCounterThree) {
   Boot();
@@ -115,7 +115,8 @@ TEST_F(Placements, AMissingAdapterEndsTheRequestThereAndKeepsTheCounter) {
   EXPECT_EQ(ads().PauseMenuAds_Counter, 0);
   EXPECT_EQ(Count("No Ad"), 0);
   bool logged = false;
-  for (auto& l : host->AllLogLines()) logged |= l.text.rfind("AdsLoader.PauseMenuAds threw: ApplovinController", 0) == 0;
+  for (auto& l : host->AllLogLines())
+    logged |= l.text.rfind("AdsLoader.PauseMenuAds threw: ApplovinController", 0) == 0;
   EXPECT_TRUE(logged);
 }
 

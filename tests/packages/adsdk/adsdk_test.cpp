@@ -107,7 +107,8 @@ TEST_F(AdSdkTest, ARewardedVideoClosedEarlyPaysNothing) {
   sdk.SetFill(Network::IronSource, Kind::Rewarded, true);
   adsdk::IronSourceSdk& iron = sdk.ironsource();
   iron.Init("key", adsdk::AdUnit::RewardedVideo);
-  iron.onRewardedVideoAdRewardedEvent.AddListener([&](const adsdk::IronSourcePlacement&) { events.push_back("rewarded"); });
+  iron.onRewardedVideoAdRewardedEvent.AddListener(
+      [&](const adsdk::IronSourcePlacement&) { events.push_back("rewarded"); });
   iron.onRewardedVideoAdClosedEvent.AddListener([&] { events.push_back("closed"); });
   ASSERT_TRUE(iron.IsRewardedVideoAvailable());
   iron.ShowRewardedVideo();
