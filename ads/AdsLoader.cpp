@@ -1,14 +1,22 @@
 #include "ads/AdsLoader.h"
 
 #include <exception>
+#include <stdexcept>
 
+#include "ads/ApplovinController.h"
+#include "ads/FilesAdsManager.h"
+#include "ads/GoogleMobileAdsDemoScript.h"
+#include "ads/AdKit.h"
 #include "ads/TestCalling.h"
+#include "ads/VendorAdsHelper.h"
+#include "packages/adsdk/AppLovin.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/RemoteSettings.h"
 #include "game/shell/PrefKeys.h"
 
 namespace game {
@@ -25,6 +33,16 @@ namespace {
 TT_REGISTER(AdsLoader, engine::Behaviour, t) {
   t.field("instance", &AdsLoader::instance)
       .field("DebugPackage", &AdsLoader::DebugPackage)
+      .field("DefaultAdsSequenceTemplete", &AdsLoader::DefaultAdsSequenceTemplete)
+      .field("RemoteSettingSequence", &AdsLoader::RemoteSettingSequence)
+      .field("MainMenu_Ads_Counter", &AdsLoader::MainMenu_Ads_Counter)
+      .field("PauseMenuAds_Counter", &AdsLoader::PauseMenuAds_Counter)
+      .field("Pause_RestartAds_Counter", &AdsLoader::Pause_RestartAds_Counter)
+      .field("Pause_HomeAds_Counter", &AdsLoader::Pause_HomeAds_Counter)
+      .field("GameOver_HomeAds_Counter", &AdsLoader::GameOver_HomeAds_Counter)
+      .field("GameOver_NextAds_Counter", &AdsLoader::GameOver_NextAds_Counter)
+      .field("GameOver_RestartAds_Counter", &AdsLoader::GameOver_RestartAds_Counter)
+      .field("FreeCash_Counter", &AdsLoader::FreeCash_Counter)
       .op("Log", &AdsLoader::Log)
       .op("MainMenu_Ads", &AdsLoader::MainMenu_Ads)
       .op("PauseMenuAds", &AdsLoader::PauseMenuAds)
@@ -68,6 +86,13 @@ void AdsLoader::OnDestroy() {
   if (instance.Get() == this) instance = nullptr;
 }
 
+void AdsLoader::Start() {
+  if (engine::Device* device = engine::Platform::Of(engine()).device) {
+    device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+  }
+  ParseSequences();
+}
+
 void AdsLoader::Log(std::string lg) {
   if (!DebugPackage) return;
   auto* panel = engine::Engine::current().scenes().FindObjectOfType<TestCalling>(true);
@@ -84,99 +109,222 @@ bool AdsLoader::OnPhone() {
   return device && device->isMobilePlatform();
 }
 
-void AdsLoader::Placement(const char* name) {
-  Safely(name, [name] {
-    if (networks.placement) networks.placement(name);
-  });
-}
-
 void AdsLoader::Banner(const char* name) {
   Safely(name, [name] {
     if (networks.banner) networks.banner(name);
   });
 }
 
-void AdsLoader::MainMenu_Ads() { Placement("MainMenu_Ads"); }
-void AdsLoader::PauseMenuAds() { Placement("PauseMenuAds"); }
-void AdsLoader::Pause_RestartAds() { Placement("Pause_RestartAds"); }
-void AdsLoader::Pause_HomeAds() { Placement("Pause_HomeAds"); }
-void AdsLoader::GameOver_HomeAds() { Placement("GameOver_HomeAds"); }
-void AdsLoader::GameOver_NextAds() { Placement("GameOver_NextAds"); }
-void AdsLoader::GameOver_RestartAds() { Placement("GameOver_RestartAds"); }
+// ---- sequences ----
+
+namespace {
+
+PlacementSequence AdsLoader::*const kSequences[kPlacements] = {
+    &AdsLoader::MainMenuSequence,     &AdsLoader::PauseMenuSequence,    &AdsLoader::PauseRestartSequence,
+    &AdsLoader::PauseHomeSequence,    &AdsLoader::GameOverHomeSequence, &AdsLoader::GameOverNextSequence,
+    &AdsLoader::GameOverRestartSequence, &AdsLoader::FreeCashSequence};
+
+const char* const kSummaryPrefixes[kPlacements] = {
+    "MainMenuSequence: ",     "PauseMenuSequence: ",    "PauseRestartSequence: ",    "PauseHomeSequence: ",
+    "GameOverHomeSequence: ", "GameOverNextSequence: ", "GameOverRestartSequence: ", "FreeCashSequence: "};
+
+// The seven placements that have an entry point of their own, by label.
+struct Placement {
+  const char* label;
+  const char* counterPrefix;
+  int AdsLoader::*counter;
+  bool video;
+};
+const Placement kPlacementTable[] = {
+    {"MainMenu_Ads", "MainMenu_Ads counter: ", &AdsLoader::MainMenu_Ads_Counter, false},
+    {"PauseMenuAds", "PauseMenuAds counter: ", &AdsLoader::PauseMenuAds_Counter, false},
+    {"Pause_RestartAds", "Pause_RestartAds counter: ", &AdsLoader::Pause_RestartAds_Counter, true},
+    {"Pause_HomeAds", "Pause_HomeAds counter: ", &AdsLoader::Pause_HomeAds_Counter, false},
+    {"GameOver_HomeAds", "GameOver_HomeAds counter: ", &AdsLoader::GameOver_HomeAds_Counter, false},
+    {"GameOver_NextAds", "GameOver_NextAds counter: ", &AdsLoader::GameOver_NextAds_Counter, false},
+    {"GameOver_RestartAds", "GameOver_RestartAds counter: ", &AdsLoader::GameOver_RestartAds_Counter, true},
+};
+
+// The order in which each runner tries the four positions, by counter.
+constexpr int kInterstitialOrder[4][4] = {{0, 1, 2, 3}, {1, 2, 3, 0}, {2, 3, 0, 1}, {3, 0, 1, 2}};
+constexpr int kVideoOrder[4][4] = {{0, 1, 2, 3}, {1, 2, 3, 0}, {2, 3, 0, 1}, {3, 2, 1, 0}};
+
+void Advance(int& counter) { counter = counter >= 3 ? 0 : counter + 1; }
+
+template <class T>
+T& Adapter(const engine::Ref<T>& instance, const char* name) {
+  if (!instance) throw std::runtime_error(std::string(name) + " has no instance in the loaded scenes");
+  return *instance.Get();
+}
+
+}  // namespace
+
+void AdsLoader::ParseSequences() {
+  const engine::RemoteSettings* remote = engine::RemoteSettings::Of(engine());
+  RemoteSettingSequence =
+      remote ? remote->GetString("AdsSequence", DefaultAdsSequenceTemplete) : DefaultAdsSequenceTemplete;
+  ParsedSequences parsed = ParseAdsSequence(RemoteSettingSequence);
+  splitstr = std::move(parsed.splitstr);
+  intSequence = std::move(parsed.intSequence);
+  for (int p = 0; p < kPlacements; ++p) this->*kSequences[p] = parsed.placements[p];
+  if (parsed.badPiece) {
+    engine().logger().Error("AdsLoader.ParseSequences: piece " + std::to_string(*parsed.badPiece) + " \"" +
+                            splitstr[*parsed.badPiece] + "\" of \"AdsSequence\" is not an integer");
+    return;
+  }
+  for (int p = 0; p < kPlacements; ++p) {
+    std::string line = kSummaryPrefixes[p];
+    for (int code : this->*kSequences[p]) line += std::to_string(code) + " ";
+    engine().logger().Info(line);
+  }
+}
+
+void AdsLoader::RequestAdSequence(const PlacementSequence& adsequence, const std::string& type) {
+  if (!OnPhone()) return;
+  for (const Placement& p : kPlacementTable) {
+    if (type != p.label) continue;
+    int& counter = this->*p.counter;
+    Log(p.counterPrefix + std::to_string(counter));
+    if (p.video) {
+      RunVideoAdSequence(adsequence, counter);
+    } else {
+      RunIntertitialSequence(adsequence, counter);
+    }
+    Advance(counter);
+  }
+  if (type == "Rewarded") {
+    Log("Free Cash counter: " + std::to_string(FreeCash_Counter));
+    RunVideoAdSequence(adsequence, FreeCash_Counter);
+    Advance(FreeCash_Counter);
+  }
+}
+
+void AdsLoader::RunIntertitialSequence(const PlacementSequence& adsequence, int counter) {
+  if (counter < 0 || counter > 3) return;
+  for (int position : kInterstitialOrder[counter]) {
+    if (RequestInterstitialAd(adsequence[static_cast<std::size_t>(position)])) return;
+  }
+  engine().logger().Info("No Ad");
+}
+
+void AdsLoader::RunVideoAdSequence(const PlacementSequence& adsequence, int counter) {
+  if (counter < 0 || counter > 3) return;
+  for (int position : kVideoOrder[counter]) {
+    if (RequestVideoAd(adsequence[static_cast<std::size_t>(position)])) return;
+  }
+  engine().logger().Info("No Ad");
+}
+
+bool AdsLoader::RequestInterstitialAd(int adid) {
+  switch (adid) {
+    case 0: return Adapter(GoogleMobileAdsDemoScript::instance, "GoogleMobileAdsDemoScript")._ShowInterstitial();
+    case 1: return Adapter(ApplovinController::instance, "ApplovinController")._ShowInterstitial();
+    case 2: return VendorAdsHelper::_ShowAd("video");
+    case 3: return Adapter(FilesAdsManager::instance, "FilesAdsManager")._showInterstitialAd();
+    default: return false;
+  }
+}
+
+bool AdsLoader::RequestVideoAd(int adid) {
+  switch (adid) {
+    case 0: return Adapter(GoogleMobileAdsDemoScript::instance, "GoogleMobileAdsDemoScript")._ShowRewardBasedVideo();
+    case 1: return Adapter(ApplovinController::instance, "ApplovinController")._ShowRewardedInterstitial();
+    case 2: return VendorAdsHelper::_ShowAd("rewardedVideo");
+    case 3: return Adapter(FilesAdsManager::instance, "FilesAdsManager")._showRewardedVideoAd();
+    default: return false;
+  }
+}
+
+// ---- placements ----
+
+void AdsLoader::MainMenu_Ads() {
+  Safely("MainMenu_Ads", [this] { RequestAdSequence(MainMenuSequence, "MainMenu_Ads"); });
+}
+void AdsLoader::PauseMenuAds() {
+  Safely("PauseMenuAds", [this] { RequestAdSequence(PauseMenuSequence, "PauseMenuAds"); });
+}
+void AdsLoader::Pause_RestartAds() {
+  Safely("Pause_RestartAds", [this] { RequestAdSequence(PauseRestartSequence, "Pause_RestartAds"); });
+}
+void AdsLoader::Pause_HomeAds() {
+  Safely("Pause_HomeAds", [this] { RequestAdSequence(PauseHomeSequence, "Pause_HomeAds"); });
+}
+void AdsLoader::GameOver_HomeAds() {
+  Safely("GameOver_HomeAds", [this] { RequestAdSequence(GameOverHomeSequence, "GameOver_HomeAds"); });
+}
+void AdsLoader::GameOver_NextAds() {
+  Safely("GameOver_NextAds", [this] { RequestAdSequence(GameOverNextSequence, "GameOver_NextAds"); });
+}
+void AdsLoader::GameOver_RestartAds() {
+  Safely("GameOver_RestartAds", [this] { RequestAdSequence(GameOverRestartSequence, "GameOver_RestartAds"); });
+}
+
+// ---- single networks ----
 
 void AdsLoader::ShowAdmob_Onnly() {
   if (!OnPhone()) return;
   Safely("ShowAdmob_Onnly", [] {
-    bool shown = networks.admobInterstitial && networks.admobInterstitial();
-    if (!shown) engine::Engine::current().logger().Info("Ad not available");
+    if (!Adapter(GoogleMobileAdsDemoScript::instance, "GoogleMobileAdsDemoScript")._ShowInterstitial()) {
+      engine::Engine::current().logger().Info("Ad not available");
+    }
   });
 }
 
 void AdsLoader::ShowAdmob_Rewarded() {
   if (!OnPhone()) return;
-  Safely("ShowAdmob_Rewarded", [] {
-    if (networks.admobRewarded) networks.admobRewarded();
-  });
+  Safely("ShowAdmob_Rewarded",
+         [] { Adapter(GoogleMobileAdsDemoScript::instance, "GoogleMobileAdsDemoScript")._ShowRewardBasedVideo(); });
 }
 
 void AdsLoader::ShowVendor_VideoAd() {
   if (!OnPhone()) return;
-  Safely("ShowVendor_VideoAd", [] {
-    if (networks.vendorShow) networks.vendorShow("video");
-  });
+  Safely("ShowVendor_VideoAd", [] { VendorAdsHelper::_ShowAd("video"); });
 }
 
 void AdsLoader::ShowVendor_RewardedVideo() {
   if (!OnPhone()) return;
-  Safely("ShowVendor_RewardedVideo", [] {
-    if (networks.vendorShow) networks.vendorShow("rewardedVideo");
-  });
+  Safely("ShowVendor_RewardedVideo", [] { VendorAdsHelper::_ShowAd("rewardedVideo"); });
 }
 
 void AdsLoader::ShowApplovinInterstitialAd() {
   if (!OnPhone()) return;
-  Safely("ShowApplovinInterstitialAd", [] {
-    if (networks.applovinInterstitial) networks.applovinInterstitial();
-  });
+  Safely("ShowApplovinInterstitialAd",
+         [] { Adapter(ApplovinController::instance, "ApplovinController")._ShowInterstitial(); });
 }
 
 void AdsLoader::ShowApplovinRewarded() {
   if (!OnPhone()) return;
-  Safely("ShowApplovinRewarded", [] {
-    if (networks.applovinRewarded) networks.applovinRewarded();
-  });
+  Safely("ShowApplovinRewarded",
+         [] { Adapter(ApplovinController::instance, "ApplovinController")._ShowRewardedInterstitial(); });
 }
 
 void AdsLoader::ShowApplovinBannerAd() {
   if (!OnPhone()) return;
-  Safely("ShowApplovinBannerAd", [] {
-    if (networks.applovinBanner) networks.applovinBanner();
-  });
+  Safely("ShowApplovinBannerAd",
+         [] { adkit::Sdk().applovin().ShowAd(adsdk::AppLovinSdk::kCenter, adsdk::AppLovinSdk::kBottom); });
 }
 
 void AdsLoader::ShowIronSourceInterstitial() {
   if (!OnPhone()) return;
-  Safely("ShowIronSourceInterstitial", [] {
-    if (networks.ironSourceInterstitial) networks.ironSourceInterstitial();
-  });
+  Safely("ShowIronSourceInterstitial",
+         [] { Adapter(FilesAdsManager::instance, "FilesAdsManager")._showInterstitialAd(); });
 }
 
 void AdsLoader::ShowIronSourceRewarded() {
   if (!OnPhone()) return;
-  Safely("ShowIronSourceRewarded", [] {
-    if (networks.ironSourceRewarded) networks.ironSourceRewarded();
-  });
+  Safely("ShowIronSourceRewarded",
+         [] { Adapter(FilesAdsManager::instance, "FilesAdsManager")._showRewardedVideoAd(); });
 }
 
 void AdsLoader::FreeCash(bool isDouble) {
-  Safely("FreeCash", [isDouble] {
+  Safely("FreeCash", [this, isDouble] {
     engine::PlayerPrefs::SetString(keys::IsFreeCash, keys::Yes);
     if (isDouble) {
       engine::PlayerPrefs::SetInt(keys::DoubleReward, 1);
     } else {
       engine::PlayerPrefs::SetInt(keys::FreeCash, 1);
     }
-    if (networks.placement) networks.placement("FreeCash");
+    RequestAdSequence(FreeCashSequence, "Rewarded");
   });
 }
 

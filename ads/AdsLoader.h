@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "ads/AdsSequence.h"
 #include "engine/core/Behaviour.h"
 
 namespace game {
@@ -21,7 +23,23 @@ class AdsLoader : public engine::Behaviour {
   /// The app setting the scenes give `DebugPackage` from: "true" turns it on.
   static constexpr const char* kDebugPackageSetting = "adsDebugPackage";
 
+  /// The sequence string used when the remote setting "AdsSequence" is absent.
+  std::string DefaultAdsSequenceTemplete = "0,1,2,3,0,2,1,3,1,2,0,3,0,1,2,3,1,2,0,3,2,0,1,3,0,2,1,3,0,1,2,3";
+  /// The sequence string actually used, its pieces and every parsed code.
+  std::string RemoteSettingSequence;
+  std::vector<std::string> splitstr;
+  std::vector<int> intSequence;
+
+  // The placement sequences (four network codes each) and their counters (0..3).
+  PlacementSequence MainMenuSequence{}, PauseMenuSequence{}, PauseRestartSequence{}, PauseHomeSequence{},
+      GameOverHomeSequence{}, GameOverNextSequence{}, GameOverRestartSequence{}, FreeCashSequence{};
+  int MainMenu_Ads_Counter = 0, PauseMenuAds_Counter = 0, Pause_RestartAds_Counter = 0, Pause_HomeAds_Counter = 0,
+      GameOver_HomeAds_Counter = 0, GameOver_NextAds_Counter = 0, GameOver_RestartAds_Counter = 0,
+      FreeCash_Counter = 0;
+
   void Awake() override;
+  /// First frame: the screen never sleeps, then the sequences are parsed.
+  void Start() override;
   void OnDestroy() override;
 
   /// The ad kit's debug output: appends "\n" + lg to the test panel's text when
@@ -64,27 +82,29 @@ class AdsLoader : public engine::Behaviour {
   void ShowBanner_Center();
   void DestroyBanners();
 
-  /// Where the ad networks plug in. Each answers whether its network started showing an ad;
-  /// an absent network shows nothing. Set by the network adapters when they start.
+  /// Where the banner operations go until the AdMob adapter's banner calls are wired.
   struct Networks {
-    std::function<bool()> admobInterstitial;
-    std::function<bool()> admobRewarded;
-    std::function<bool(const std::string& zone)> vendorShow;
-    std::function<bool()> applovinInterstitial;
-    std::function<bool()> applovinRewarded;
-    std::function<void()> applovinBanner;
-    std::function<bool()> ironSourceInterstitial;
-    std::function<bool()> ironSourceRewarded;
-    std::function<void(const std::string& placement)> placement;
     std::function<void(const std::string& op)> banner;
   };
   static Networks networks;
+
+  /// Reads "AdsSequence" from the remote settings (default `DefaultAdsSequenceTemplete`) and
+  /// fills the eight placement sequences; logs their summary lines, or an error at the first
+  /// piece that is not an integer.
+  void ParseSequences();
+  /// One request at the placement labelled `type`, with the codes `adsequence`.
+  void RequestAdSequence(const PlacementSequence& adsequence, const std::string& type);
+  /// The runners: try the four positions in the counter's order until a network shows.
+  void RunIntertitialSequence(const PlacementSequence& adsequence, int counter);
+  void RunVideoAdSequence(const PlacementSequence& adsequence, int counter);
+  /// One network code to its adapter; an absent adapter throws (the request ends there).
+  bool RequestInterstitialAd(int adid);
+  bool RequestVideoAd(int adid);
 
  private:
   /// Runs one ad call, catching and logging anything it throws.
   void Safely(const char* op, const std::function<void()>& fn);
   static bool OnPhone();
-  void Placement(const char* name);
   void Banner(const char* name);
 };
 

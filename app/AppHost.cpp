@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ads/AdIds.h"
 #include "ads/AdsLoader.h"
 #include "engine/core/Statics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,12 +29,21 @@ void DefineSettings(engine::Settings& settings) {
   // "true": the ad kit writes its debug lines to its test panel (AdsLoader.DebugPackage).
   settings.Define(game::AdsLoader::kDebugPackageSetting, "false");
   game::store::DefineStoreSettings(settings);
+  game::AdIds::DefineSettings(settings);
+  // The address of the remote settings (a flat JSON object); empty: the data directory's
+  // remote-settings.json.
+  settings.Define(engine::RemoteSettings::kUrlSetting, "");
+  // The simulated ad networks of a phone build outside scenarios: whether they fill ("ready"
+  // or "none") and how many seconds a load takes.
+  settings.Define(kAdFillSetting, "ready");
+  settings.Define(kAdLoadDelaySetting, "1.5");
 }
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
   DefineSettings(settings_);
   for (auto& [key, value] : options_.settings) settings_.Override(key, value);
   audio_ = std::make_unique<engine::AudioMixer>();
+  adSdk_ = std::make_unique<adsdk::AdSdk>();
   game::audio::SetUpGameAudio(*audio_);
   if (options_.dataDir.empty() && options_.scripted) {
     tempDir_.emplace();
@@ -92,6 +102,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   platform.reachability = reach_.get();
   platform.urls = urls_.get();
   platform.device = device_.get();
+  platform.remote = &remote_;
   engine::EngineOptions eo;
   eo.headless = options_.headless;
   eo.seed = options_.seed;
@@ -100,6 +111,9 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   if (options_.trace) engine_->logger().SetEcho(stdout);
   for (const engine::LogLine& line : storeLog_) engine_->logger().Write(line.level, line.text);
   storeLog_.clear();
+  ConfigureAds();
+  adSdk_->Attach(*engine_);
+  remote_.Begin(dataDir_, settings_.Get(engine::RemoteSettings::kUrlSetting), web_.get());
   tween::Install(*engine_);
   engine::PhysicsWorld::Install(*engine_);
   engine::InstallAudio(*engine_, *audio_, options_.audioDevice);
@@ -107,6 +121,24 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   std::string first = scene.value_or(std::string(game::scene_names::First));
   if (engine_->scenes().Has(first)) scenes::BuildCarriedObjects(engine_->scenes().persistentScene(), first);
   return engine_->scenes().LoadImmediately(first);
+}
+
+void AppHost::ConfigureAds() {
+  adsdk::Config config;
+  // A rewarded ad in the window runs its five seconds; headless only an event ends it.
+  config.rewardAfter = options_.headless ? 0.0 : 5.0;
+  if (options_.scripted) {
+    config.loadDelay = 0.0;  // the scenario's `ad` commands say what fills
+  } else {
+    config.loadDelay = settings_.GetFloat(kAdLoadDelaySetting, 1.5f);
+    const bool fills = settings_.Get(kAdFillSetting) != "none";
+    for (int n = 0; n < adsdk::kNetworks; ++n) {
+      for (adsdk::Kind kind : {adsdk::Kind::Interstitial, adsdk::Kind::Rewarded}) {
+        adSdk_->SetFill(static_cast<adsdk::Network>(n), kind, fills);
+      }
+    }
+  }
+  adSdk_->SetConfig(config);
 }
 
 void AppHost::Frame() { Frame(1.0 / static_cast<double>(options_.fps > 0 ? options_.fps : 60)); }

@@ -15,11 +15,13 @@
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/RemoteSettings.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/platform/WebClient.h"
+#include "packages/adsdk/AdSdk.h"
 
 namespace app {
 
@@ -39,6 +41,10 @@ struct AppOptions {
   /// Settings overridden for this run (KEY, VALUE), as `--setting KEY=VALUE` gives them.
   std::vector<std::pair<std::string, std::string>> settings;
 };
+
+/// The settings of the simulated ad networks outside scenarios.
+inline constexpr const char* kAdFillSetting = "adFill";
+inline constexpr const char* kAdLoadDelaySetting = "adLoadDelay";
 
 /// Defines every setting of the app with its default value.
 void DefineSettings(engine::Settings& settings);
@@ -67,6 +73,10 @@ class AppHost {
   engine::Settings& settings() { return settings_; }
   engine::Device& device() { return *device_; }
   engine::AudioMixer& audio() { return *audio_; }
+  /// The simulated ad networks and the remote settings: one each for the process, so what a
+  /// scenario scripted before a restart stays.
+  adsdk::AdSdk& adSdk() { return *adSdk_; }
+  engine::RemoteSettings& remoteSettings() { return remote_; }
   /// Scripted services (nullptr in a real run).
   engine::ScriptedWebClient* scriptedWeb() { return scriptedWeb_; }
   engine::ScriptedReachability* scriptedReachability() { return scriptedReach_; }
@@ -79,6 +89,7 @@ class AppHost {
 
  private:
   void OpenServices();
+  void ConfigureAds();
   void StopEngine();
 
   AppOptions options_;
@@ -91,6 +102,8 @@ class AppHost {
   std::unique_ptr<engine::UrlOpener> urls_;
   std::unique_ptr<engine::Device> device_;
   std::unique_ptr<engine::AudioMixer> audio_;  // outlives every engine
+  std::unique_ptr<adsdk::AdSdk> adSdk_;        // outlives every engine
+  engine::RemoteSettings remote_;
   engine::ScriptedWebClient* scriptedWeb_ = nullptr;
   engine::ScriptedReachability* scriptedReach_ = nullptr;
   engine::RecordingUrlOpener* recordingUrls_ = nullptr;

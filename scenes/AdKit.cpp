@@ -2,8 +2,13 @@
 
 #include <string>
 
+#include "ads/AdIds.h"
 #include "ads/AdsLoader.h"
+#include "ads/ApplovinController.h"
+#include "ads/FilesAdsManager.h"
+#include "ads/GoogleMobileAdsDemoScript.h"
 #include "ads/TestCalling.h"
+#include "ads/VendorAdsHelper.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
@@ -25,6 +30,22 @@ void BuildAdKit(engine::Scene& scene, bool withTestPanel) {
   auto& test = panel.gameObject().AddComponent<game::TestCalling>();
   test.DebugText = &Label(scene, panel.transform(), "DebugText", "", kCenter, {0, 0}, {460, 300}, 18);
   canvas.SetActive(false);
+}
+
+void BuildAdNetworks(engine::Scene& scene) {
+  engine::GameObject* ads = nullptr;
+  for (engine::Transform* root : scene.roots()) {
+    if (root->gameObject().name == "AdsLoader") ads = &root->gameObject();
+  }
+  if (!ads) return;
+  engine::Transform& parent = ads->transform();
+  // Children of the ad object: they survive every scene load with it.
+  auto& ids = scene.CreateObject("AdIds", &parent).AddComponent<game::AdIds>();
+  if (const engine::Settings* settings = engine::Platform::Of(scene.engine()).settings) ids.ReadSettings(*settings);
+  scene.CreateObject("GoogleMobileAdsDemoScript", &parent).AddComponent<game::GoogleMobileAdsDemoScript>();
+  scene.CreateObject("ApplovinController", &parent).AddComponent<game::ApplovinController>();
+  scene.CreateObject("VendorAdsHelper", &parent).AddComponent<game::VendorAdsHelper>().enableTestMode = true;
+  scene.CreateObject("FilesAdsManager", &parent).AddComponent<game::FilesAdsManager>();
 }
 
 }  // namespace scenes

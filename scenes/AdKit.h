@@ -9,4 +9,8 @@ namespace scenes {
 /// The app setting "adsDebugPackage" ("true") turns the ad object's debug lines to the panel on.
 void BuildAdKit(engine::Scene& scene, bool withTestPanel);
 
+/// The ad network adapters and their identifiers, under the scene's ad object (so they live
+/// as long as it): for the first scene of a run only.
+void BuildAdNetworks(engine::Scene& scene);
+
 }  // namespace scenes

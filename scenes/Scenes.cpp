@@ -18,6 +18,7 @@ void RegisterAll(engine::SceneManager& manager) {
 void BuildCarriedObjects(engine::Scene& persistent, std::string_view target) {
   if (target == game::scene_names::First) return;
   BuildAdKit(persistent, false);
+  BuildAdNetworks(persistent);
   if (target == game::scene_names::Main) return;
   // The main menu's manager ran its set-up there, long before this scene.
   BuildSoundManager(persistent, true).SetAllAudiosources();

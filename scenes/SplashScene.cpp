@@ -11,6 +11,7 @@ using namespace scenes::ui;
 
 void BuildSplash(engine::Scene& scene) {
   BuildAdKit(scene, false);
+  BuildAdNetworks(scene);
   BuildBackdrop(scene, {0.98f, 0.62f, 0.25f, 1.0f});
   engine::GameObject& canvas = Canvas(scene, "Canvas", 0);
   canvas.AddComponent<game::Splash>();

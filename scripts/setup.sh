@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri sox
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and runs every test: the release build's suite, then
-# the same suite built with the address and undefined-behaviour sanitizers.
+# the same suite built with the address and undefined-behaviour sanitizers, then each fuzz
+# target (clang and libFuzzer) for a bounded number of runs over its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,3 +22,17 @@ for preset in release asan; do
   echo "== $preset tests"
   run_tests ctest --preset "$preset" -j"$jobs"
 done
+
+if command -v clang++ >/dev/null; then
+  echo "== fuzz"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j"$jobs"
+  for target in ads_sequence applovin_message; do
+    # A copy of the seeds: new inputs the run finds stay out of the tree.
+    work="$(mktemp -d)"
+    cp fuzz/corpus/"$target"/* "$work"/
+    ASAN_OPTIONS=detect_leaks=0 build/fuzz/bin/fuzz_"$target" -runs="${FUZZ_RUNS:-200000}" -max_len=512 \
+      -timeout=5 "$work"
+    rm -rf "$work"
+  done
+fi

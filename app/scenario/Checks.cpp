@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ads/TestCalling.h"
+#include "app/scenario/AdCommands.h"
 #include "app/scenario/Refs.h"
 #include "app/scenario/Runner.h"
 #include "engine/audio/AudioMixer.h"
@@ -424,6 +425,11 @@ struct Runner::CheckHandlers {
     return Held{Near(v, Num(a[1]), 1e-3), "volume " + a[1].text, Fmt(v)};
   }
 
+  static Held Ad(Runner& r, const CheckRow& row, Words a) {
+    AdCheck c = CheckAd(*r.host_, a);
+    return Held{c.ok, c.expected, c.got};
+  }
+
   static std::span<const CheckRow> Table();
 };
 
@@ -462,7 +468,7 @@ std::span<const Runner::CheckRow> Runner::CheckHandlers::Table() {
       {"opened-count", "opened-count N", &H::OpenedCount},
       {"file", "file PATH exists|missing", &H::File},
       {"requests", "requests URL N", &H::Requests},
-      {"ad", "ad NETWORK interstitial|rewarded N", nullptr},
+      {"ad", "ad NETWORK interstitial|rewarded N", &H::Ad},
       {"analytics", "analytics \"EVENT\"", nullptr},
       {"banner", "banner shown POSITION | banner hidden", nullptr},
       {"notifications", "notifications N", nullptr},

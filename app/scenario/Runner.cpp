@@ -11,6 +11,7 @@
 
 #include "app/Finger.h"
 #include "app/bot/Autoplay.h"
+#include "app/scenario/AdCommands.h"
 #include "app/scenario/Refs.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/PhysicsComponents.h"
@@ -468,6 +469,10 @@ struct Runner::CommandHandlers {
     if (!r.window_.capture(*r.host_, w[0].text)) throw CheckFailed{"a screenshot at " + w[0].text, "no picture"};
   }
 
+  static void Remote(Runner& r, const CommandRow& row, Words w) { RemoteCommand(r.Host(), w); }
+  static void AdFill(Runner& r, const CommandRow& row, Words w) { AdFillCommand(r.Host(), w); }
+  static void AdEvent(Runner& r, const CommandRow& row, Words w) { AdEventCommand(*r.host_, w); }
+
   static void Quit(Runner& r, const CommandRow& row, Words w) {
     row.Need(w, 0);
     r.host_->Quit();
@@ -491,10 +496,10 @@ std::span<const Runner::CommandRow> Runner::CommandHandlers::Table() {
     {"setting", "setting KEY VALUE", When::BeforeStart, &H::Setting},
     {"network", "network on|off", When::Anytime, &H::Network},
     {"pref", "pref int|float|string KEY VALUE", When::Anytime, &H::Pref},
-    {"remote", "remote int|float|string KEY VALUE", When::Anytime, nullptr},
+    {"remote", "remote int|float|string KEY VALUE", When::Anytime, &H::Remote},
     {"file", "file PATH \"CONTENT\"", When::Anytime, &H::File},
     {"http", "http URL status CODE [body \"TEXT\" | bodyfile PATH]", When::Anytime, &H::Http},
-    {"ad", "ad NETWORK interstitial|rewarded ready|none", When::Anytime, nullptr},
+    {"ad", "ad NETWORK interstitial|rewarded ready|none", When::Anytime, &H::AdFill},
     {"clock", "clock \"YYYY-MM-DDTHH:MM:SS\" | clock unavailable", When::Anytime, nullptr},
     {"signin", "signin ok|fail", When::Anytime, nullptr},
     {"start", "start [SCENE]", When::Anytime, &H::Start},
@@ -510,7 +515,7 @@ std::span<const Runner::CommandRow> Runner::CommandHandlers::Table() {
     {"touch", "touch begin|move|end X Y", When::Started, &H::Touch},
     {"contact", "contact trigger-enter|trigger-exit|collision REF tag TAG|with REF2", When::Started, &H::Contact},
     {"activate", "activate REF true|false", When::Started, &H::Activate},
-    {"adevent", "adevent NETWORK EVENT [ARG...]", When::Anytime, nullptr},
+    {"adevent", "adevent NETWORK EVENT [ARG...]", When::Started, &H::AdEvent},
     {"autoplay", "autoplay [timeout SECONDS]", When::Started, &H::Autoplay},
     {"capture", "capture PATH", When::Started, &H::Capture},
     {"quit", "quit", When::Started, &H::Quit},

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/RemoteSettings.h"
 #include "engine/platform/WebClient.h"
 
 namespace engine {
@@ -12,8 +13,9 @@ namespace engine {
 void Platform::Install(Engine& engine, Platform services) {
   assert(!engine.Find<Platform>() && "the platform is installed already");
   Platform& p = engine.Install(std::make_unique<Platform>(services));
-  engine.AddHook(FrameStage::PollServices, [&p] {
+  engine.AddHook(FrameStage::PollServices, [&p, &engine] {
     if (p.web) p.web->Poll();
+    if (p.remote) p.remote->Poll(engine.time().realtimeSinceStartup());
   });
   engine.AddHook(FrameStage::Quit, [&p] {
     if (p.prefs) p.prefs->Save();

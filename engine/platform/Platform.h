@@ -13,6 +13,7 @@ class WebClient;
 class Reachability;
 class UrlOpener;
 class Device;
+class RemoteSettings;
 
 struct Platform {
   PreferenceStore* prefs = nullptr;
@@ -21,9 +22,10 @@ struct Platform {
   Reachability* reachability = nullptr;
   UrlOpener* urls = nullptr;
   Device* device = nullptr;
+  RemoteSettings* remote = nullptr;
 
   /// Hangs `services` off `engine`: its web client is polled at step 2 of every frame, before
-  /// input events reach the UI, and its preference store is flushed when the app quits.
+  /// input events reach the UI (then a remote-settings fetch), and its preference store is flushed when the app quits.
   static void Install(Engine& engine, Platform services);
   /// The services of `engine`; every pointer is empty when none were installed.
   static const Platform& Of(const Engine& engine);

@@ -92,10 +92,8 @@ TEST(ScenarioTables, AFeatureNotBuiltIsNotSupported) {
       EXPECT_NE(o.err.find("not supported: expect " + name + "\n"), std::string::npos) << o.err;
     }
   }
-  // The features of the ad networks, the remote settings, the clock, the sign-in and the
-  // analytics are not built yet.
-  EXPECT_GE(commands, 5);
-  EXPECT_GE(checks, 4);
+  // Once every row has its handler there is nothing left to check here.
+  if (commands + checks == 0) GTEST_SKIP() << "every command and check is built";
 }
 
 // --help-scenario prints every command and every check, each with its usage, and nothing runs.

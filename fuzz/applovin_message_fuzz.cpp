@@ -1,0 +1,55 @@
+// AppLovin's event message, delivered to the adapter the way the SDK delivers it: any text
+// ends without a crash or a hang, and a reward is granted only for a reward-approved message
+// with a number in its second "|" field and a third field.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/ApplovinController.h"
+#include "ads/RewardGrant.h"
+#include "app/AppHost.h"
+#include "engine/core/Statics.h"
+#include "packages/adsdk/AppLovin.h"
+
+namespace {
+
+app::AppHost& Host() {
+  static std::unique_ptr<app::AppHost> host = [] {
+    engine::ResetStatics();
+    app::AppOptions o;
+    o.platform = engine::Device::Platform::Android;
+    auto h = std::make_unique<app::AppHost>(o);
+    h->Start(std::string("Main"));
+    h->Frame();
+    return h;
+  }();
+  return *host;
+}
+
+bool Grants(const std::string& ev) {
+  if (ev.find("REWARDAPPROVEDINFO") == std::string::npos) return false;
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t bar = ev.find('|', start);
+    fields.push_back(ev.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return fields.size() >= 3 && game::IsDecimalNumber(fields[1]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  app::AppHost& host = Host();
+  const std::string ev(reinterpret_cast<const char*>(data), size);
+  const int before = game::RewardGrant::count;
+  host.adSdk().applovin().SendMessageNow(ev);
+  if (game::RewardGrant::count - before != (Grants(ev) ? 1 : 0)) __builtin_trap();
+  host.engine().logger().Clear();  // keep the log from growing over a long run
+  return 0;
+}
