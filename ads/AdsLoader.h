@@ -80,6 +80,22 @@ class AdsLoader : public engine::Behaviour {
   };
   static Networks networks;
 
+  // ---- cross-promotion: the fullscreen window and video of the loaded scene ----
+  /// Scene settings; the app settings "enableFullscreenPromo" and "enableVideoPromo" give them.
+  bool EnableFullscreenCrossPromotion = true;
+  bool EnableVideoCrossPromotion = true;
+  /// Found at run time: the active FullscreenCrossPromotionHandler / VideoCrossPromotionHandler.
+  engine::Ref<engine::Behaviour> fullscreenCrossPromotion;
+  engine::Ref<engine::Behaviour> videoCrossPromotionHandler;
+  /// False when switched off; else looks for an active handler in the loaded scenes, keeps it
+  /// and answers whether one was found (a red reminder in the log when none is).
+  bool FindFullscreenCrosspromo();
+  bool FindVideoCrossPromoObject();
+  /// Finds the handler again and opens its window / plays its fullscreen video.
+  void ShowFullScreenCrosspromotional();
+  void ShowVideoCrosspromotion();
+  void Start() override;
+
  private:
   /// Runs one ad call, catching and logging anything it throws.
   void Safely(const char* op, const std::function<void()>& fn);

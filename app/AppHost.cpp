@@ -15,6 +15,7 @@
 #include "game/shell/SceneNames.h"
 #include "game/shell/StoreLinks.h"
 #include "packages/tween/Tweener.h"
+#include "promo/PromoSettings.h"
 #include "scenes/Scenes.h"
 #include "scenes/mission/LevelLayoutFile.h"
 
@@ -28,6 +29,7 @@ void DefineSettings(engine::Settings& settings) {
   // "true": the ad kit writes its debug lines to its test panel (AdsLoader.DebugPackage).
   settings.Define(game::AdsLoader::kDebugPackageSetting, "false");
   game::store::DefineStoreSettings(settings);
+  Kestrel::SelfCrossPromo::DefinePromoSettings(settings);
 }
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
@@ -92,6 +94,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   platform.reachability = reach_.get();
   platform.urls = urls_.get();
   platform.device = device_.get();
+  platform.dataDirectory = dataDir_;
   engine::EngineOptions eo;
   eo.headless = options_.headless;
   eo.seed = options_.seed;

@@ -4,6 +4,7 @@
 #include "ads/TestCalling.h"
 #include "engine/core/Engine.h"
 #include "engine/core/RenderComponents.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Settings.h"
 #include "scenes/UiKit.h"
 

@@ -15,6 +15,7 @@
 #include "game/settings/settingScript.h"
 #include "game/shell/StoreLinks.h"
 #include "game/shell/mainMenuScript.h"
+#include "scenes/PromoKit.h"
 #include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
@@ -419,6 +420,7 @@ void BuildMain(engine::Scene& scene) {
   menu.Loading = &loading;
 
   menu.worker = &worker;
+  BuildMainPromotions(scene);
   BuildLoadingScreen(scene, scene.name);
 }
 

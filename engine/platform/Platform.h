@@ -3,6 +3,8 @@
 // a scripted one. The front end (window, headless run, test) owns the implementations and
 // hands the engine this bundle of non-owning pointers.
 
+#include <filesystem>
+
 namespace engine {
 
 class Engine;
@@ -21,6 +23,9 @@ struct Platform {
   Reachability* reachability = nullptr;
   UrlOpener* urls = nullptr;
   Device* device = nullptr;
+  /// The persistent data directory (cached downloads live directly in it); empty when the run
+  /// has none.
+  std::filesystem::path dataDirectory;
 
   /// Hangs `services` off `engine`: its web client is polled at step 2 of every frame, before
   /// input events reach the UI, and its preference store is flushed when the app quits.
