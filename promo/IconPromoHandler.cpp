@@ -12,41 +12,44 @@
 
 namespace Kestrel::SelfCrossPromo {
 
-TT_REGISTER(IconPromoHandler, engine::Behaviour, t) {
-  t.field("logOn", &IconPromoHandler::logOn)
-      .field("configFileUrl", &IconPromoHandler::configFileUrl)
-      .field("PromoImage", &IconPromoHandler::PromoImage)
+TT_REGISTER(PromoPageHandler, engine::Behaviour, t) {
+  t.field("logOn", &PromoPageHandler::logOn)
+      .field("configFileUrl", &PromoPageHandler::configFileUrl)
+      .op("loadConfig", &PromoPageHandler::loadConfig)
+      .op("checkForUpdates", &PromoPageHandler::checkForUpdates)
+      .op("GetSettingsFilePath", &PromoPageHandler::GetSettingsFilePath)
+      .op("ConfigFileExists", &PromoPageHandler::ConfigFileExists)
+      .op("GetImagePath", &PromoPageHandler::GetImagePath)
+      .op("completedUpdates", &PromoPageHandler::completedUpdates);
+}
+
+TT_REGISTER(IconPromoHandler, PromoPageHandler, t) {
+  t.field("PromoImage", &IconPromoHandler::PromoImage)
       .field("PlayBtn", &IconPromoHandler::PlayBtn)
       .field("randomNumberofApps", &IconPromoHandler::randomNumberofApps)
-      .field("id", &IconPromoHandler::id)
-      .op("loadConfig", &IconPromoHandler::loadConfig)
-      .op("checkForUpdates", &IconPromoHandler::checkForUpdates)
-      .op("GetSettingsFilePath", &IconPromoHandler::GetSettingsFilePath)
-      .op("ConfigFileExists", &IconPromoHandler::ConfigFileExists)
-      .op("GetImagePath", &IconPromoHandler::GetImagePath)
-      .op("completedUpdates", &IconPromoHandler::completedUpdates);
+      .field("id", &IconPromoHandler::id);
 }
 
-void IconPromoHandler::Info(std::string_view text) const { engine::Engine::current().logger().Info(text); }
-void IconPromoHandler::Error(std::string_view text) const { engine::Engine::current().logger().Error(text); }
+void PromoPageHandler::Info(std::string_view text) const { engine::Engine::current().logger().Info(text); }
+void PromoPageHandler::Error(std::string_view text) const { engine::Engine::current().logger().Error(text); }
 
-std::string IconPromoHandler::GetSettingsFilePath() const { return DataFile(files().descriptorFile); }
-bool IconPromoHandler::ConfigFileExists() const { return FileExists(GetSettingsFilePath()); }
-std::string IconPromoHandler::GetImagePath(int index) const {
+std::string PromoPageHandler::GetSettingsFilePath() const { return DataFile(files().descriptorFile); }
+bool PromoPageHandler::ConfigFileExists() const { return FileExists(GetSettingsFilePath()); }
+std::string PromoPageHandler::GetImagePath(int index) const {
   return DataFile(IndexedName(files().iconPrefix, index, files().iconSuffix));
 }
-std::shared_ptr<engine::Sprite> IconPromoHandler::GetSprite(int index) const {
+std::shared_ptr<engine::Sprite> PromoPageHandler::GetSprite(int index) const {
   std::shared_ptr<engine::Texture2D> tex = LoadPNG(GetImagePath(index));
   return tex ? SpriteFromTex2d(*tex) : nullptr;
 }
 
-std::shared_ptr<CrossPromoDescriptor> IconPromoHandler::ParseWithLog(std::string_view text, const char* logPrefix) {
+std::shared_ptr<CrossPromoDescriptor> PromoPageHandler::ParseWithLog(std::string_view text, const char* logPrefix) {
   auto desc = ParseDescriptor<AppItem>(text, ParseAppItem);
   if (!desc) engine::Engine::current().logger().Error(std::string(logPrefix) + "Json parse error");
   return desc;
 }
 
-void IconPromoHandler::Start() {
+void PromoPageHandler::Start() {
   const std::string path = GetSettingsFilePath();
   if (FileExists(path)) {
     loadConfig();
@@ -64,20 +67,20 @@ void IconPromoHandler::Start() {
   if (logOn) Info(Prefixed("data path: ") + path);
 }
 
-void IconPromoHandler::loadConfig() {
+void PromoPageHandler::loadConfig() {
   std::optional<std::string> text = ReadText(GetSettingsFilePath());
   _currentDesc = text ? ParseWithLog(*text, files().logPrefix) : nullptr;
   if (!text) Error(Prefixed("Json parse error"));
 }
 
-void IconPromoHandler::checkForUpdates() {
+void PromoPageHandler::checkForUpdates() {
   updatesChecked() = true;
   StartCoroutine(DownloadJsonDescriptor(), "DownloadJsonDescriptor");
 }
 
-std::function<void()> IconPromoHandler::getBtnAction(const std::string& appId) const { return StoreAction(appId); }
+std::function<void()> PromoPageHandler::getBtnAction(const std::string& appId) const { return StoreAction(appId); }
 
-engine::Routine IconPromoHandler::DownloadJsonDescriptor() {
+engine::Routine PromoPageHandler::DownloadJsonDescriptor() {
   engine::WebClient* web = engine::Platform::Of(engine()).web;
   if (!web) {
     Error(Prefixed("WWW error: no web client"));
@@ -93,7 +96,7 @@ engine::Routine IconPromoHandler::DownloadJsonDescriptor() {
   co_await updateMoreAppsPage(request->text());
 }
 
-engine::Routine IconPromoHandler::updateMoreAppsPage(std::string responseJson) {
+engine::Routine PromoPageHandler::updateMoreAppsPage(std::string responseJson) {
   std::shared_ptr<CrossPromoDescriptor> parsed = ParseWithLog(responseJson, files().logPrefix);
   if (!parsed) {
     Error(Prefixed("Error parsing downloaded descriptor file"));
@@ -124,6 +127,19 @@ engine::Routine IconPromoHandler::updateMoreAppsPage(std::string responseJson) {
   co_await updateUI(forceReplace);
 }
 
+engine::Routine PromoPageHandler::DownloadIconLogged(int index, bool& ok) {
+  RoutineWithData download(*this, downloadImage(index));
+  co_await download.routine;
+  ok = download.resultBool();
+  if (!ok) Error(Prefixed("Failded to load image"));
+}
+
+void PromoPageHandler::FinishUpdate(bool forceReplace) {
+  ++completedUpdates_;
+  if (forceReplace) return;
+  if (!updatesChecked()) checkForUpdates();
+}
+
 engine::Routine IconPromoHandler::updateUI(bool forceReplace) {
   std::shared_ptr<CrossPromoDescriptor> desc = _currentDesc;
   if (!desc) {
@@ -131,16 +147,11 @@ engine::Routine IconPromoHandler::updateUI(bool forceReplace) {
     co_return;
   }
   for (int i = 0; i < desc->AppsCount; ++i) {
-    if (forceReplace || !FileExists(GetImagePath(i))) {
-      RoutineWithData download(*this, downloadImage(i));
-      co_await download.routine;
-      if (!download.resultBool()) Error(Prefixed("Failded to load image"));
-    }
+    bool ok = true;
+    if (forceReplace || !FileExists(GetImagePath(i))) co_await DownloadIconLogged(i, ok);
   }
   co_await ShowPick(desc);
-  ++completedUpdates_;
-  if (forceReplace) co_return;
-  if (!updatesChecked()) checkForUpdates();
+  FinishUpdate(forceReplace);
 }
 
 engine::Routine IconPromoHandler::ShowPick(std::shared_ptr<CrossPromoDescriptor> desc) {
@@ -185,7 +196,7 @@ void IconPromoHandler::PointButtonAt(std::function<void()> action) {
   });
 }
 
-engine::Routine IconPromoHandler::downloadImage(int index) {
+engine::Routine PromoPageHandler::downloadImage(int index) {
   std::shared_ptr<CrossPromoDescriptor> desc = _currentDesc;
   engine::WebClient* web = engine::Platform::Of(engine()).web;
   if (!desc || index < 0 || index >= desc->AppsCount || !web) {

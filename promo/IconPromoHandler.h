@@ -1,9 +1,10 @@
 #pragma once
-// The shared steps of the promotions that show one app of a downloaded list with its icon and
-// a store button: the icon page (SelfCrossPromotionHandler), the fullscreen window
-// (FullscreenCrossPromotionHandler) and the native-ads panel (NativeAdsHandler). Each member
-// gives its own cache file names, log prefix and its once-per-process update flag; the steps
-// are these:
+// The shared steps of the promotions that fill a page from a downloaded list of apps with
+// their icons (PromoPageHandler): the icon page (SelfCrossPromotionHandler), the fullscreen
+// window (FullscreenCrossPromotionHandler), the native-ads panel (NativeAdsHandler), which show
+// one app (IconPromoHandler), and the more-apps page (MoreAppsHandler, promo/MoreApps.h). Each
+// member gives its own cache file names, log prefix and its once-per-process update flag; the
+// steps are these:
 //
 //   first frame: cache file present -> read it, page update (no forced download); otherwise
 //                (or when the cache cannot be read) -> update check
@@ -40,19 +41,15 @@ struct IconPromoFiles {
   const char* iconSuffix;      // ".png"
 };
 
-class IconPromoHandler : public engine::Behaviour {
-  TT_TYPE(IconPromoHandler)
+class PromoPageHandler : public engine::Behaviour {
+  TT_TYPE(PromoPageHandler)
  public:
   // ---- set in the scene ----
   bool logOn = false;
   std::string configFileUrl;
-  engine::Ref<engine::Image> PromoImage;
-  engine::Ref<engine::Button> PlayBtn;
 
   // ---- state ----
   std::shared_ptr<CrossPromoDescriptor> _currentDesc;
-  int randomNumberofApps = 0;
-  std::string id;
 
   void Start() override;
 
@@ -74,10 +71,11 @@ class IconPromoHandler : public engine::Behaviour {
 
   engine::Routine DownloadJsonDescriptor();
   engine::Routine updateMoreAppsPage(std::string responseJson);
-  engine::Routine updateUI(bool forceReplace);
+  /// Makes sure the icons are on disk, then fills the page (each page its own way).
+  virtual engine::Routine updateUI(bool forceReplace) = 0;
   engine::Routine downloadImage(int index);
 
-  /// The number of update routines finished (tests wait on it).
+  /// The number of page updates finished (tests wait on it).
   int completedUpdates() const { return completedUpdates_; }
 
  protected:
@@ -86,6 +84,29 @@ class IconPromoHandler : public engine::Behaviour {
   std::string Prefixed(std::string_view text) const { return files().logPrefix + std::string(text); }
   void Info(std::string_view text) const;
   void Error(std::string_view text) const;
+  /// Downloads the icon of `index` in a RoutineWithData and waits; false (logged) on a failure.
+  engine::Routine DownloadIconLogged(int index, bool& ok);
+  /// Ends a page update: counts it, then the update check once per process unless forced.
+  void FinishUpdate(bool forceReplace);
+
+ private:
+  int completedUpdates_ = 0;
+};
+
+/// The pages that show one app: a random pick, its icon in `PromoImage`, its store page on
+/// `PlayBtn`.
+class IconPromoHandler : public PromoPageHandler {
+  TT_TYPE(IconPromoHandler)
+ public:
+  // ---- set in the scene ----
+  engine::Ref<engine::Image> PromoImage;
+  engine::Ref<engine::Button> PlayBtn;
+
+  // ---- state ----
+  int randomNumberofApps = 0;
+  std::string id;
+
+  engine::Routine updateUI(bool forceReplace) override;
 
  private:
   engine::Routine ShowPick(std::shared_ptr<CrossPromoDescriptor> desc);
@@ -93,7 +114,6 @@ class IconPromoHandler : public engine::Behaviour {
 
   std::function<void()> pressAction_;
   bool listenerAdded_ = false;
-  int completedUpdates_ = 0;
 };
 
 }  // namespace Kestrel::SelfCrossPromo
