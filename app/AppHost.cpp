@@ -68,9 +68,13 @@ void AppHost::OpenServices() {
     auto reach = std::make_unique<engine::ScriptedReachability>();
     auto urls = std::make_unique<engine::RecordingUrlOpener>();
     // Keep what a scenario scripted before a restart.
-    if (scriptedWeb_ == nullptr) {
-      scriptedWeb_ = web.get();
-      web_ = std::move(web);
+    if (web_ == nullptr) {
+      if (options_.liveWeb) {
+        web_ = std::make_unique<engine::CurlWebClient>();
+      } else {
+        scriptedWeb_ = web.get();
+        web_ = std::move(web);
+      }
       scriptedReach_ = reach.get();
       reach_ = std::move(reach);
       recordingUrls_ = urls.get();

@@ -334,6 +334,7 @@ Runner::Held Runner::Check(Words w) {
     }
     if (kind == "requests") {
       need(2, "requests URL N");
+      if (!host_->scriptedWeb()) throw BadCheck{"expect requests: this run uses the real web client (--live-web)"};
       int n = host_->scriptedWeb()->RequestCount(a[0].text);
       return Held{n == Whole(a[1]), a[1].text + " requests to " + a[0].text, std::to_string(n)};
     }

@@ -122,6 +122,7 @@ Runner::Runner(std::filesystem::path file, RunnerOptions options, WindowHooks wi
   appOptions_.fps = options_.fps;
   appOptions_.seed = options_.seed;
   appOptions_.trace = options_.trace;
+  appOptions_.liveWeb = options_.liveWeb;
   appOptions_.platform = options_.platform;
   appOptions_.settings = options_.settings;
 }
@@ -224,7 +225,7 @@ void Runner::Exec(const Line& line) {
     if (!on && w[0].text != "off") Bad("usage: network on|off");
     host().scriptedReachability()->Set(on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                           : engine::NetworkReachability::NotReachable);
-    host().scriptedWeb()->SetNetworkAvailable(on);
+    if (host().scriptedWeb()) host().scriptedWeb()->SetNetworkAvailable(on);
     return;
   }
   if (cmd == "pref") {
@@ -250,6 +251,7 @@ void Runner::Exec(const Line& line) {
     // http URL status CODE [body "TEXT" | bodyfile PATH]
     if (w.size() != 3 && w.size() != 5) Bad("usage: http URL status CODE [body \"TEXT\" | bodyfile PATH]");
     if (w[1].text != "status") Bad("usage: http URL status CODE ...");
+    if (!host().scriptedWeb()) Bad("http: this run uses the real web client (--live-web)");
     std::string body;
     if (w.size() == 5) {
       if (w[3].text == "body") {
