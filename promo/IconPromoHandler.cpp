@@ -169,8 +169,11 @@ engine::Routine IconPromoHandler::ShowPick(std::shared_ptr<CrossPromoDescriptor>
   }
   // Decoding waits off the frame; the frame only checks whether it is done.
   auto decoded = DecodeInBackground(GetImagePath(randomNumberofApps));
-  co_await engine::WaitUntil(
-      [decoded] { return decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  // A named wait holding only a pointer to the routine's own future: a temporary wait that
+  // owned a copy of it was destroyed twice in this nested routine (GCC 12, found by ASan).
+  engine::WaitUntil decodedReady(
+      [future = &decoded] { return future->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  co_await decodedReady;
   std::shared_ptr<engine::Texture2D> tex = decoded.get();
   if (!tex) {
     // A missing or broken icon: rather than a button to an app the player cannot see, the

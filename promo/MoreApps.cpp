@@ -197,8 +197,11 @@ engine::Routine MoreAppsHandler::updateUI(bool forceReplace) {
     if (app.Id == own) continue;
     // Icons are a few kilobytes; a broken one leaves the entry with the template's art.
     auto decoded = DecodeInBackground(GetImagePath(i));
-    co_await engine::WaitUntil(
-        [decoded] { return decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    // A named wait holding only a pointer to the routine's own future: a temporary wait that
+    // owned a copy of it was destroyed twice in this nested routine (GCC 12, found by ASan).
+    engine::WaitUntil decodedReady(
+        [future = &decoded] { return future->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    co_await decodedReady;
     std::shared_ptr<engine::Texture2D> tex = decoded.get();
     if (!List()) break;
     List()->AddItem({tex ? SpriteFromTex2d(*tex) : nullptr, app.AppTitle, getBtnAction(app.Id)});
