@@ -70,7 +70,15 @@ TT_REGISTER(AdsLoader, engine::Behaviour, t) {
       .op("ShowBanner_BottomLeft", &AdsLoader::ShowBanner_BottomLeft)
       .op("ShowBanner_BottomRight", &AdsLoader::ShowBanner_BottomRight)
       .op("ShowBanner_Center", &AdsLoader::ShowBanner_Center)
-      .op("DestroyBanners", &AdsLoader::DestroyBanners);
+      .op("DestroyBanners", &AdsLoader::DestroyBanners)
+      .field("EnableFullscreenCrossPromotion", &AdsLoader::EnableFullscreenCrossPromotion)
+      .field("EnableVideoCrossPromotion", &AdsLoader::EnableVideoCrossPromotion)
+      .field("fullscreenCrossPromotion", &AdsLoader::fullscreenCrossPromotion)
+      .field("videoCrossPromotionHandler", &AdsLoader::videoCrossPromotionHandler)
+      .op("FindFullscreenCrosspromo", &AdsLoader::FindFullscreenCrosspromo)
+      .op("FindVideoCrossPromoObject", &AdsLoader::FindVideoCrossPromoObject)
+      .op("ShowFullScreenCrosspromotional", &AdsLoader::ShowFullScreenCrosspromotional)
+      .op("ShowVideoCrosspromotion", &AdsLoader::ShowVideoCrosspromotion);
 }
 
 void AdsLoader::Awake() {
@@ -90,6 +98,7 @@ void AdsLoader::Start() {
   if (engine::Device* device = engine::Platform::Of(engine()).device) {
     device->SetSleepTimeout(engine::SleepTimeout::NeverSleep);
   }
+  FindCrossPromotions();
   ParseSequences();
 }
 

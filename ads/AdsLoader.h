@@ -100,6 +100,22 @@ class AdsLoader : public engine::Behaviour {
   /// One network code to its adapter; an absent adapter throws (the request ends there).
   bool RequestInterstitialAd(int adid);
   bool RequestVideoAd(int adid);
+  // ---- cross-promotion: the fullscreen window and video of the loaded scene ----
+  /// Scene settings; the app settings "enableFullscreenPromo" and "enableVideoPromo" give them.
+  bool EnableFullscreenCrossPromotion = true;
+  bool EnableVideoCrossPromotion = true;
+  /// Found at run time: the active FullscreenCrossPromotionHandler / VideoCrossPromotionHandler.
+  engine::Ref<engine::Behaviour> fullscreenCrossPromotion;
+  engine::Ref<engine::Behaviour> videoCrossPromotionHandler;
+  /// False when switched off; else looks for an active handler in the loaded scenes, keeps it
+  /// and answers whether one was found (a red reminder in the log when none is).
+  bool FindFullscreenCrosspromo();
+  bool FindVideoCrossPromoObject();
+  /// Finds the handler again and opens its window / plays its fullscreen video.
+  void ShowFullScreenCrosspromotional();
+  void ShowVideoCrosspromotion();
+  /// At start-up: reads the two switches from the app settings, then looks for both handlers.
+  void FindCrossPromotions();
 
  private:
   /// Runs one ad call, catching and logging anything it throws.

@@ -16,6 +16,7 @@
 #include "game/shell/SceneNames.h"
 #include "game/shell/StoreLinks.h"
 #include "packages/tween/Tweener.h"
+#include "promo/PromoSettings.h"
 #include "scenes/Scenes.h"
 #include "scenes/mission/LevelLayoutFile.h"
 
@@ -37,6 +38,7 @@ void DefineSettings(engine::Settings& settings) {
   // or "none") and how many seconds a load takes.
   settings.Define(kAdFillSetting, "ready");
   settings.Define(kAdLoadDelaySetting, "1.5");
+  Kestrel::SelfCrossPromo::DefinePromoSettings(settings);
 }
 
 AppHost::AppHost(AppOptions options) : options_(std::move(options)) {
@@ -76,9 +78,13 @@ void AppHost::OpenServices() {
     auto reach = std::make_unique<engine::ScriptedReachability>();
     auto urls = std::make_unique<engine::RecordingUrlOpener>();
     // Keep what a scenario scripted before a restart.
-    if (scriptedWeb_ == nullptr) {
-      scriptedWeb_ = web.get();
-      web_ = std::move(web);
+    if (web_ == nullptr) {
+      if (options_.liveWeb) {
+        web_ = std::make_unique<engine::CurlWebClient>();
+      } else {
+        scriptedWeb_ = web.get();
+        web_ = std::move(web);
+      }
       scriptedReach_ = reach.get();
       reach_ = std::move(reach);
       recordingUrls_ = urls.get();
@@ -103,6 +109,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   platform.urls = urls_.get();
   platform.device = device_.get();
   platform.remote = &remote_;
+  platform.dataDirectory = dataDir_;
   engine::EngineOptions eo;
   eo.headless = options_.headless;
   eo.seed = options_.seed;

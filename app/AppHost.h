@@ -38,6 +38,8 @@ struct AppOptions {
   /// An audio device pulls the mixer's output (the window build); otherwise each frame
   /// advances it by the frame's real time.
   bool audioDevice = false;
+  /// With `scripted`: the real web client all the same (a scenario run against real servers).
+  bool liveWeb = false;
   /// Settings overridden for this run (KEY, VALUE), as `--setting KEY=VALUE` gives them.
   std::vector<std::pair<std::string, std::string>> settings;
 };

@@ -42,6 +42,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       cl.autoplay = static_cast<int>(n);
     } else if (arg == "--trace") {
       cl.trace = true;
+    } else if (arg == "--live-web") {
+      cl.liveWeb = true;
     } else if (arg == "--scenario") {
       const char* v = value("--scenario");
       if (!v) return std::nullopt;
@@ -112,6 +114,7 @@ scenario::RunnerOptions RunnerOptionsFrom(const CommandLine& cl) {
   ro.fps = cl.fps;
   ro.seed = cl.seed;
   ro.trace = cl.trace;
+  ro.liveWeb = cl.liveWeb;
   ro.headless = cl.headless;
   ro.platform = cl.platform;
   ro.settings = cl.settings;
@@ -140,6 +143,7 @@ options:
   --platform P          the platform the app reports: desktop (default), android, ios
   --setting KEY=VALUE   override one of the app's settings for this run
   --trace               print each scenario command as it runs and every engine log line
+  --live-web            a scenario's web requests go to the real network (its http lines are errors)
   --help                this text
   --help-scenario       the commands and checks of a scenario file, with their usage
 

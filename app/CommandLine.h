@@ -27,6 +27,8 @@ struct CommandLine {
   int fps = 60;
   std::uint32_t seed = 1;
   bool trace = false;
+  /// Scenario runs use the real web client (--live-web).
+  bool liveWeb = false;
   engine::Device::Platform platform = engine::Device::Platform::Desktop;
   std::vector<std::pair<std::string, std::string>> settings;
 };

@@ -16,6 +16,7 @@
 #include "game/shell/StoreLinks.h"
 #include "game/shell/mainMenuScript.h"
 #include "scenes/AdKit.h"
+#include "scenes/PromoKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Props.h"
 #include "scenes/Scenes.h"
@@ -401,6 +402,7 @@ void BuildMain(engine::Scene& scene) {
   menu.Loading = &loading;
 
   menu.worker = &worker;
+  BuildMainPromotions(scene);
   BuildLoadingScreen(scene, scene.name);
 }
 

@@ -10,6 +10,7 @@ packages=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri sox
+  libavformat-dev libavcodec-dev libswscale-dev
   clang libclang-rt-14-dev
 )
 

@@ -27,7 +27,7 @@ if command -v clang++ >/dev/null; then
   echo "== fuzz"
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j"$jobs"
-  for target in ads_sequence applovin_message; do
+  for target in ads_sequence applovin_message descriptor; do
     # A copy of the seeds: new inputs the run finds stay out of the tree.
     work="$(mktemp -d)"
     cp fuzz/corpus/"$target"/* "$work"/

@@ -371,6 +371,7 @@ struct Runner::CheckHandlers {
 
   static Held Requests(Runner& r, const CheckRow& row, Words a) {
     row.Need(a, 2);
+    if (!r.host_->scriptedWeb()) throw BadCheck{"expect requests: this run uses the real web client (--live-web)"};
     int n = r.host_->scriptedWeb()->RequestCount(a[0].text);
     return Held{n == Whole(a[1]), a[1].text + " requests to " + a[0].text, std::to_string(n)};
   }

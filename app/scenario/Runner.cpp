@@ -122,6 +122,7 @@ Runner::Runner(std::filesystem::path file, RunnerOptions options, WindowHooks wi
   appOptions_.fps = options_.fps;
   appOptions_.seed = options_.seed;
   appOptions_.trace = options_.trace;
+  appOptions_.liveWeb = options_.liveWeb;
   appOptions_.platform = options_.platform;
   appOptions_.settings = options_.settings;
 }
@@ -239,7 +240,7 @@ struct Runner::CommandHandlers {
     if (!on && w[0].text != "off") row.Misused();
     r.Host().scriptedReachability()->Set(on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                             : engine::NetworkReachability::NotReachable);
-    r.Host().scriptedWeb()->SetNetworkAvailable(on);
+    if (r.Host().scriptedWeb()) r.Host().scriptedWeb()->SetNetworkAvailable(on);
   }
 
   static void Pref(Runner& r, const CommandRow& row, Words w) {
@@ -264,6 +265,7 @@ struct Runner::CommandHandlers {
   static void Http(Runner& r, const CommandRow& row, Words w) {
     if (w.size() != 3 && w.size() != 5) row.Misused();
     if (w[1].text != "status") row.Misused();
+    if (!r.Host().scriptedWeb()) Bad("http: this run uses the real web client (--live-web)");
     std::string body;
     if (w.size() == 5) {
       if (w[3].text == "body") {

@@ -29,6 +29,8 @@ struct RunnerOptions {
   std::uint32_t seed = 1;
   bool trace = false;
   bool headless = true;
+  /// The real web client in place of the scripted one.
+  bool liveWeb = false;
   /// The platform and the settings of the command line; the file's own `platform` and
   /// `setting` commands come on top.
   engine::Device::Platform platform = engine::Device::Platform::Desktop;

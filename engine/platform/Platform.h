@@ -3,6 +3,8 @@
 // a scripted one. The front end (window, headless run, test) owns the implementations and
 // hands the engine this bundle of non-owning pointers.
 
+#include <filesystem>
+
 namespace engine {
 
 class Engine;
@@ -23,6 +25,9 @@ struct Platform {
   UrlOpener* urls = nullptr;
   Device* device = nullptr;
   RemoteSettings* remote = nullptr;
+  /// The persistent data directory (cached downloads live directly in it); empty when the run
+  /// has none.
+  std::filesystem::path dataDirectory;
 
   /// Hangs `services` off `engine`: its web client is polled at step 2 of every frame, before
   /// input events reach the UI (then a remote-settings fetch), and its preference store is flushed when the app quits.

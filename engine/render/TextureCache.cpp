@@ -21,6 +21,7 @@ bool IsFile(const std::string& path) {
 TextureCache::~TextureCache() {
   for (auto& [key, e] : files_) glDeleteTextures(1, &e.texture);
   for (auto& [id, tex] : atlases_) glDeleteTextures(1, &tex);
+  for (auto& [id, e] : pixels_) glDeleteTextures(1, &e.texture);
 }
 
 TextureSource::Info TextureCache::FileTexture(const std::string& path, int version) {
@@ -99,12 +100,45 @@ TextureId TextureCache::AtlasTexture(const GlyphAtlas& atlas) {
   return tex;
 }
 
+TextureSource::Info TextureCache::PixelTexture(const engine::Texture2D& pixels) {
+  if (pixels.width() <= 0 || pixels.height() <= 0) return {};
+  auto [it, added] = pixels_.try_emplace(pixels.id());
+  Entry& e = it->second;
+  e.lastUsed = frame_;
+  if (added) {
+    glGenTextures(1, &e.texture);
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  if (added || e.version != pixels.version() || e.width != pixels.width() || e.height != pixels.height()) {
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width(), pixels.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.pixels().data());
+    e.version = pixels.version();
+    e.width = pixels.width();
+    e.height = pixels.height();
+  }
+  return {e.texture, e.width, e.height};
+}
+
 void TextureCache::EndFrame() {
   ++frame_;
   for (auto it = files_.begin(); it != files_.end();) {
     if (frame_ - it->second.lastUsed > kUnusedFrames) {
       glDeleteTextures(1, &it->second.texture);
       it = files_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = pixels_.begin(); it != pixels_.end();) {
+    if (frame_ - it->second.lastUsed > kUnusedFrames) {
+      glDeleteTextures(1, &it->second.texture);
+      it = pixels_.erase(it);
     } else {
       ++it;
     }

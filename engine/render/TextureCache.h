@@ -28,6 +28,7 @@ class TextureCache : public TextureSource {
   Info FileTexture(const std::string& path, int version) override;
   Info SpriteTexture(const std::string& sprite) override;
   TextureId AtlasTexture(const GlyphAtlas& atlas) override;
+  Info PixelTexture(const engine::Texture2D& pixels) override;
 
   /// Once per frame: frees textures unused for a while.
   void EndFrame();
@@ -38,6 +39,7 @@ class TextureCache : public TextureSource {
     GLuint texture = 0;
     int width = 0, height = 0;
     std::int64_t lastUsed = 0;
+    int version = 0;
   };
   using Key = std::pair<std::string, int>;
 
@@ -47,6 +49,7 @@ class TextureCache : public TextureSource {
   std::set<Key> warned_;
   std::map<std::string, std::string> spritePaths_;  // name -> file, "" when none
   std::map<std::uint64_t, GLuint> atlases_;
+  std::map<std::uint64_t, Entry> pixels_;  // by Texture2D::id
   std::int64_t frame_ = 0;
 };
 

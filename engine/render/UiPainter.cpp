@@ -96,7 +96,9 @@ void UiPainter::PaintTree(const engine::Transform& t, float alpha) {
       } else if (auto* raw = dynamic_cast<const engine::RawImage*>(g)) {
         glm::vec4 color = raw->color;
         color.a *= alpha;
-        TextureSource::Info tex = raw->texture.empty() ? TextureSource::Info{} : textures_.FileTexture(raw->texture, raw->textureVersion);
+        TextureSource::Info tex = raw->textureAsset ? textures_.PixelTexture(*raw->textureAsset)
+                                  : raw->texture.empty() ? TextureSource::Info{}
+                                                         : textures_.FileTexture(raw->texture, raw->textureVersion);
         // Image rows run from the top; the quad's uv0 is its bottom-left corner.
         list_->AddImage(r, tex.id, {0, 1}, {1, 0}, color, 0.0f);
       }
@@ -134,7 +136,10 @@ void UiPainter::PaintImage(const engine::Image& image, const PixelRect& r, float
   if (color.a <= 0.0f) return;
   const float radius = image.cornerRadius * scale_;
   const Fill fill = FillOf(image);
-  TextureSource::Info tex = image.sprite.empty() ? TextureSource::Info{} : textures_.SpriteTexture(image.sprite);
+  TextureSource::Info tex = image.spriteAsset && image.spriteAsset->texture
+                                ? textures_.PixelTexture(*image.spriteAsset->texture)
+                            : image.sprite.empty() ? TextureSource::Info{}
+                                                   : textures_.SpriteTexture(image.sprite);
 
   // Raised panels and buttons cast a soft shadow; full-screen backdrops and gauges do not.
   const float wUnits = r.width / scale_, hUnits = r.height / scale_;

@@ -3,6 +3,7 @@
 // (images and raw images, then slider and scrollbar controls, then text), then the toast
 // layer. Reads the model only; knows nothing of GL. Textures come from a TextureSource.
 
+#include "engine/core/Texture.h"
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ class TextureSource {
   virtual Info FileTexture(const std::string& path, int version) = 0;
   /// The texture of a sprite name found in the sprite folders; id 0 when there is none.
   virtual Info SpriteTexture(const std::string& sprite) = 0;
+  /// The texture of pixels made at run time, uploaded again whenever their version changes.
+  virtual Info PixelTexture(const engine::Texture2D& pixels) = 0;
   /// The texture of a glyph atlas, uploaded the first time it is asked for.
   virtual TextureId AtlasTexture(const GlyphAtlas& atlas) = 0;
 };

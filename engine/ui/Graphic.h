@@ -1,11 +1,13 @@
 #pragma once
 // Drawable UI elements: Image (with fill amount), RawImage (a texture), Text.
 
+#include <memory>
 #include <string>
 
 #include <glm/vec4.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Texture.h"
 
 namespace engine {
 
@@ -32,6 +34,8 @@ class Image : public Graphic {
   enum class FillMethod { Horizontal, Vertical, Radial360 };
   /// The sprite's name; the renderer draws a rounded panel when empty.
   std::string sprite;
+  /// A sprite made at run time (a downloaded icon); drawn in place of `sprite` when set.
+  std::shared_ptr<const Sprite> spriteAsset;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   /// 0..1 of a filled image shown.
@@ -47,6 +51,9 @@ class RawImage : public Graphic {
   std::string texture;
   /// Bumped whenever the pixels behind `texture` change.
   int textureVersion = 0;
+  /// Pixels made at run time (a decoded image, a video's frames); drawn in place of `texture`
+  /// when set.
+  std::shared_ptr<const Texture2D> textureAsset;
 };
 
 class Text : public Graphic {

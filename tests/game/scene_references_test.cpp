@@ -37,6 +37,10 @@ const std::map<std::string, std::string>& MayBeEmpty() {
       {"UIAnimator._text", "only set when the animator fades a text (isText)"},
       {"TextTyper.textComp", "takes the text of its own object when that object first activates"},
       {"TypingText.textComp", "takes the text of its own object when that object first activates"},
+      {"AdsLoader.fullscreenCrossPromotion", "found in the loaded scene when the ad object starts and at each show"},
+      {"AdsLoader.videoCrossPromotionHandler", "found in the loaded scene when the ad object starts and at each show"},
+      // Held for the scene and never used by the code.
+      {"SelfCrossPromotionHandler.OkBtn", "the icon page is a card of the menu, with no OK control of its own"},
       // Filled by the mission as it runs.
       {"ChaseCamera.target", "the phone call's hand-over points the driving camera at the selected truck"},
   };
