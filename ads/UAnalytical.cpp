@@ -30,8 +30,8 @@ std::string MissionStarted(int missionNumber, const std::string& t) {
 }
 std::string MissionStartedWithoutNumber(const std::string& t) { return "MissionStarted_GameTime" + t; }
 std::string MissionResult(int levelScore, bool successful) {
-  return "MissionComplete_Score:" + std::to_string(levelScore) + "Mission Status:" +
-         (successful ? " Successfull" : " Failed");
+  return "MissionComplete_Score:" + std::to_string(levelScore) +
+         "Mission Status:" + (successful ? " Successfull" : " Failed");
 }
 std::string ItemPurchased(const std::string& itemName, int itemPrice) {
   return "ItemPurchased_Name:" + itemName + "_ItemPrice:" + std::to_string(itemPrice);

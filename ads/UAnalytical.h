@@ -57,11 +57,17 @@ std::string BackToMenuFromMission(const std::string& t);
 std::string NextMissionFromGameOver(const std::string& t);
 
 /// The fixed text before the values of every name above, for grouping recorded events.
-inline constexpr const char* kFixedParts[] = {
-    "GameQuit_GameplayTime: ",       "GarageOpened_GamePlayTime:",      "ShopOpened_GameTime:",
-    "MissionStarted_MissionNumber:", "MissionStarted_GameTime",         "MissionComplete_Score:",
-    "ItemPurchased_Name:",           "GamePaused_AtGameTime:",          "BackToMenuFromPause_GameTime:",
-    "BackToMenuFromMission_GameTime:", "NextMissionFromGameOver_GameTime"};
+inline constexpr const char* kFixedParts[] = {"GameQuit_GameplayTime: ",
+                                              "GarageOpened_GamePlayTime:",
+                                              "ShopOpened_GameTime:",
+                                              "MissionStarted_MissionNumber:",
+                                              "MissionStarted_GameTime",
+                                              "MissionComplete_Score:",
+                                              "ItemPurchased_Name:",
+                                              "GamePaused_AtGameTime:",
+                                              "BackToMenuFromPause_GameTime:",
+                                              "BackToMenuFromMission_GameTime:",
+                                              "NextMissionFromGameOver_GameTime"};
 /// The endings of a mission result's name.
 inline constexpr const char* kSuccessful = "Mission Status: Successfull";
 inline constexpr const char* kFailed = "Mission Status: Failed";

@@ -51,8 +51,10 @@ std::string AnalyticsReportText(const engine::AnalyticsFile& file, const std::fi
   for (const engine::AnalyticsRecord& r : file.records) {
     ++counts[EventGroup(r.name)];
     if (r.name.rfind("MissionComplete_Score:", 0) == 0) {
-      if (EndsWith(r.name, game::event_names::kSuccessful)) ++completed;
-      else if (EndsWith(r.name, game::event_names::kFailed)) ++failed;
+      if (EndsWith(r.name, game::event_names::kSuccessful))
+        ++completed;
+      else if (EndsWith(r.name, game::event_names::kFailed))
+        ++failed;
     }
   }
   std::vector<std::pair<std::string, int>> rows(counts.begin(), counts.end());

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <system_error>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -199,8 +200,8 @@ AnalyticsFile ReadAnalyticsFile(const std::filesystem::path& file) {
   while (std::getline(in, line)) {
     if (line.empty()) continue;
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("time") || !j.contains("name") ||
-        !j["time"].is_number() || !j["name"].is_string()) {
+    if (j.is_discarded() || !j.is_object() || !j.contains("time") || !j.contains("name") || !j["time"].is_number() ||
+        !j["name"].is_string()) {
       ++result.unreadableLines;
       continue;
     }

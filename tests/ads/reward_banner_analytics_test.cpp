@@ -132,14 +132,14 @@ TEST_P(BannerGate, LetsBannerCallsThroughOnlyOnPhonesWithANonZeroAdsAmount) {
   EXPECT_EQ(BannerState(), c.through ? "top" : "hidden");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gate, BannerGate,
-    ::testing::Values(GateCase{"AndroidOn", engine::Device::Platform::Android, true, 1, true},
-                      GateCase{"IosAnyNonZero", engine::Device::Platform::Ios, true, -3, true},
-                      GateCase{"AndroidAbsent", engine::Device::Platform::Android, false, 0, false},
-                      GateCase{"AndroidZero", engine::Device::Platform::Android, true, 0, false},
-                      GateCase{"DesktopOn", engine::Device::Platform::Desktop, true, 1, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gate, BannerGate,
+                         ::testing::Values(GateCase{"AndroidOn", engine::Device::Platform::Android, true, 1, true},
+                                           GateCase{"IosAnyNonZero", engine::Device::Platform::Ios, true, -3, true},
+                                           GateCase{"AndroidAbsent", engine::Device::Platform::Android, false, 0,
+                                                    false},
+                                           GateCase{"AndroidZero", engine::Device::Platform::Android, true, 0, false},
+                                           GateCase{"DesktopOn", engine::Device::Platform::Desktop, true, 1, false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(AdObject, EachPositionOperationMovesTheBannerAndShowBannerKeepsThePlace) {
   Boot();

@@ -1,6 +1,8 @@
 // The analytics service: what it records and reads back, what it refuses, and what a file it
 // cannot write costs (a log line, never an exception or a lost frame).
 
+#include "engine/platform/Analytics.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Analytics.h"
 #include "engine/platform/DataDirectory.h"
 
 namespace {
