@@ -8,6 +8,7 @@
 #include "ads/GoogleMobileAdsDemoScript.h"
 #include "ads/AdKit.h"
 #include "ads/TestCalling.h"
+#include "ads/UAnalytical.h"
 #include "ads/VendorAdsHelper.h"
 #include "packages/adsdk/AppLovin.h"
 #include "engine/core/Engine.h"
@@ -22,12 +23,8 @@
 namespace game {
 
 engine::Ref<AdsLoader> AdsLoader::instance;
-AdsLoader::Networks AdsLoader::networks;
 namespace {
-[[maybe_unused]] const bool kReset = engine::RegisterStaticReset([] {
-  AdsLoader::instance = nullptr;
-  AdsLoader::networks = {};
-});
+[[maybe_unused]] const bool kReset = engine::RegisterStaticReset([] { AdsLoader::instance = nullptr; });
 }
 
 TT_REGISTER(AdsLoader, engine::Behaviour, t) {
@@ -78,7 +75,20 @@ TT_REGISTER(AdsLoader, engine::Behaviour, t) {
       .op("FindFullscreenCrosspromo", &AdsLoader::FindFullscreenCrosspromo)
       .op("FindVideoCrossPromoObject", &AdsLoader::FindVideoCrossPromoObject)
       .op("ShowFullScreenCrosspromotional", &AdsLoader::ShowFullScreenCrosspromotional)
-      .op("ShowVideoCrosspromotion", &AdsLoader::ShowVideoCrosspromotion);
+      .op("ShowVideoCrosspromotion", &AdsLoader::ShowVideoCrosspromotion)
+      .field("Analyticals", &AdsLoader::Analyticals)
+      .field("TotalGamePlayTime", &AdsLoader::TotalGamePlayTime)
+      .op("GameQuitLogEvent", &AdsLoader::GameQuitLogEvent)
+      .op("OpenGarageEventLog", &AdsLoader::OpenGarageEventLog)
+      .op("OpenShopEventLog", &AdsLoader::OpenShopEventLog)
+      .op("MissionOrLevelStartedEventLog", &AdsLoader::MissionOrLevelStartedEventLog)
+      .op("MissionResultEventLog", &AdsLoader::MissionResultEventLog)
+      .op("ItemPurchaseEventLog", &AdsLoader::ItemPurchaseEventLog)
+      .op("PauseEventLog", &AdsLoader::PauseEventLog)
+      .op("BackToMenuFromPauseEventLog", &AdsLoader::BackToMenuFromPauseEventLog)
+      .op("BackToMenuFromMissionResultEventLog", &AdsLoader::BackToMenuFromMissionResultEventLog)
+      .op("NextFromMissionResultEventLog", &AdsLoader::NextFromMissionResultEventLog)
+      .op("ConvertToTime", &AdsLoader::ConvertToTime);
 }
 
 void AdsLoader::Awake() {
@@ -118,11 +128,6 @@ bool AdsLoader::OnPhone() {
   return device && device->isMobilePlatform();
 }
 
-void AdsLoader::Banner(const char* name) {
-  Safely(name, [name] {
-    if (networks.banner) networks.banner(name);
-  });
-}
 
 // ---- sequences ----
 
@@ -337,15 +342,76 @@ void AdsLoader::FreeCash(bool isDouble) {
   });
 }
 
-void AdsLoader::ShowBanner() { Banner("ShowBanner"); }
-void AdsLoader::HideBanner() { Banner("HideBanner"); }
-void AdsLoader::ShowBanner_Top() { Banner("ShowBanner_Top"); }
-void AdsLoader::ShowBanner_TopLeft() { Banner("ShowBanner_TopLeft"); }
-void AdsLoader::ShowBanner_TopRight() { Banner("ShowBanner_TopRight"); }
-void AdsLoader::ShowBanner_Bottom() { Banner("ShowBanner_Bottom"); }
-void AdsLoader::ShowBanner_BottomLeft() { Banner("ShowBanner_BottomLeft"); }
-void AdsLoader::ShowBanner_BottomRight() { Banner("ShowBanner_BottomRight"); }
-void AdsLoader::ShowBanner_Center() { Banner("ShowBanner_Center"); }
-void AdsLoader::DestroyBanners() { Banner("DestroyBanners"); }
+// ---- banners ----
+
+void AdsLoader::Banner(const char* name, void (GoogleMobileAdsDemoScript::*op)()) {
+  if (!OnPhone()) return;
+  const engine::RemoteSettings* remote = engine::RemoteSettings::Of(engine());
+  if (!remote || remote->GetInt(kBannerGateKey, 0) == 0) return;
+  Safely(name, [op] { (Adapter(GoogleMobileAdsDemoScript::instance, "GoogleMobileAdsDemoScript").*op)(); });
+}
+
+using Gma = GoogleMobileAdsDemoScript;
+void AdsLoader::ShowBanner() { Banner("ShowBanner", &Gma::ShowBanner); }
+void AdsLoader::HideBanner() { Banner("HideBanner", &Gma::HideBanner); }
+void AdsLoader::ShowBanner_Top() { Banner("ShowBanner_Top", &Gma::ShowBanner_Top); }
+void AdsLoader::ShowBanner_TopLeft() { Banner("ShowBanner_TopLeft", &Gma::ShowBanner_TopLeft); }
+void AdsLoader::ShowBanner_TopRight() { Banner("ShowBanner_TopRight", &Gma::ShowBanner_TopRight); }
+void AdsLoader::ShowBanner_Bottom() { Banner("ShowBanner_Bottom", &Gma::ShowBanner_Bottom); }
+void AdsLoader::ShowBanner_BottomLeft() { Banner("ShowBanner_BottomLeft", &Gma::ShowBanner_BottomLeft); }
+void AdsLoader::ShowBanner_BottomRight() { Banner("ShowBanner_BottomRight", &Gma::ShowBanner_BottomRight); }
+void AdsLoader::ShowBanner_Center() { Banner("ShowBanner_Center", &Gma::ShowBanner_Center); }
+void AdsLoader::DestroyBanners() {
+  Safely("DestroyBanners", [] { Adapter(GoogleMobileAdsDemoScript::instance, "GoogleMobileAdsDemoScript").DestroyBanner(); });
+}
+
+// ---- analytics ----
+
+void AdsLoader::LateUpdate() { TotalGamePlayTime += engine().time().deltaTime(); }
+
+std::string AdsLoader::ConvertToTime(float Seconds) { return UAnalytical::ConvertToTime(Seconds); }
+
+void AdsLoader::Report(const char* op, const std::function<std::string()>& name) {
+  if (!Analyticals) {
+    engine().logger().Error(std::string("AdsLoader.") + op + ": Analyticals is not set; the event is not sent");
+    return;
+  }
+  Analyticals->LogEvent(name());
+}
+
+void AdsLoader::GameQuitLogEvent() {
+  Report("GameQuitLogEvent", [this] { return event_names::GameQuit(ConvertToTime(TotalGamePlayTime)); });
+}
+void AdsLoader::OpenGarageEventLog() {
+  Report("OpenGarageEventLog", [this] { return event_names::GarageOpened(ConvertToTime(TotalGamePlayTime)); });
+}
+void AdsLoader::OpenShopEventLog() {
+  Report("OpenShopEventLog", [this] { return event_names::ShopOpened(ConvertToTime(TotalGamePlayTime)); });
+}
+void AdsLoader::MissionOrLevelStartedEventLog(int /*MissionNumber*/) {
+  Report("MissionOrLevelStartedEventLog",
+         [this] { return event_names::MissionStartedWithoutNumber(ConvertToTime(TotalGamePlayTime)); });
+}
+void AdsLoader::MissionResultEventLog(int LevelScore, bool IsMissionSuccessful) {
+  Report("MissionResultEventLog", [=] { return event_names::MissionResult(LevelScore, IsMissionSuccessful); });
+}
+void AdsLoader::ItemPurchaseEventLog(std::string ItemName, int ItemPrice) {
+  Report("ItemPurchaseEventLog", [&] { return event_names::ItemPurchased(ItemName, ItemPrice); });
+}
+void AdsLoader::PauseEventLog() {
+  Report("PauseEventLog", [this] { return event_names::GamePaused(ConvertToTime(TotalGamePlayTime)); });
+}
+void AdsLoader::BackToMenuFromPauseEventLog() {
+  Report("BackToMenuFromPauseEventLog",
+         [this] { return event_names::BackToMenuFromPause(ConvertToTime(TotalGamePlayTime)); });
+}
+void AdsLoader::BackToMenuFromMissionResultEventLog() {
+  Report("BackToMenuFromMissionResultEventLog",
+         [this] { return event_names::BackToMenuFromMission(ConvertToTime(TotalGamePlayTime)); });
+}
+void AdsLoader::NextFromMissionResultEventLog() {
+  Report("NextFromMissionResultEventLog",
+         [this] { return event_names::NextMissionFromGameOver(ConvertToTime(TotalGamePlayTime)); });
+}
 
 }  // namespace game

@@ -13,6 +13,9 @@
 
 namespace game {
 
+class GoogleMobileAdsDemoScript;
+class UAnalytical;
+
 class AdsLoader : public engine::Behaviour {
   TT_TYPE(AdsLoader)
  public:
@@ -70,7 +73,8 @@ class AdsLoader : public engine::Behaviour {
   /// pending flag is left in the preference store and paid when any video completes.
   void FreeCash(bool isDouble);
 
-  // ---- banners ----
+  // ---- banners: only on Android and iOS, and only while the remote "AdsAmount" is non-zero
+  // (read at each call); the AdMob adapter's banner view does the rest ----
   void ShowBanner();
   void HideBanner();
   void ShowBanner_Top();
@@ -80,13 +84,10 @@ class AdsLoader : public engine::Behaviour {
   void ShowBanner_BottomLeft();
   void ShowBanner_BottomRight();
   void ShowBanner_Center();
+  /// Destroys the AdMob banner view: no platform check, no "AdsAmount" gate.
   void DestroyBanners();
-
-  /// Where the banner operations go until the AdMob adapter's banner calls are wired.
-  struct Networks {
-    std::function<void(const std::string& op)> banner;
-  };
-  static Networks networks;
+  /// The remote banner switch.
+  static constexpr const char* kBannerGateKey = "AdsAmount";
 
   /// Reads "AdsSequence" from the remote settings (default `DefaultAdsSequenceTemplete`) and
   /// fills the eight placement sequences; logs their summary lines, or an error at the first
@@ -121,7 +122,29 @@ class AdsLoader : public engine::Behaviour {
   /// Runs one ad call, catching and logging anything it throws.
   void Safely(const char* op, const std::function<void()>& fn);
   static bool OnPhone();
-  void Banner(const char* name);
+  void Banner(const char* name, void (GoogleMobileAdsDemoScript::*op)());
+  void Report(const char* op, const std::function<std::string()>& name);
+
+ public:
+  // ---- analytics: the same reports as UAnalytical's, named with this object's clock and
+  // sent through `Analyticals` ----
+  /// The ad kit's sender (scene setting).
+  engine::Ref<UAnalytical> Analyticals;
+  /// Unpaused seconds since this object was made; it lives through the whole run.
+  float TotalGamePlayTime = 0;
+  void LateUpdate() override;
+  void GameQuitLogEvent();
+  void OpenGarageEventLog();
+  void OpenShopEventLog();
+  /// `MissionNumber` is accepted and left out of the name.
+  void MissionOrLevelStartedEventLog(int MissionNumber);
+  void MissionResultEventLog(int LevelScore, bool IsMissionSuccessful);
+  void ItemPurchaseEventLog(std::string ItemName, int ItemPrice);
+  void PauseEventLog();
+  void BackToMenuFromPauseEventLog();
+  void BackToMenuFromMissionResultEventLog();
+  void NextFromMissionResultEventLog();
+  static std::string ConvertToTime(float Seconds);
 };
 
 }  // namespace game

@@ -6,7 +6,7 @@
 
 #include "ads/AdIds.h"
 #include "ads/AdKit.h"
-#include "ads/RewardGrant.h"
+#include "ads/OnRewardedComplete.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/Platform.h"
@@ -118,7 +118,7 @@ void ApplovinController::onAppLovinEventReceived(std::string ev) {
   }
   if (fields.size() < 3) throw std::invalid_argument("the reward message has no currency field");
   adkit::DebugLog("AppLovin Event Received: " + ev);
-  RewardGrant::Give();
+  OnRewardedComplete::Grant();
   adkit::Sdk().applovin().LoadRewardedInterstitial();
 }
 

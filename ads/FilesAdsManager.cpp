@@ -3,7 +3,7 @@
 #include "ads/AdIds.h"
 #include "ads/AdKit.h"
 #include "ads/AdsLoader.h"
-#include "ads/RewardGrant.h"
+#include "ads/OnRewardedComplete.h"
 #include "engine/core/Statics.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "game/shell/PrefKeys.h"
@@ -168,7 +168,7 @@ void FilesAdsManager::RewardedVideoAdEndedEvent() {
   DebugLog("IronSource Rewarded Ad Ended Event Received.");
 }
 void FilesAdsManager::RewardedVideoAdRewardedEvent(const adsdk::IronSourcePlacement& placement) {
-  RewardGrant::Give();
+  OnRewardedComplete::Grant();
   EngineLog("FilesAdsManager --> Callback: RewardedVideoAdRewardedEvent() placement: " + placement.ToString());
   DebugLog("IronSource Rewarded Ad Give Reward Event Received.");
 }

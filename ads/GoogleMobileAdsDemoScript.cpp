@@ -4,7 +4,7 @@
 
 #include "ads/AdIds.h"
 #include "ads/AdKit.h"
-#include "ads/RewardGrant.h"
+#include "ads/OnRewardedComplete.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Statics.h"
 
@@ -29,7 +29,17 @@ TT_REGISTER(GoogleMobileAdsDemoScript, engine::Behaviour, t) {
       .op("_ShowInterstitial", &GoogleMobileAdsDemoScript::_ShowInterstitial)
       .op("_ShowRewardBasedVideo", &GoogleMobileAdsDemoScript::_ShowRewardBasedVideo)
       .op("RequestInterstitial", &GoogleMobileAdsDemoScript::RequestInterstitial)
-      .op("RequestRewardBasedVideo", &GoogleMobileAdsDemoScript::RequestRewardBasedVideo);
+      .op("RequestRewardBasedVideo", &GoogleMobileAdsDemoScript::RequestRewardBasedVideo)
+      .op("ShowBanner_Top", &GoogleMobileAdsDemoScript::ShowBanner_Top)
+      .op("ShowBanner_TopLeft", &GoogleMobileAdsDemoScript::ShowBanner_TopLeft)
+      .op("ShowBanner_TopRight", &GoogleMobileAdsDemoScript::ShowBanner_TopRight)
+      .op("ShowBanner_Bottom", &GoogleMobileAdsDemoScript::ShowBanner_Bottom)
+      .op("ShowBanner_BottomLeft", &GoogleMobileAdsDemoScript::ShowBanner_BottomLeft)
+      .op("ShowBanner_BottomRight", &GoogleMobileAdsDemoScript::ShowBanner_BottomRight)
+      .op("ShowBanner_Center", &GoogleMobileAdsDemoScript::ShowBanner_Center)
+      .op("ShowBanner", &GoogleMobileAdsDemoScript::ShowBanner)
+      .op("HideBanner", &GoogleMobileAdsDemoScript::HideBanner)
+      .op("DestroyBanner", &GoogleMobileAdsDemoScript::DestroyBanner);
 }
 
 template <class Args>
@@ -127,6 +137,28 @@ void GoogleMobileAdsDemoScript::RequestRewardBasedVideo() {
 
 // ---- banner ----
 
+void GoogleMobileAdsDemoScript::MoveAndShow(adsdk::AdPosition position) {
+  if (!bannerView) return;
+  bannerView->SetPosition(position);
+  bannerView->Show();
+}
+void GoogleMobileAdsDemoScript::ShowBanner_Top() { MoveAndShow(adsdk::AdPosition::Top); }
+void GoogleMobileAdsDemoScript::ShowBanner_TopLeft() { MoveAndShow(adsdk::AdPosition::TopLeft); }
+void GoogleMobileAdsDemoScript::ShowBanner_TopRight() { MoveAndShow(adsdk::AdPosition::TopRight); }
+void GoogleMobileAdsDemoScript::ShowBanner_Bottom() { MoveAndShow(adsdk::AdPosition::Bottom); }
+void GoogleMobileAdsDemoScript::ShowBanner_BottomLeft() { MoveAndShow(adsdk::AdPosition::BottomLeft); }
+void GoogleMobileAdsDemoScript::ShowBanner_BottomRight() { MoveAndShow(adsdk::AdPosition::BottomRight); }
+void GoogleMobileAdsDemoScript::ShowBanner_Center() { MoveAndShow(adsdk::AdPosition::Center); }
+void GoogleMobileAdsDemoScript::ShowBanner() {
+  if (bannerView) bannerView->Show();
+}
+void GoogleMobileAdsDemoScript::HideBanner() {
+  if (bannerView) bannerView->Hide();
+}
+void GoogleMobileAdsDemoScript::DestroyBanner() {
+  if (bannerView) bannerView->Destroy();
+}
+
 void GoogleMobileAdsDemoScript::HandleAdLoaded(const adsdk::AdEventArgs&) {
   EngineLog("HandleAdLoaded event received");
 }
@@ -189,7 +221,7 @@ void GoogleMobileAdsDemoScript::HandleRewardBasedVideoClosed(const adsdk::AdEven
 }
 void GoogleMobileAdsDemoScript::HandleRewardBasedVideoRewarded(const adsdk::Reward& args) {
   EngineLog("HandleRewardBasedVideoRewarded event received for " + AmountText(args.Amount) + " " + args.Type);
-  RewardGrant::Give();
+  OnRewardedComplete::Grant();
   DebugLog("Google Mobile Rewarded Ad Give Reward Event Received: " + args.ToString());
 }
 void GoogleMobileAdsDemoScript::HandleRewardBasedVideoLeftApplication(const adsdk::AdEventArgs&) {

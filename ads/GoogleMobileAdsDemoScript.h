@@ -33,6 +33,19 @@ class GoogleMobileAdsDemoScript : public engine::Behaviour {
   void RequestInterstitial();
   void RequestRewardBasedVideo();
 
+  // The banner view: each position operation moves it, then shows it; `ShowBanner` shows it
+  // where it last was. Without a view (before the first frame, after a destroy) nothing.
+  void ShowBanner_Top();
+  void ShowBanner_TopLeft();
+  void ShowBanner_TopRight();
+  void ShowBanner_Bottom();
+  void ShowBanner_BottomLeft();
+  void ShowBanner_BottomRight();
+  void ShowBanner_Center();
+  void ShowBanner();
+  void HideBanner();
+  void DestroyBanner();
+
   // Banner events.
   void HandleAdLoaded(const adsdk::AdEventArgs& args);
   void HandleAdFailedToLoad(const adsdk::AdEventArgs& args);
@@ -55,6 +68,7 @@ class GoogleMobileAdsDemoScript : public engine::Behaviour {
   void HandleRewardBasedVideoLeftApplication(const adsdk::AdEventArgs& args);
 
  private:
+  void MoveAndShow(adsdk::AdPosition position);
   template <class Args>
   std::function<void(const Args&)> Bind(void (GoogleMobileAdsDemoScript::*handler)(const Args&));
 };

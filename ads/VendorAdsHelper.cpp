@@ -4,7 +4,7 @@
 
 #include "ads/AdIds.h"
 #include "ads/AdKit.h"
-#include "ads/RewardGrant.h"
+#include "ads/OnRewardedComplete.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Statics.h"
 
@@ -113,7 +113,7 @@ void VendorAdsHelper::HandleShowResult(adsdk::ShowResult result) {
       adkit::DebugLog("Vendor Ad Shown Successfully.");
       if (_handleFinished) _handleFinished();
       if (!isNative) {
-        RewardGrant::Give();
+        OnRewardedComplete::Grant();
       } else {
         isNative = false;
       }

@@ -110,6 +110,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   platform.device = device_.get();
   platform.remote = &remote_;
   platform.dataDirectory = dataDir_;
+  platform.analytics = &analytics_;
   engine::EngineOptions eo;
   eo.headless = options_.headless;
   eo.seed = options_.seed;
@@ -121,6 +122,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   ConfigureAds();
   adSdk_->Attach(*engine_);
   remote_.Begin(dataDir_, settings_.Get(engine::RemoteSettings::kUrlSetting), web_.get());
+  analytics_.Begin(dataDir_);
   tween::Install(*engine_);
   engine::PhysicsWorld::Install(*engine_);
   engine::InstallAudio(*engine_, *audio_, options_.audioDevice);
@@ -167,6 +169,7 @@ bool AppHost::hasQuit() const { return quit_ || (device_ && device_->HasQuit());
 
 void AppHost::StopEngine() {
   if (!engine_) return;
+  analytics_.End();
   for (auto& l : engine_->logger().Lines()) pastLog_.push_back(l);
   for (auto& t : engine::UiSystem::Of(*engine_).toastHistory()) pastToasts_.push_back(t.text);
   engine_.reset();

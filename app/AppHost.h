@@ -12,6 +12,7 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/PreferenceStore.h"
@@ -79,6 +80,9 @@ class AppHost {
   /// scenario scripted before a restart stays.
   adsdk::AdSdk& adSdk() { return *adSdk_; }
   engine::RemoteSettings& remoteSettings() { return remote_; }
+  /// The analytics service: initialised by each start, ended by each stop; what it sent
+  /// stays across restarts.
+  engine::Analytics& analytics() { return analytics_; }
   /// Scripted services (nullptr in a real run).
   engine::ScriptedWebClient* scriptedWeb() { return scriptedWeb_; }
   engine::ScriptedReachability* scriptedReachability() { return scriptedReach_; }
@@ -106,6 +110,7 @@ class AppHost {
   std::unique_ptr<engine::AudioMixer> audio_;  // outlives every engine
   std::unique_ptr<adsdk::AdSdk> adSdk_;        // outlives every engine
   engine::RemoteSettings remote_;
+  engine::Analytics analytics_;
   engine::ScriptedWebClient* scriptedWeb_ = nullptr;
   engine::ScriptedReachability* scriptedReach_ = nullptr;
   engine::RecordingUrlOpener* recordingUrls_ = nullptr;

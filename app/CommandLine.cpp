@@ -28,6 +28,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       cl.help = true;
     } else if (arg == "--help-scenario") {
       cl.helpScenario = true;
+    } else if (arg == "--analytics-report") {
+      cl.analyticsReport = true;
     } else if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--demo") {
@@ -131,6 +133,8 @@ usage:
                                 run a scenario file without a window and check what it did
   towtruck --scenario FILE      run a scenario file in the window, drawing every frame
   towtruck --headless --demo    play the game's road headless and print what happened
+  towtruck --analytics-report [--data-dir DIR]
+                                summarise the analytics events recorded in the data directory
   towtruck --headless --autoplay LEVEL
                                 let the driving bot play mission LEVEL (1 to 20) headless and
                                 print what it did and the result: seconds, crashes, stars
@@ -146,6 +150,9 @@ options:
   --live-web            a scenario's web requests go to the real network (its http lines are errors)
   --help                this text
   --help-scenario       the commands and checks of a scenario file, with their usage
+  --analytics-report    print how often each analytics event was recorded in the data
+                        directory (events grouped by the text before their values) and the
+                        missions completed and failed
 
 exit status of a scenario run: 0 every check held; 1 a check failed (the file, line, expected
 and actual value are printed); 2 the file cannot be read or parsed, or it uses a command of a

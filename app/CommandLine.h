@@ -18,6 +18,8 @@ struct CommandLine {
   bool help = false;
   /// --help-scenario: print the commands and checks of scenario files.
   bool helpScenario = false;
+  /// --analytics-report: print a summary of the analytics events of the data directory.
+  bool analyticsReport = false;
   bool headless = false;
   bool demo = false;
   /// Level 1 to 20 for the driving bot to play (--autoplay), 0 for none.

@@ -1,6 +1,7 @@
 // towtruck: the window and headless front ends.
 #include <cstdio>
 
+#include "app/AnalyticsReport.h"
 #include "app/AppHost.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     std::fputs(app::HelpText(), stdout);
     return 0;
   }
+  if (cl->analyticsReport) return app::RunAnalyticsReport(cl->dataDir);
   if (cl->helpScenario) {
     std::fputs(app::scenario::Runner::HelpText().c_str(), stdout);
     return 0;

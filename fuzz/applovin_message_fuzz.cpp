@@ -1,5 +1,5 @@
 // AppLovin's event message, delivered to the adapter the way the SDK delivers it: any text
-// ends without a crash or a hang, and a reward is granted only for a reward-approved message
+// ends without a crash or a hang, and the pending free cash is paid only for a reward-approved message
 // with a number in its second "|" field and a third field.
 
 #include <cstddef>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ads/ApplovinController.h"
-#include "ads/RewardGrant.h"
 #include "app/AppHost.h"
 #include "engine/core/Statics.h"
+#include "engine/platform/PreferenceStore.h"
 #include "packages/adsdk/AppLovin.h"
 
 namespace {
@@ -47,9 +47,13 @@ bool Grants(const std::string& ev) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   app::AppHost& host = Host();
   const std::string ev(reinterpret_cast<const char*>(data), size);
-  const int before = game::RewardGrant::count;
+  // Free cash pending before each message: a granting message pays it once, any other
+  // leaves both the flag and the cash alone.
+  host.prefs().SetInt("FreeCash", 1);
+  const int before = host.prefs().GetInt("TotalEarning", 0);
   host.adSdk().applovin().SendMessageNow(ev);
-  if (game::RewardGrant::count - before != (Grants(ev) ? 1 : 0)) __builtin_trap();
+  const int paid = host.prefs().GetInt("TotalEarning", 0) - before;
+  if (paid != (Grants(ev) ? 100 : 0)) __builtin_trap();
   host.engine().logger().Clear();  // keep the log from growing over a long run
   return 0;
 }

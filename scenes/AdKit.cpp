@@ -7,7 +7,9 @@
 #include "ads/ApplovinController.h"
 #include "ads/FilesAdsManager.h"
 #include "ads/GoogleMobileAdsDemoScript.h"
+#include "ads/OnRewardedComplete.h"
 #include "ads/TestCalling.h"
+#include "ads/UAnalytical.h"
 #include "ads/VendorAdsHelper.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -46,6 +48,16 @@ void BuildAdNetworks(engine::Scene& scene) {
   scene.CreateObject("ApplovinController", &parent).AddComponent<game::ApplovinController>();
   scene.CreateObject("VendorAdsHelper", &parent).AddComponent<game::VendorAdsHelper>().enableTestMode = true;
   scene.CreateObject("FilesAdsManager", &parent).AddComponent<game::FilesAdsManager>();
+  BuildRewardAndAnalytics(scene, *ads);
+}
+
+void BuildRewardAndAnalytics(engine::Scene& scene, engine::GameObject& ads) {
+  engine::Transform& parent = ads.transform();
+  scene.CreateObject("OnRewardedComplete", &parent).AddComponent<game::OnRewardedComplete>();
+  // Made with the first scene and kept with the ad object: its clock and its quit event
+  // cover the whole run.
+  auto& analytical = scene.CreateObject("UAnalytical", &parent).AddComponent<game::UAnalytical>();
+  if (auto* loader = ads.GetComponent<game::AdsLoader>()) loader->Analyticals = &analytical;
 }
 
 }  // namespace scenes

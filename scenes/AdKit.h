@@ -13,4 +13,8 @@ void BuildAdKit(engine::Scene& scene, bool withTestPanel);
 /// as long as it): for the first scene of a run only.
 void BuildAdNetworks(engine::Scene& scene);
 
+/// The reward grant and the analytics sender, under the ad object `ads`, and the ad object's
+/// `Analyticals` set to that sender. `BuildAdNetworks` adds them.
+void BuildRewardAndAnalytics(engine::Scene& scene, engine::GameObject& ads);
+
 }  // namespace scenes

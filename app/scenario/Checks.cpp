@@ -15,7 +15,9 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/ScriptedWebClient.h"
+#include "packages/adsdk/AdMob.h"
 #include "engine/ui/Graphic.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -431,6 +433,34 @@ struct Runner::CheckHandlers {
     return Held{c.ok, c.expected, c.got};
   }
 
+  // The analytics file of the data directory, once the writer has written what was sent.
+  static Held Analytics(Runner& r, const CheckRow& row, Words a) {
+    row.Need(a, 1);
+    engine::Analytics& service = r.host_->analytics();
+    service.Flush();
+    const engine::AnalyticsFile file = engine::ReadAnalyticsFile(service.file());
+    bool found = false;
+    for (const engine::AnalyticsRecord& rec : file.records) found = found || rec.name == a[0].text;
+    std::string got = file.opened ? std::to_string(file.records.size()) + " events" : "no analytics file";
+    if (file.opened && !file.records.empty()) got += ", the last " + Q(file.records.back().name);
+    return Held{found, "analytics " + Q(a[0].text), got};
+  }
+
+  // What AdMob's banner view was last told: shown at a position, or hidden (or never made).
+  static Held Banner(Runner& r, const CheckRow& row, Words a) {
+    if (a.empty()) row.Misused();
+    const adsdk::BannerView* view = r.host_->adSdk().admob().banner();
+    const bool shown = view && view->visible();
+    const std::string got = shown ? "shown " + std::string(adsdk::PositionName(view->position())) : "hidden";
+    if (a[0].text == "hidden") {
+      row.Need(a, 1);
+      return Held{!shown, "banner hidden", got};
+    }
+    if (a[0].text != "shown") row.Misused();
+    row.Need(a, 2);
+    return Held{got == "shown " + a[1].text, "banner shown " + a[1].text, got};
+  }
+
   static std::span<const CheckRow> Table();
 };
 
@@ -470,8 +500,8 @@ std::span<const Runner::CheckRow> Runner::CheckHandlers::Table() {
       {"file", "file PATH exists|missing", &H::File},
       {"requests", "requests URL N", &H::Requests},
       {"ad", "ad NETWORK interstitial|rewarded N", &H::Ad},
-      {"analytics", "analytics \"EVENT\"", nullptr},
-      {"banner", "banner shown POSITION | banner hidden", nullptr},
+      {"analytics", "analytics \"EVENT\"", &H::Analytics},
+      {"banner", "banner shown POSITION | banner hidden", &H::Banner},
       {"notifications", "notifications N", nullptr},
       {"playing", "playing REF true|false", &H::Sound},
       {"volume", "volume REF NUMBER", &H::Sound},

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/RemoteSettings.h"
 #include "engine/platform/WebClient.h"
@@ -16,9 +17,11 @@ void Platform::Install(Engine& engine, Platform services) {
   engine.AddHook(FrameStage::PollServices, [&p, &engine] {
     if (p.web) p.web->Poll();
     if (p.remote) p.remote->Poll(engine.time().realtimeSinceStartup());
+    if (p.analytics) p.analytics->Poll();
   });
   engine.AddHook(FrameStage::Quit, [&p] {
     if (p.prefs) p.prefs->Save();
+    if (p.analytics) p.analytics->Flush();
   });
 }
 

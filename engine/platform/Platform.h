@@ -16,6 +16,7 @@ class Reachability;
 class UrlOpener;
 class Device;
 class RemoteSettings;
+class Analytics;
 
 struct Platform {
   PreferenceStore* prefs = nullptr;
@@ -28,9 +29,11 @@ struct Platform {
   /// The persistent data directory (cached downloads live directly in it); empty when the run
   /// has none.
   std::filesystem::path dataDirectory;
+  Analytics* analytics = nullptr;
 
   /// Hangs `services` off `engine`: its web client is polled at step 2 of every frame, before
-  /// input events reach the UI (then a remote-settings fetch), and its preference store is flushed when the app quits.
+  /// input events reach the UI (then a remote-settings fetch and the analytics writer's problems), and its preference store
+  /// and analytics events are flushed when the app quits.
   static void Install(Engine& engine, Platform services);
   /// The services of `engine`; every pointer is empty when none were installed.
   static const Platform& Of(const Engine& engine);

@@ -70,6 +70,9 @@ void AdSdk::Attach(engine::Engine& engine) {
   engine.AttachUnowned(*this);
   // The delivery point: after this frame's input, before the behaviours' Update.
   engine.AddHook(engine::FrameStage::AfterInput, [this] { DeliveryPoint(); });
+  // The banner strip follows the banner view before the frame's layout and drawing.
+  bannerStrip_ = nullptr;
+  engine.AddHook(engine::FrameStage::AfterLateUpdate, [this] { SyncBannerStrip(); });
 }
 
 AdSdk* AdSdk::Of(const engine::Engine& engine) { return engine.Find<AdSdk>(); }
@@ -220,6 +223,52 @@ engine::Text& Words(engine::Scene& scene, engine::Transform& parent, const char*
 }
 
 }  // namespace
+
+engine::GameObject* AdSdk::bannerStrip() const {
+  engine::GameObject* strip = bannerStrip_ ? bannerStrip_.Get() : nullptr;
+  return strip && strip->activeSelf() ? strip : nullptr;
+}
+
+void AdSdk::SyncBannerStrip() {
+  if (!engine_) return;
+  const BannerView* view = admob_->banner();
+  const bool up = view && view->visible() && view->loaded();
+  if (!up) {
+    if (bannerStrip_) bannerStrip_->SetActive(false);
+    return;
+  }
+  if (!bannerStrip_) {
+    // In the scene that survives loads, under the full-screen ad panel.
+    engine::Scene& scene = engine_->scenes().persistentScene();
+    engine::GameObject& root = scene.CreateUIObject("AdMobBanner");
+    root.AddComponent<engine::Canvas>().sortingOrder = 29000;
+    root.GetComponent<engine::RectTransform>()->Stretch();
+    engine::GameObject& strip = Element(scene, root.transform(), "BannerStrip", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    auto& face = strip.AddComponent<engine::Image>();
+    face.color = {0.97f, 0.97f, 0.95f, 1.0f};
+    face.raycastTarget = true;  // a tap on a banner belongs to the banner
+    Words(scene, strip.transform(), "Badge", "Ad", {-200, 0}, {60, 40}, 22, {0.95f, 0.65f, 0.10f, 1}, true);
+    Words(scene, strip.transform(), "Text", "Test Ad  \u00b7  AdMob banner", {20, 0}, {380, 50}, 24,
+          {0.15f, 0.17f, 0.22f, 1}, false);
+    bannerStrip_ = &root;
+  }
+  engine::GameObject& root = *bannerStrip_.Get();
+  root.SetActive(true);
+  const glm::vec2 size{view->size().width * kBannerScale, view->size().height * kBannerScale};
+  const glm::vec2 half = size * 0.5f;
+  glm::vec2 anchor{0.5f, 0.5f}, pos{0, 0};
+  switch (view->position()) {
+    case AdPosition::Top: anchor = {0.5f, 1}; pos = {0, -half.y}; break;
+    case AdPosition::Bottom: anchor = {0.5f, 0}; pos = {0, half.y}; break;
+    case AdPosition::TopLeft: anchor = {0, 1}; pos = {half.x, -half.y}; break;
+    case AdPosition::TopRight: anchor = {1, 1}; pos = {-half.x, -half.y}; break;
+    case AdPosition::BottomLeft: anchor = {0, 0}; pos = {half.x, half.y}; break;
+    case AdPosition::BottomRight: anchor = {1, 0}; pos = {-half.x, half.y}; break;
+    case AdPosition::Center: break;
+  }
+  engine::Transform* strip = root.transform().childCount() > 0 ? root.transform().GetChild(0) : nullptr;
+  if (strip) strip->gameObject().GetComponent<engine::RectTransform>()->Place(anchor, pos, size);
+}
 
 void AdSdk::BuildPanel(Shown& shown) {
   // Over everything else, in the scene that survives loads, so a scene change under the ad

@@ -118,6 +118,12 @@ class AdSdk {
   std::optional<Network> shownNetwork() const;
   /// The panel's object, while an ad is on screen.
   engine::GameObject* panel() const;
+  /// The strip that draws AdMob's banner view where the view is, while it is visible and
+  /// filled; nullptr otherwise. Brought up to date after every frame's late updates.
+  engine::GameObject* bannerStrip() const;
+  /// The strip's size on the 1280 x 720 reference canvas: the standard banner at 1.5 scale.
+  static constexpr float kBannerScale = 1.5f;
+  void SyncBannerStrip();
 
  private:
   struct Shown;
@@ -127,6 +133,7 @@ class AdSdk {
   };
   void UpdateCountdown();
   void BuildPanel(Shown& shown);
+  engine::Ref<engine::GameObject> bannerStrip_;
 
   Config config_;
   std::array<std::array<bool, 2>, kNetworks> fill_{};

@@ -34,6 +34,11 @@ engine::Image& Dialogue(engine::Scene& scene, engine::Transform& parent, std::st
   return panel;
 }
 
+// The top band that a banner at the top may take (the standard banner at the ad kit's scale,
+// 75 high and 480 wide at the centre, and a gap): the HUD keeps its middle free, so a banner
+// shown during the mission hides none of it.
+constexpr float kBannerBand = 84;
+
 void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
   engine::Image& level = Panel(scene, canvas, "LevelPanel", kTopLeft, {170, -44}, {300, 64});
   g.levelText = &Label(scene, level.transform(), "levelText", "Mission 1", kCenter, {0, 0}, {280, 60}, 32,
@@ -44,7 +49,7 @@ void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
   g.hitText =
       &Label(scene, crashes.transform(), "hitText", "0/0", kCenter, {80, 0}, {120, 50}, 30, palette::kText, true);
 
-  engine::Image& clock = Panel(scene, canvas, "ClockPanel", kTop, {0, -48}, {240, 76});
+  engine::Image& clock = Panel(scene, canvas, "ClockPanel", kTop, {0, -kBannerBand - 40}, {240, 76});
   engine::Text& time =
       Label(scene, clock.transform(), "TimeText", "0 : 00", kCenter, {0, 0}, {230, 70}, 46, palette::kText, true);
   time.gameObject().AddComponent<game::BubbleFast>().set_enabled(false);
@@ -55,7 +60,7 @@ void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
   beep.mixerGroup = "Sound";
   g.timeShort = &beep;
 
-  engine::Image& cash = Panel(scene, canvas, "CashPanel", kTopRight, {-400, -44}, {220, 60});
+  engine::Image& cash = Panel(scene, canvas, "CashPanel", kTopRight, {-150, -134}, {220, 60});
   Label(scene, cash.transform(), "CashLabel", "COINS", kCenter, {-55, 0}, {100, 50}, 20, palette::kAccent, true);
   g.ShopText = &Label(scene, cash.transform(), "ShopText", "0", kCenter, {45, 0}, {120, 50}, 28, palette::kText, true);
 
@@ -69,7 +74,7 @@ void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
 }
 
 void Parking(engine::Scene& scene, engine::Transform& canvas, MissionParts& parts) {
-  engine::Image& back = Panel(scene, canvas, "ParkingBar", kTop, {0, -122}, {380, 30}, palette::kPanelLight, 15);
+  engine::Image& back = Panel(scene, canvas, "ParkingBar", kTop, {0, -kBannerBand - 98}, {380, 30}, palette::kPanelLight, 15);
   engine::Image& bar = Panel(scene, back.transform(), "parkingImg", kCenter, {0, 0}, {372, 22}, palette::kGo, 11);
   bar.type = engine::Image::ImageType::Filled;
   bar.fillMethod = engine::Image::FillMethod::Horizontal;
@@ -77,9 +82,9 @@ void Parking(engine::Scene& scene, engine::Transform& canvas, MissionParts& part
   Label(scene, back.transform(), "ParkingLabel", "PARKING", kCenter, {0, 0}, {370, 28}, 18, palette::kText, true);
   parts.parkingBar = &bar;
 
-  engine::Image& hint = Panel(scene, canvas, "reverseParkingObj", kTop, {0, -172}, {720, 50}, palette::kPanel, 14);
+  engine::Image& hint = Panel(scene, canvas, "reverseParkingObj", kTop, {0, -kBannerBand - 148}, {840, 50}, palette::kPanel, 14);
   Label(scene, hint.transform(), "Hint", "Follow the arrow, then reverse into the yellow spot in front of the car",
-        kCenter, {0, 0}, {700, 46}, 21, kDim);
+        kCenter, {0, 0}, {820, 46}, 21, kDim);
   parts.reverseHint = &hint.gameObject();
 
   engine::Text& reverse =

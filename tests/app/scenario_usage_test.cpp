@@ -113,7 +113,7 @@ TEST(ScenarioTables, HelpListsEveryCommandAndCheckWithItsUsage) {
     EXPECT_NE(help.find("\n  expect " + std::string(u.usage)), std::string::npos) << u.name;
   }
   EXPECT_NE(help.find("  click REF\n"), std::string::npos);
-  EXPECT_NE(help.find("  expect banner shown POSITION | banner hidden    (not supported yet)\n"), std::string::npos);
+  EXPECT_NE(help.find("  expect notifications N    (not supported yet)\n"), std::string::npos);
 }
 
 }  // namespace
