@@ -120,6 +120,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   storeLog_.clear();
   ConfigureAds();
   adSdk_->Attach(*engine_);
+  wallClock_.Attach(*engine_);
   remote_.Begin(dataDir_, settings_.Get(engine::RemoteSettings::kUrlSetting), web_.get());
   tween::Install(*engine_);
   engine::PhysicsWorld::Install(*engine_);

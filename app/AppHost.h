@@ -22,6 +22,7 @@
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/platform/WebClient.h"
 #include "packages/adsdk/AdSdk.h"
+#include "packages/dailyrewards/WallClock.h"
 
 namespace app {
 
@@ -79,6 +80,8 @@ class AppHost {
   /// scenario scripted before a restart stays.
   adsdk::AdSdk& adSdk() { return *adSdk_; }
   engine::RemoteSettings& remoteSettings() { return remote_; }
+  /// The device's wall clock (the system's unless a scenario scripts it); one for the process.
+  dailyrewards::WallClock& wallClock() { return wallClock_; }
   /// Scripted services (nullptr in a real run).
   engine::ScriptedWebClient* scriptedWeb() { return scriptedWeb_; }
   engine::ScriptedReachability* scriptedReachability() { return scriptedReach_; }
@@ -106,6 +109,7 @@ class AppHost {
   std::unique_ptr<engine::AudioMixer> audio_;  // outlives every engine
   std::unique_ptr<adsdk::AdSdk> adSdk_;        // outlives every engine
   engine::RemoteSettings remote_;
+  dailyrewards::WallClock wallClock_;
   engine::ScriptedWebClient* scriptedWeb_ = nullptr;
   engine::ScriptedReachability* scriptedReach_ = nullptr;
   engine::RecordingUrlOpener* recordingUrls_ = nullptr;
