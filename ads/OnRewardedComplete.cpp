@@ -33,12 +33,13 @@ void OnRewardedComplete::GiveReward() {
   using engine::PlayerPrefs;
   if (PlayerPrefs::GetInt(keys::FreeCash, 0) == 1) {
     PlayerPrefs::SetInt(keys::FreeCash, 0);
-    PlayerPrefs::SetInt(keys::TotalEarning, PlayerPrefs::GetInt(keys::TotalEarning, 0) + kFreeCashAmount);
+    PlayerPrefs::SetInt(keys::TotalEarning, keys::AddSaturating(PlayerPrefs::GetInt(keys::TotalEarning, 0), kFreeCashAmount));
   }
   if (PlayerPrefs::GetInt(keys::DoubleReward, 0) == 1) {
     PlayerPrefs::SetInt(keys::DoubleReward, 0);
     PlayerPrefs::SetInt(keys::DoublingReward, 1);
-    PlayerPrefs::SetInt(keys::CurrentReward, 2 * PlayerPrefs::GetInt(keys::CurrentReward, 0));
+    const int prize = PlayerPrefs::GetInt(keys::CurrentReward, 0);
+    PlayerPrefs::SetInt(keys::CurrentReward, keys::AddSaturating(prize, prize));
   }
 }
 

@@ -121,6 +121,7 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   storeLog_.clear();
   ConfigureAds();
   adSdk_->Attach(*engine_);
+  wallClock_.Attach(*engine_);
   remote_.Begin(dataDir_, settings_.Get(engine::RemoteSettings::kUrlSetting), web_.get());
   analytics_.Begin(dataDir_);
   tween::Install(*engine_);

@@ -23,6 +23,7 @@
 #include "engine/platform/ScriptedWebClient.h"
 #include "engine/platform/WebClient.h"
 #include "packages/adsdk/AdSdk.h"
+#include "packages/dailyrewards/WallClock.h"
 
 namespace app {
 
@@ -83,6 +84,8 @@ class AppHost {
   /// The analytics service: initialised by each start, ended by each stop; what it sent
   /// stays across restarts.
   engine::Analytics& analytics() { return analytics_; }
+  /// The device's wall clock (the system's unless a scenario scripts it); one for the process.
+  dailyrewards::WallClock& wallClock() { return wallClock_; }
   /// Scripted services (nullptr in a real run).
   engine::ScriptedWebClient* scriptedWeb() { return scriptedWeb_; }
   engine::ScriptedReachability* scriptedReachability() { return scriptedReach_; }
@@ -111,6 +114,7 @@ class AppHost {
   std::unique_ptr<adsdk::AdSdk> adSdk_;        // outlives every engine
   engine::RemoteSettings remote_;
   engine::Analytics analytics_;
+  dailyrewards::WallClock wallClock_;
   engine::ScriptedWebClient* scriptedWeb_ = nullptr;
   engine::ScriptedReachability* scriptedReach_ = nullptr;
   engine::RecordingUrlOpener* recordingUrls_ = nullptr;

@@ -16,6 +16,7 @@
 #include "game/shell/StoreLinks.h"
 #include "game/shell/mainMenuScript.h"
 #include "scenes/AdKit.h"
+#include "scenes/DailyRewardsKit.h"
 #include "scenes/PromoKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Props.h"
@@ -402,6 +403,7 @@ void BuildMain(engine::Scene& scene) {
   menu.Loading = &loading;
 
   menu.worker = &worker;
+  BuildDailyRewards(scene, c);
   BuildMainPromotions(scene);
   BuildLoadingScreen(scene, scene.name);
 }

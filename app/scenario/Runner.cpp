@@ -22,6 +22,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/input/Input.h"
+#include "packages/dailyrewards/WallClock.h"
 
 namespace app::scenario {
 
@@ -241,6 +242,17 @@ struct Runner::CommandHandlers {
     r.Host().scriptedReachability()->Set(on ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                             : engine::NetworkReachability::NotReachable);
     if (r.Host().scriptedWeb()) r.Host().scriptedWeb()->SetNetworkAvailable(on);
+  }
+
+  static void Clock(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    if (w[0].text == "unavailable") {
+      r.Host().wallClock().SetUnavailable();
+      return;
+    }
+    auto start = dailyrewards::ParseLocalTime(w[0].text);
+    if (!start) Bad("clock wants \"YYYY-MM-DDTHH:MM:SS\" or unavailable, got '" + w[0].text + "'");
+    r.Host().wallClock().SetScripted(*start);
   }
 
   static void Pref(Runner& r, const CommandRow& row, Words w) {
@@ -502,7 +514,7 @@ std::span<const Runner::CommandRow> Runner::CommandHandlers::Table() {
     {"file", "file PATH \"CONTENT\"", When::Anytime, &H::File},
     {"http", "http URL status CODE [body \"TEXT\" | bodyfile PATH]", When::Anytime, &H::Http},
     {"ad", "ad NETWORK interstitial|rewarded ready|none", When::Anytime, &H::AdFill},
-    {"clock", "clock \"YYYY-MM-DDTHH:MM:SS\" | clock unavailable", When::Anytime, nullptr},
+    {"clock", "clock \"YYYY-MM-DDTHH:MM:SS\" | clock unavailable", When::Anytime, &H::Clock},
     {"signin", "signin ok|fail", When::Anytime, nullptr},
     {"start", "start [SCENE]", When::Anytime, &H::Start},
     {"frames", "frames N", When::Started, &H::Frames},

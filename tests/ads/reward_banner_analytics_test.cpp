@@ -3,6 +3,7 @@
 // when a banner call gets through to AdMob's banner view, and the names and clocks of the
 // analytics events.
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,9 +57,11 @@ class AdObject : public ::testing::Test {
 
 // ---- the reward grant ----
 
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
 struct GrantCase {
   const char* name;
-  int freeCash, doubleReward, currentReward;
+  int totalBefore, freeCash, doubleReward, currentReward;
   int totalAfter, currentAfter, doublingAfter;
 };
 
@@ -67,7 +70,7 @@ class Grant : public AdObject, public ::testing::WithParamInterface<GrantCase> {
 TEST_P(Grant, PaysEachPendingFlagOnceAndClearsIt) {
   const GrantCase& c = GetParam();
   Boot();
-  prefs().SetInt("TotalEarning", 250);
+  prefs().SetInt("TotalEarning", c.totalBefore);
   prefs().SetInt("FreeCash", c.freeCash);
   prefs().SetInt("DoubleReward", c.doubleReward);
   prefs().SetInt("CurrentReward", c.currentReward);
@@ -85,10 +88,13 @@ TEST_P(Grant, PaysEachPendingFlagOnceAndClearsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, Grant,
-                         ::testing::Values(GrantCase{"None", 0, 0, 50, 250, 50, 0},
-                                           GrantCase{"FreeCash", 1, 0, 50, 350, 50, 0},
-                                           GrantCase{"Double", 0, 1, 50, 250, 100, 1},
-                                           GrantCase{"Both", 1, 1, 50, 350, 100, 1}),
+                         ::testing::Values(GrantCase{"None", 250, 0, 0, 50, 250, 50, 0},
+                                           GrantCase{"FreeCash", 250, 1, 0, 50, 350, 50, 0},
+                                           GrantCase{"Double", 250, 0, 1, 50, 250, 100, 1},
+                                           GrantCase{"Both", 250, 1, 1, 50, 350, 100, 1},
+                                           // Cash and prizes stop at the largest int.
+                                           GrantCase{"FreeCashAtTheTop", kIntMax - 10, 1, 0, 50, kIntMax, 50, 0},
+                                           GrantCase{"DoubleAtTheTop", 250, 0, 1, kIntMax - 1, 250, kIntMax, 1}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(AdObject, AFloodOfNetworkRewardCallbacksPaysOncePerPendingFlag) {

@@ -43,6 +43,8 @@ const std::map<std::string, std::string>& MayBeEmpty() {
       {"SelfCrossPromotionHandler.OkBtn", "the icon page is a card of the menu, with no OK control of its own"},
       // Filled by the mission as it runs.
       {"ChaseCamera.target", "the phone call's hand-over points the driving camera at the selected truck"},
+      {"DailyRewardsInterface.dailyRewardsUI", "the calendar builds its day buttons' list on its first frame"},
+      {"DailyRewardUI.SelectedObjectPage", "remembered when the day becomes claimable"},
   };
   return fields;
 }
