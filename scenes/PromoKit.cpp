@@ -5,6 +5,7 @@
 #include "promo/IconPromoMembers.h"
 #include "promo/MoreApps.h"
 #include "promo/PromoSettings.h"
+#include "promo/VideoPromo.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -67,6 +68,62 @@ void BuildFullscreenWindow(engine::Scene& scene) {
     if (ref) ref->CloseFullscreenCrosspormotion();
   });
   window.SetActive(false);
+}
+
+/// A video picture: a dark rounded frame with a play mark under a raw image that the player
+/// fills; the image carries the button that opens the app's page.
+engine::RawImage& VideoScreen(engine::Scene& scene, engine::Transform& parent, std::string name, glm::vec2 anchor,
+                              glm::vec2 pos, glm::vec2 size) {
+  engine::Image& frame = Panel(scene, parent, name + "Frame", anchor, pos, size + glm::vec2(8, 8), palette::kShade, 10);
+  Label(scene, frame.transform(), "Placeholder", "\u25B6", kCenter, {0, 0}, size, static_cast<int>(size.y * 0.35f),
+        palette::kAccent, true);
+  engine::GameObject& node = Node(scene, frame.transform(), std::move(name), kCenter, {0, 0}, size);
+  auto& image = node.AddComponent<engine::RawImage>();
+  image.color = engine::colors::clear;  // until a video shows in it
+  node.AddComponent<engine::Button>();
+  PressFeedback(node);
+  return image;
+}
+
+/// The video promotion: a small panel in the menu's lower left that plays one app's clip, and
+/// the fullscreen video (closed at start) with its skip and close buttons.
+void BuildVideoPromotion(engine::Scene& scene) {
+  engine::GameObject& canvas = Canvas(scene, "VideoCrossPromotion", 6);
+  engine::Image& card = Panel(scene, canvas.transform(), "VideoCard", kBottomLeft, {170, 172}, {280, 112},
+                              palette::kPanel, 20);
+  engine::RawImage& panelVideo = VideoScreen(scene, card.transform(), "PromoVideoImage", kLeft, {92, 0}, {160, 90});
+  Label(scene, card.transform(), "Heading", "NEW GAME", kRight, {-50, 18}, {100, 26}, 17, palette::kAccent, true);
+  Label(scene, card.transform(), "Hint", "Tap to play", kRight, {-50, -12}, {100, 24}, 15, palette::kText);
+  auto& panelPlayer = card.gameObject().AddComponent<engine::VideoPlayer>();
+
+  // The fullscreen video covers the screen; the skip and close buttons and the caption lie on it.
+  engine::GameObject& fullCanvas = Canvas(scene, "FullscreenVideoPromotion", 160);
+  engine::GameObject& screen = Fill(scene, fullCanvas.transform(), "FullScreenVideoPromoImage");
+  auto& fullVideo = screen.AddComponent<engine::RawImage>();
+  fullVideo.color = palette::kShade;  // until the first frame shows
+  screen.AddComponent<engine::Button>();
+  engine::Image& pill = Panel(scene, screen.transform(), "Caption", kBottom, {0, 44}, {520, 52}, palette::kPanel, 26);
+  Label(scene, pill.transform(), "Text", "Tap the video to get this game free", kCenter, {0, 0}, {500, 40}, 21,
+        palette::kText, true);
+  engine::Button& skip = MakeButton(scene, screen.transform(), "SkipButton", "SKIP \u25B6", kTopRight, {-110, -50},
+                                    {170, 60}, palette::kPanel, palette::kText);
+  engine::Button& close = MakeButton(scene, screen.transform(), "CloseButton", "X", kTopRight, {-50, -50}, {60, 60},
+                                     palette::kStop, palette::kText);
+  auto& fullPlayer = fullCanvas.AddComponent<engine::VideoPlayer>();
+
+  auto& handler = canvas.AddComponent<promo::VideoCrossPromotionHandler>();
+  handler.logOn = true;
+  handler.configFileUrl = promo::PromoSetting(promo::kVideoPromoUrlKey);
+  handler.CrossPromoVideoPlayer = &panelPlayer;
+  handler.FullScreenPromoPlayer = &fullPlayer;
+  handler.FullScreenVideoPromoImage = &fullVideo;
+  handler.PromoVideoImage = &panelVideo;
+  handler.FullScreenPromoSkipButton = &skip;
+  handler.FullScreenAdCloseButton = &close;
+  handler.PromoWindow = &card.gameObject();
+  skip.gameObject().SetActive(false);
+  close.gameObject().SetActive(false);
+  screen.SetActive(false);
 }
 
 engine::GameObject* FindNamed(engine::Scene& scene, std::string_view name) {
@@ -190,6 +247,7 @@ void BuildMoreAppsPage(engine::Scene& scene, engine::Transform& menuCanvas) {
 void BuildMainPromotions(engine::Scene& scene) {
   BuildIconPage(scene);
   BuildFullscreenWindow(scene);
+  BuildVideoPromotion(scene);
   BuildNativeAdsPanel(scene);
   if (engine::GameObject* canvas = FindNamed(scene, "Canvas")) BuildMoreAppsPage(scene, canvas->transform());
 }

@@ -6,6 +6,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <vector>
 
 namespace testsupport {
@@ -24,7 +25,61 @@ bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVP
 }
 }  // namespace
 
+namespace {
+using Painter = void (*)(std::vector<std::uint8_t>& rgba, int width, int height, int n);
+
+void FlatFrame(std::vector<std::uint8_t>& rgba, int, int, int n) {
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    rgba[i] = static_cast<std::uint8_t>(TestVideoRed(n));
+    rgba[i + 1] = 128;
+    rgba[i + 2] = static_cast<std::uint8_t>(255 - TestVideoRed(n));
+    rgba[i + 3] = 255;
+  }
+}
+
+void Fill(std::vector<std::uint8_t>& rgba, int width, int height, int x0, int y0, int x1, int y1, int r, int g, int b) {
+  for (int y = std::max(0, y0); y < std::min(height, y1); ++y) {
+    for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+      std::uint8_t* p = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+      p[0] = static_cast<std::uint8_t>(r);
+      p[1] = static_cast<std::uint8_t>(g);
+      p[2] = static_cast<std::uint8_t>(b);
+      p[3] = 255;
+    }
+  }
+}
+
+void TruckFrame(std::vector<std::uint8_t>& rgba, int w, int h, int n) {
+  const int horizon = h * 55 / 100;
+  for (int y = 0; y < horizon; ++y) Fill(rgba, w, h, 0, y, w, y + 1, 90 + y * 60 / horizon, 160 + y * 50 / horizon, 235);
+  Fill(rgba, w, h, 0, horizon, w, h, 92, 170, 80);                       // grass
+  Fill(rgba, w, h, 0, h * 68 / 100, w, h * 90 / 100, 70, 72, 80);         // road
+  const int dash = (n * 6) % 40;
+  for (int x = -dash; x < w; x += 40) Fill(rgba, w, h, x, h * 78 / 100, x + 20, h * 80 / 100, 240, 240, 230);
+  const int s = h / 60;                                                  // one block of the truck
+  const int x0 = (n * 3) % (w + 40 * s) - 40 * s;
+  const int base = h * 82 / 100;
+  Fill(rgba, w, h, x0, base - 14 * s, x0 + 26 * s, base - 4 * s, 250, 180, 25);   // bed
+  Fill(rgba, w, h, x0 + 26 * s, base - 20 * s, x0 + 38 * s, base - 4 * s, 250, 180, 25);  // cab
+  Fill(rgba, w, h, x0 + 29 * s, base - 18 * s, x0 + 36 * s, base - 12 * s, 40, 50, 70);   // window
+  Fill(rgba, w, h, x0 + 4 * s, base - 24 * s, x0 + 6 * s, base - 14 * s, 60, 60, 60);     // boom
+  Fill(rgba, w, h, x0 - 2 * s, base - 26 * s, x0 + 6 * s, base - 24 * s, 60, 60, 60);
+  for (int wx : {6, 30}) Fill(rgba, w, h, x0 + wx * s, base - 5 * s, x0 + (wx + 6) * s, base + 1 * s, 25, 25, 30);  // wheels
+}
+
+bool Encode(const std::filesystem::path& path, int frames, int fps, int width, int height, Painter paint);
+}  // namespace
+
 bool WriteTestVideo(const std::filesystem::path& path, int frames, int fps, int width, int height) {
+  return Encode(path, frames, fps, width, height, FlatFrame);
+}
+
+bool WritePromoClip(const std::filesystem::path& path, int frames, int width, int height) {
+  return Encode(path, frames, 25, width, height, TruckFrame);
+}
+
+namespace {
+bool Encode(const std::filesystem::path& path, int frames, int fps, int width, int height, Painter paint) {
   const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   if (encoder == nullptr) return false;
   AVFormatContext* format = nullptr;
@@ -37,7 +92,7 @@ bool WriteTestVideo(const std::filesystem::path& path, int frames, int fps, int 
   codec->framerate = AVRational{fps, 1};
   codec->pix_fmt = AV_PIX_FMT_YUV420P;
   codec->gop_size = 5;
-  codec->bit_rate = 200000;
+  codec->bit_rate = 60000;
   if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   bool ok = avcodec_open2(codec, encoder, nullptr) >= 0 && avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
   stream->time_base = codec->time_base;
@@ -53,12 +108,7 @@ bool WriteTestVideo(const std::filesystem::path& path, int frames, int fps, int 
                                         nullptr, nullptr, nullptr);
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
   for (int n = 0; ok && n < frames; ++n) {
-    for (std::size_t i = 0; i < rgba.size(); i += 4) {
-      rgba[i] = static_cast<std::uint8_t>(TestVideoRed(n));
-      rgba[i + 1] = 128;
-      rgba[i + 2] = static_cast<std::uint8_t>(255 - TestVideoRed(n));
-      rgba[i + 3] = 255;
-    }
+    paint(rgba, width, height, n);
     ok = av_frame_make_writable(frame) >= 0;
     const std::uint8_t* src[1] = {rgba.data()};
     const int srcStride[1] = {width * 4};
@@ -76,5 +126,6 @@ bool WriteTestVideo(const std::filesystem::path& path, int frames, int fps, int 
   avformat_free_context(format);
   return ok;
 }
+}  // namespace
 
 }  // namespace testsupport

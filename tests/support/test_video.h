@@ -12,6 +12,10 @@ namespace testsupport {
 /// encoder is built into libavcodec (the calling test then skips).
 bool WriteTestVideo(const std::filesystem::path& path, int frames, int fps = 10, int width = 64, int height = 48);
 
+/// Writes a promotional clip of `frames` frames at 25 per second: a tow truck (blocks of
+/// colour) driving along a road under a sky, for the screens and the game's own fallback video.
+bool WritePromoClip(const std::filesystem::path& path, int frames, int width = 320, int height = 180);
+
 /// The red value of frame `n`'s colour.
 inline int TestVideoRed(int n) { return (n * 40) % 256; }
 
