@@ -10,3 +10,5 @@ data="$root/tests/scenarios/promo/data"
 "$tool" clip "$data/video_1.mp4" 200   # 8 s: long enough for the skip button
 "$tool" flat "$data/video_2.mp4" 20 10
 "$tool" clip "$root/assets/promo/AccountVideo.mp4" 125
+"$tool" icon "$root/assets/promo/AccountIcon.png" 128
+"$tool" promo "$root/assets/promo/AccountPromoImage.png" 320

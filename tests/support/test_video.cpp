@@ -9,6 +9,9 @@ extern "C" {
 #include <algorithm>
 #include <vector>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
 namespace testsupport {
 
 namespace {
@@ -72,6 +75,38 @@ bool Encode(const std::filesystem::path& path, int frames, int fps, int width, i
 
 bool WriteTestVideo(const std::filesystem::path& path, int frames, int fps, int width, int height) {
   return Encode(path, frames, fps, width, height, FlatFrame);
+}
+
+bool WritePromoPicture(const std::filesystem::path& path, int width, int height, int n, bool iconStyle) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  if (iconStyle) {
+    // The truck's outline in dark blue on a rounded amber tile.
+    const float r = width * 0.2f;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const float dx = std::max({0.0f, r - x, x - (width - 1 - r)});
+        const float dy = std::max({0.0f, r - y, y - (height - 1 - r)});
+        const bool inside = dx * dx + dy * dy <= r * r;
+        std::uint8_t* p = &rgba[static_cast<std::size_t>((y * width + x) * 4)];
+        p[0] = 250; p[1] = 180; p[2] = 25; p[3] = inside ? 255 : 0;
+      }
+    }
+    std::vector<std::uint8_t> truck(static_cast<std::size_t>(width) * height * 4);
+    TruckFrame(truck, width, height, 0);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const bool amber = truck[i] == 250 && truck[i + 1] == 180;
+      const bool dark = truck[i] < 70 && truck[i + 1] < 70 && truck[i + 2] < 80 && truck[i + 2] != 80;
+      if (rgba[i + 3] == 0) continue;
+      if (amber || dark) {  // the truck in the menus' dark blue on the amber tile
+        rgba[i] = 30;
+        rgba[i + 1] = 40;
+        rgba[i + 2] = 62;
+      }
+    }
+  } else {
+    TruckFrame(rgba, width, height, n);
+  }
+  return stbi_write_png(path.string().c_str(), width, height, 4, rgba.data(), width * 4) != 0;
 }
 
 bool WritePromoClip(const std::filesystem::path& path, int frames, int width, int height) {

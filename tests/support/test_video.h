@@ -16,6 +16,10 @@ bool WriteTestVideo(const std::filesystem::path& path, int frames, int fps = 10,
 /// colour) driving along a road under a sky, for the screens and the game's own fallback video.
 bool WritePromoClip(const std::filesystem::path& path, int frames, int width = 320, int height = 180);
 
+/// Writes frame `n` of the promotional clip as a PNG image of `width` x `height`; with
+/// `iconStyle` a square icon of the truck on an amber tile instead.
+bool WritePromoPicture(const std::filesystem::path& path, int width, int height, int n, bool iconStyle);
+
 /// The red value of frame `n`'s colour.
 inline int TestVideoRed(int n) { return (n * 40) % 256; }
 
