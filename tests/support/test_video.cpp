@@ -92,7 +92,8 @@ bool WritePromoPicture(const std::filesystem::path& path, int width, int height,
       }
     }
     std::vector<std::uint8_t> truck(static_cast<std::size_t>(width) * height * 4);
-    TruckFrame(truck, width, height, 0);
+    const int block = height / 60;  // the frame on which the truck stands in the middle
+    TruckFrame(truck, width, height, ((width - 38 * block) / 2 + 40 * block) / 3);
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
       const bool amber = truck[i] == 250 && truck[i + 1] == 180;
       const bool dark = truck[i] < 70 && truck[i + 1] < 70 && truck[i + 2] < 80 && truck[i + 2] != 80;
