@@ -71,6 +71,12 @@ void PromoPageHandler::loadConfig() {
   std::optional<std::string> text = ReadText(GetSettingsFilePath());
   _currentDesc = text ? ParseWithLog(*text, files().logPrefix) : nullptr;
   if (!text) Error(Prefixed("Json parse error"));
+  if (_currentDesc) OnDescriptorTaken(*text);
+}
+
+void PromoPageHandler::DeleteDroppedFiles(int index) {
+  const std::string icon = GetImagePath(index);
+  if (FileExists(icon) && !DeleteFile(icon)) Error(Prefixed("cannot delete ") + icon);
 }
 
 void PromoPageHandler::checkForUpdates() {
@@ -109,10 +115,7 @@ engine::Routine PromoPageHandler::updateMoreAppsPage(std::string responseJson) {
         if (logOn) Info(Prefixed("Downloaded version is not new."));
         co_return;
       }
-      for (int i = parsed->AppsCount; i < _currentDesc->AppsCount; ++i) {
-        const std::string icon = GetImagePath(i);
-        if (FileExists(icon) && !DeleteFile(icon)) Error(Prefixed("cannot delete ") + icon);
-      }
+      for (int i = parsed->AppsCount; i < _currentDesc->AppsCount; ++i) DeleteDroppedFiles(i);
     }
     // With a cache that could not be read, every cached icon may belong to another app.
     forceReplace = true;
@@ -124,6 +127,7 @@ engine::Routine PromoPageHandler::updateMoreAppsPage(std::string responseJson) {
     Error(Prefixed("cannot write ") + GetSettingsFilePath() + ": " + error);
   }
   _currentDesc = parsed;
+  OnDescriptorTaken(responseJson);
   co_await updateUI(forceReplace);
 }
 

@@ -81,6 +81,11 @@ class PromoPageHandler : public engine::Behaviour {
  protected:
   virtual const IconPromoFiles& files() const = 0;
   virtual bool& updatesChecked() = 0;
+  /// Called when `_currentDesc` has been read from `text` (the cache or an accepted
+  /// download): a member whose items carry more than the common fields reads them here.
+  virtual void OnDescriptorTaken(std::string_view text) {}
+  /// Deletes the cached files of an index that a newer, shorter list drops.
+  virtual void DeleteDroppedFiles(int index);
   std::string Prefixed(std::string_view text) const { return files().logPrefix + std::string(text); }
   void Info(std::string_view text) const;
   void Error(std::string_view text) const;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/RenderComponents.h"
+#include "scenes/PromoKit.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -39,6 +40,7 @@ game::LoadingManager& BuildLoadingScreen(engine::Scene& scene, std::string_view 
   manager.LoadingWindow = &window;
   manager.loadingBar = &bar;
   manager.LoadButton = &cont;
+  BuildLoadingPromotion(scene, window.transform());
   window.SetActive(false);
   return manager;
 }

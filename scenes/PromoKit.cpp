@@ -2,9 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "game/shell/LoadingManager.h"
+#include "promo/CrossPromotion.h"
 #include "promo/IconPromoMembers.h"
 #include "promo/MoreApps.h"
 #include "promo/PromoSettings.h"
+#include "promo/VideoPromo.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -69,12 +72,80 @@ void BuildFullscreenWindow(engine::Scene& scene) {
   window.SetActive(false);
 }
 
+/// A video picture: a dark rounded frame with a play mark under a raw image that the player
+/// fills; the image carries the button that opens the app's page.
+engine::RawImage& VideoScreen(engine::Scene& scene, engine::Transform& parent, std::string name, glm::vec2 anchor,
+                              glm::vec2 pos, glm::vec2 size, bool button = true) {
+  engine::Image& frame = Panel(scene, parent, name + "Frame", anchor, pos, size + glm::vec2(8, 8), palette::kShade, 10);
+  Label(scene, frame.transform(), "Placeholder", "\u25B6", kCenter, {0, 0}, size, static_cast<int>(size.y * 0.35f),
+        palette::kAccent, true);
+  engine::GameObject& node = Node(scene, frame.transform(), std::move(name), kCenter, {0, 0}, size);
+  auto& image = node.AddComponent<engine::RawImage>();
+  image.color = engine::colors::clear;  // until a video shows in it
+  if (button) {
+    node.AddComponent<engine::Button>();
+    PressFeedback(node);
+  }
+  return image;
+}
+
+/// The video promotion: a small panel in the menu's lower left that plays one app's clip, and
+/// the fullscreen video (closed at start) with its skip and close buttons.
+void BuildVideoPromotion(engine::Scene& scene) {
+  engine::GameObject& canvas = Canvas(scene, "VideoCrossPromotion", 6);
+  engine::Image& card = Panel(scene, canvas.transform(), "VideoCard", kBottomLeft, {170, 172}, {280, 112},
+                              palette::kPanel, 20);
+  engine::RawImage& panelVideo = VideoScreen(scene, card.transform(), "PromoVideoImage", kLeft, {92, 0}, {160, 90});
+  Label(scene, card.transform(), "Heading", "NEW GAME", kRight, {-50, 18}, {100, 26}, 17, palette::kAccent, true);
+  Label(scene, card.transform(), "Hint", "Tap to play", kRight, {-50, -12}, {100, 24}, 15, palette::kText);
+  auto& panelPlayer = card.gameObject().AddComponent<engine::VideoPlayer>();
+
+  // The fullscreen video covers the screen; the skip and close buttons and the caption lie on it.
+  engine::GameObject& fullCanvas = Canvas(scene, "FullscreenVideoPromotion", 160);
+  engine::GameObject& screen = Fill(scene, fullCanvas.transform(), "FullScreenVideoPromoImage");
+  auto& fullVideo = screen.AddComponent<engine::RawImage>();
+  fullVideo.color = palette::kShade;  // until the first frame shows
+  screen.AddComponent<engine::Button>();
+  PressFeedback(screen);
+  engine::Image& pill = Panel(scene, screen.transform(), "Caption", kBottom, {0, 44}, {520, 52}, palette::kPanel, 26);
+  Label(scene, pill.transform(), "Text", "Tap the video to get this game free", kCenter, {0, 0}, {500, 40}, 21,
+        palette::kText, true);
+  engine::Button& skip = MakeButton(scene, screen.transform(), "SkipButton", "SKIP \u25B6", kTopRight, {-110, -50},
+                                    {170, 60}, palette::kPanel, palette::kText);
+  engine::Button& close = MakeButton(scene, screen.transform(), "CloseButton", "X", kTopRight, {-50, -50}, {60, 60},
+                                     palette::kStop, palette::kText);
+  auto& fullPlayer = fullCanvas.AddComponent<engine::VideoPlayer>();
+
+  auto& handler = canvas.AddComponent<promo::VideoCrossPromotionHandler>();
+  handler.logOn = true;
+  handler.configFileUrl = promo::PromoSetting(promo::kVideoPromoUrlKey);
+  handler.CrossPromoVideoPlayer = &panelPlayer;
+  handler.FullScreenPromoPlayer = &fullPlayer;
+  handler.FullScreenVideoPromoImage = &fullVideo;
+  handler.PromoVideoImage = &panelVideo;
+  handler.FullScreenPromoSkipButton = &skip;
+  handler.FullScreenAdCloseButton = &close;
+  handler.PromoWindow = &card.gameObject();
+  skip.gameObject().SetActive(false);
+  close.gameObject().SetActive(false);
+  screen.SetActive(false);
+}
+
 engine::GameObject* FindNamed(engine::Scene& scene, std::string_view name) {
   engine::GameObject* found = nullptr;
   scene.ForEachObject([&](engine::GameObject& o) {
     if (!found && o.name == name) found = &o;
   });
   return found;
+}
+
+/// The object named `name` under `parent`, at any depth.
+engine::GameObject* FindIn(engine::GameObject& parent, std::string_view name) {
+  for (engine::Transform* t : parent.transform().children()) {
+    if (t->gameObject().name == name) return &t->gameObject();
+    if (auto* found = FindIn(t->gameObject(), name)) return found;
+  }
+  return nullptr;
 }
 
 /// The menu's native-ad card becomes the native-ads panel: an icon of a downloaded app beside
@@ -185,11 +256,79 @@ void BuildMoreAppsPage(engine::Scene& scene, engine::Transform& menuCanvas) {
   window.SetActive(false);
 }
 
+/// The home promotion: a card between the menu's icon page and its play button with an app's
+/// video or icon, its name and a store button. CrossPromotion fills it (BuildLoadingPromotion).
+void BuildHomePromotion(engine::Scene& scene) {
+  engine::GameObject& canvas = Canvas(scene, "HomeCrossPromotion", 6);
+  engine::Image& card = Panel(scene, canvas.transform(), "HomeCard", kBottomRight, {-150, 214}, {236, 88},
+                              palette::kPanel, 18);
+  VideoScreen(scene, card.transform(), "HomeImage", kLeft, {62, 0}, {104, 58}, false);
+  Label(scene, card.transform(), "HomeGameNameText", "Our Games", kRight, {-58, 18}, {108, 26}, 15, palette::kText, true);
+  MakeButton(scene, card.transform(), "HomeButton", "GET", kRight, {-58, -16}, {96, 34}, palette::kGo, palette::kText);
+}
+
+std::shared_ptr<engine::Texture2D> AssetPicture(const std::string& name) {
+  return promo::LoadPNG(promo::PromoSetting("assetsDir") + "/promo/" + name);
+}
+
 }  // namespace
+
+void BuildLoadingPromotion(engine::Scene& scene, engine::Transform& loadingWindow) {
+  engine::GameObject& root = Node(scene, loadingWindow, "LoadingCrossPromotion", kTop, {0, -100}, {640, 150});
+  engine::Image& card = Panel(scene, root.transform(), "LoadingCard", kCenter, {0, 0}, {640, 150}, palette::kPanel, 24);
+  engine::RawImage& picture = VideoScreen(scene, card.transform(), "LoadingImage", ui::kLeft, {124, 0}, {224, 126}, false);
+  engine::GameObject& iconNode = Node(scene, card.transform(), "LoadingScreenIcon", ui::kLeft, {292, 18}, {64, 64});
+  auto& icon = iconNode.AddComponent<engine::RawImage>();
+  icon.color = engine::colors::clear;
+  Label(scene, card.transform(), "Sponsor", "WHILE YOU WAIT", kTopRight, {-120, -26}, {220, 24}, 15, palette::kAccent, true);
+  engine::Text& name = Label(scene, card.transform(), "LoadingGameNameText", "", ui::kLeft, {458, 28}, {200, 30}, 20,
+                             palette::kText, true);
+  engine::Text& account = Label(scene, card.transform(), "LoadingAccountText", "", ui::kLeft, {458, 2}, {200, 24}, 15,
+                                palette::kText);
+  engine::Button& get = MakeButton(scene, card.transform(), "LoadingButton", "GET IT FREE", kBottomRight, {-120, 34},
+                                   {200, 46}, palette::kGo, palette::kText);
+  auto& loadingPlayer = root.AddComponent<engine::VideoPlayer>();
+
+  // The promotion's own object stays active while the loading window is hidden.
+  auto& cp = scene.CreateObject("CrossPromotion").AddComponent<promo::CrossPromotion>();
+  cp.SelectGameStore = std::atoi(promo::PromoSetting(promo::kPromoAccountKey).c_str());
+  cp.AccountIcon = AssetPicture("AccountIcon.png");
+  cp.AccountPromoImage = AssetPicture("AccountPromoImage.png");
+  cp.AccountVideo = std::make_shared<engine::VideoClip>(
+      engine::VideoClip{"AccountVideo", promo::PromoSetting("assetsDir") + "/promo/AccountVideo.mp4"});
+  cp.LoadingCrossPromotionObject = &root;
+  cp.LoadingVideoPlayer = &loadingPlayer;
+  cp.LoadingImage = &picture;
+  cp.LoadingScreenIcon = &icon;
+  cp.LoadingGameNameText = &name;
+  cp.LoadingAccountText = &account;
+  cp.LoadingButton = &get;
+  if (engine::GameObject* home = FindNamed(scene, "HomeCrossPromotion")) {
+    cp.HomeCrossPromotionObject = home;
+    for (engine::Transform* t : home->transform().children()) {
+      engine::GameObject& c = t->gameObject();
+      if (c.name != "HomeCard") continue;
+      if (auto* n = FindIn(c, "HomeImage")) cp.HomeImage = n->GetComponent<engine::RawImage>();
+      if (auto* n = FindIn(c, "HomeGameNameText")) cp.HomeGameNameText = n->GetComponent<engine::Text>();
+      if (auto* n = FindIn(c, "HomeButton")) cp.HomeButton = n->GetComponent<engine::Button>();
+    }
+    cp.HomeVideoPlayer = &home->AddComponent<engine::VideoPlayer>();
+    // Until the promotion fills it, the card shows the account's own icon.
+    if (cp.HomeImage && cp.AccountIcon) {
+      cp.HomeImage->textureAsset = cp.AccountIcon;
+      cp.HomeImage->color = engine::colors::white;
+    }
+  }
+  game::LoadingManager::showLoadingPromotion = [] {
+    if (promo::CrossPromotion::instance) promo::CrossPromotion::instance->ShowLoadingCrossPromotion();
+  };
+}
 
 void BuildMainPromotions(engine::Scene& scene) {
   BuildIconPage(scene);
   BuildFullscreenWindow(scene);
+  BuildVideoPromotion(scene);
+  BuildHomePromotion(scene);
   BuildNativeAdsPanel(scene);
   if (engine::GameObject* canvas = FindNamed(scene, "Canvas")) BuildMoreAppsPage(scene, canvas->transform());
 }

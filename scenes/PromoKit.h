@@ -11,4 +11,10 @@ namespace scenes {
 /// the menu hides on a first visit) the native-ads panel. Call after the menu is built.
 void BuildMainPromotions(engine::Scene& scene);
 
+/// Adds the loading promotion to a loading window: a card at the top of the window with an
+/// app's picture or video, its icon, name and a store button, filled by the scene's
+/// CrossPromotion whenever a load begins. Its CrossPromotion also fills the main menu's home
+/// promotion when the scene has one (BuildMainPromotions, called first).
+void BuildLoadingPromotion(engine::Scene& scene, engine::Transform& loadingWindow);
+
 }  // namespace scenes

@@ -41,6 +41,12 @@ const std::map<std::string, std::string>& MayBeEmpty() {
       {"AdsLoader.videoCrossPromotionHandler", "found in the loaded scene when the ad object starts and at each show"},
       // Held for the scene and never used by the code.
       {"SelfCrossPromotionHandler.OkBtn", "the icon page is a card of the menu, with no OK control of its own"},
+      // The general promotion fills a home card only where the screen has one: the main menu.
+      {"CrossPromotion.HomeCrossPromotionObject", "only the main menu has a home promotion"},
+      {"CrossPromotion.HomeVideoPlayer", "only the main menu has a home promotion"},
+      {"CrossPromotion.HomeImage", "only the main menu has a home promotion"},
+      {"CrossPromotion.HomeGameNameText", "only the main menu has a home promotion"},
+      {"CrossPromotion.HomeButton", "only the main menu has a home promotion"},
       // Filled by the mission as it runs.
       {"ChaseCamera.target", "the phone call's hand-over points the driving camera at the selected truck"},
       {"DailyRewardsInterface.dailyRewardsUI", "the calendar builds its day buttons' list on its first frame"},

@@ -29,8 +29,10 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/UrlOpener.h"
 #include "promo/IconPromoMembers.h"
+#include "promo/VideoPromo.h"
 #include "tests/promo/promo_fixture.h"
 #include "tests/support/canvas_scene.h"
+#include "tests/support/test_video.h"
 
 namespace Kestrel::SelfCrossPromo {
 namespace {
@@ -66,6 +68,17 @@ class PromoServer {
     server_.Get(R"(/icon/(\d+)\.png)", [](const httplib::Request& req, httplib::Response& res) {
       const int side = 20 + std::stoi(req.matches[1]);
       res.set_content(data::PngBytes(side, side, {10, 120, 200}), "image/png");
+    });
+    server_.Get(R"(/video/(\d+)\.mp4)", [](const httplib::Request& req, httplib::Response& res) {
+      const auto path = std::filesystem::temp_directory_path() /
+                        ("tt_served_" + std::to_string(::getpid()) + "_" + std::string(req.matches[1]) + ".mp4");
+      if (!testsupport::WriteTestVideo(path, 10 + std::stoi(req.matches[1]))) {
+        res.status = 500;
+        return;
+      }
+      std::ifstream in(path, std::ios::binary);
+      res.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "video/mp4");
+      std::filesystem::remove(path);
     });
     server_.Get("/status/404", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     server_.Get("/status/500", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
@@ -281,6 +294,66 @@ INSTANTIATE_TEST_SUITE_P(Versions, LoopbackVersionTest,
                                            ServedVersion{"NewerString", "\"6\"", true},
                                            ServedVersion{"EqualString", "\"5\"", false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace Kestrel::SelfCrossPromo
+
+namespace Kestrel::SelfCrossPromo {
+namespace {
+
+class VideoLoopbackTest : public LoopbackTest {
+ protected:
+  VideoCrossPromotionHandler& StartVideoPromotion(const std::string& url) {
+    engine::GameObject& o = scene().CreateUIObject("VideoPromotion", &canvas->transform());
+    o.SetActive(false);
+    auto& image = scene().CreateUIObject("PromoVideoImage", &o.transform()).AddComponent<engine::RawImage>();
+    image.gameObject().AddComponent<engine::Button>();
+    auto& handler = o.AddComponent<VideoCrossPromotionHandler>();
+    handler.configFileUrl = url;
+    handler.logOn = true;
+    handler.PromoVideoImage = &image;
+    handler.CrossPromoVideoPlayer = &o.AddComponent<engine::VideoPlayer>();
+    o.SetActive(true);
+    return handler;
+  }
+  std::string VideoItem(const std::string& videoPath, const char* id) {
+    return R"({"AppTitle": "A", "VideoURL": ")" + server.Url(videoPath) + R"(", "ImageURL": "-", "Id": ")" + id +
+           R"(", "IsFullScreen": "No"})";
+  }
+};
+
+TEST_F(VideoLoopbackTest, FirstDownloadCachesTheVideosAndThePanelPlaysOne) {
+  server.SetDescriptor("videos", R"({"Version": 1, "AppsList-Android": [)" + VideoItem("/video/0.mp4", "com.promo.a") +
+                                     "," + VideoItem("/video/1.mp4", "com.promo.b") + "]}");
+  VideoCrossPromotionHandler& promo = StartVideoPromotion(server.Url("/desc/videos"));
+  ASSERT_TRUE(RunUntil([&] { return promo.completedUpdates() == 1; }));
+  ASSERT_TRUE(std::filesystem::exists(File("VideoCrossPromo_0.mp4")));
+  ASSERT_TRUE(std::filesystem::exists(File("VideoCrossPromo_1.mp4")));
+  engine::VideoPlayer& player = *promo.CrossPromoVideoPlayer;
+  EXPECT_TRUE(player.isPlaying());
+  EXPECT_EQ(player.frameCount(), 10 + promo.randomNumberofApps);
+  EXPECT_EQ(promo.PromoVideoImage->textureAsset, player.targetTexture());
+}
+
+TEST_F(VideoLoopbackTest, AVideoCutShortOrMissingLeavesTheCachedVideoAsItWas) {
+  data::WriteFile(File("VideoCrossPromotion.json"),
+                  R"({"Version": 1, "AppsList-Android": [)" + VideoItem("/video/0.mp4", "com.promo.a") + "," +
+                      VideoItem("/video/1.mp4", "com.promo.b") + "," + VideoItem("/video/2.mp4", "com.promo.c") + "]}");
+  const std::string old = "the video cached before";
+  for (int i = 0; i < 3; ++i) data::WriteFile(File(IndexedName("VideoCrossPromo_", i, ".mp4")), old);
+  server.SetDescriptor("newer", R"({"Version": 2, "AppsList-Android": [)" + VideoItem("/truncated", "com.promo.cut") +
+                                    "," + VideoItem("/status/404", "com.promo.gone") + "," +
+                                    VideoItem("/video/2.mp4", "com.promo.whole") + "]}");
+  VideoCrossPromotionHandler& promo = StartVideoPromotion(server.Url("/desc/newer"));
+  ASSERT_TRUE(RunUntil([&] { return promo.completedUpdates() == 2; }));
+  EXPECT_TRUE(Logged("SelfCrossPromo: Failded to load videos"));
+  EXPECT_EQ(Read("VideoCrossPromo_0.mp4"), old) << "the body cut short left the old file";
+  EXPECT_EQ(Read("VideoCrossPromo_1.mp4"), old) << "the 404 left the old file";
+  EXPECT_NE(Read("VideoCrossPromo_2.mp4"), old);
+  std::size_t files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 4u) << "no temporary file is left behind";
+}
 
 }  // namespace
 }  // namespace Kestrel::SelfCrossPromo
