@@ -77,9 +77,13 @@ TEST_F(GameServicesTest, SignOutEndsTheSessionAndClosesTheScreen) {
   SignIn();
   sdk.ShowLeaderboardUI();
   EXPECT_EQ(sdk.screen(), Screen::Leaderboards);
+  ASSERT_NE(sdk.screenObject(), nullptr);
+  sdk.ShowAchievementsUI();  // replaces the open screen, never stacks a second one
+  EXPECT_EQ(sdk.screen(), Screen::Achievements);
   sdk.SignOut();
   EXPECT_FALSE(sdk.IsAuthenticated());
   EXPECT_EQ(sdk.screen(), Screen::None);
+  EXPECT_EQ(sdk.screenObject(), nullptr);
   sdk.ShowAchievementsUI();
   EXPECT_EQ(sdk.screen(), Screen::None) << "a screen opened while signed out";
 }
