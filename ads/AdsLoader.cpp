@@ -2,10 +2,12 @@
 
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "ads/ApplovinController.h"
 #include "ads/FilesAdsManager.h"
 #include "ads/GoogleMobileAdsDemoScript.h"
+#include "ads/LeaderBoard.h"
 #include "ads/AdKit.h"
 #include "ads/TestCalling.h"
 #include "ads/UAnalytical.h"
@@ -68,6 +70,12 @@ TT_REGISTER(AdsLoader, engine::Behaviour, t) {
       .op("ShowBanner_BottomRight", &AdsLoader::ShowBanner_BottomRight)
       .op("ShowBanner_Center", &AdsLoader::ShowBanner_Center)
       .op("DestroyBanners", &AdsLoader::DestroyBanners)
+      .field("leaderBoard", &AdsLoader::leaderBoard)
+      .op("ShowLeaderboardUI", &AdsLoader::ShowLeaderboardUI)
+      .op("PostScoreToLeaderboard", &AdsLoader::PostScoreToLeaderboard)
+      .op("ShowAchievementsUI", &AdsLoader::ShowAchievementsUI)
+      .op("PostAchievementIncrement", &AdsLoader::PostAchievementIncrement)
+      .op("PostAchievementProgress", &AdsLoader::PostAchievementProgress)
       .field("EnableFullscreenCrossPromotion", &AdsLoader::EnableFullscreenCrossPromotion)
       .field("EnableVideoCrossPromotion", &AdsLoader::EnableVideoCrossPromotion)
       .field("fullscreenCrossPromotion", &AdsLoader::fullscreenCrossPromotion)
@@ -412,6 +420,26 @@ void AdsLoader::BackToMenuFromMissionResultEventLog() {
 void AdsLoader::NextFromMissionResultEventLog() {
   Report("NextFromMissionResultEventLog",
          [this] { return event_names::NextMissionFromGameOver(ConvertToTime(TotalGamePlayTime)); });
+}
+
+void AdsLoader::ShowLeaderboardUI() {
+  if (leaderBoard) leaderBoard->OnShowLeaderBoardUI();
+}
+
+void AdsLoader::PostScoreToLeaderboard(std::string LeaderboardID, int Score) {
+  if (leaderBoard) leaderBoard->OnAddScoreToLeaderBorad(std::move(LeaderboardID), Score);
+}
+
+void AdsLoader::ShowAchievementsUI() {
+  if (leaderBoard) leaderBoard->OnShowAchievementsUI();
+}
+
+void AdsLoader::PostAchievementIncrement(std::string AchievementID, int IncrementValue) {
+  if (leaderBoard) leaderBoard->AchivementIncrement(std::move(AchievementID), IncrementValue);
+}
+
+void AdsLoader::PostAchievementProgress(std::string AchievementID, float ProgressValue) {
+  if (leaderBoard) leaderBoard->AchivementProgress(std::move(AchievementID), ProgressValue);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@ namespace game {
 
 class GoogleMobileAdsDemoScript;
 class UAnalytical;
+class LeaderBoard;
 
 class AdsLoader : public engine::Behaviour {
   TT_TYPE(AdsLoader)
@@ -130,6 +131,16 @@ class AdsLoader : public engine::Behaviour {
   // sent through `Analyticals` ----
   /// The ad kit's sender (scene setting).
   engine::Ref<UAnalytical> Analyticals;
+
+  // ---- game services: thin wrappers for the scenes' buttons; each forwards to
+  // `leaderBoard` unchanged (nothing when it is not set) ----
+  /// Set on the object in the scene.
+  engine::Ref<LeaderBoard> leaderBoard;
+  void ShowLeaderboardUI();
+  void PostScoreToLeaderboard(std::string LeaderboardID, int Score);
+  void ShowAchievementsUI();
+  void PostAchievementIncrement(std::string AchievementID, int IncrementValue);
+  void PostAchievementProgress(std::string AchievementID, float ProgressValue);
   /// Unpaused seconds since this object was made; it lives through the whole run.
   float TotalGamePlayTime = 0;
   void LateUpdate() override;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ads/GPGSIds.h"
 #include "ads/AdIds.h"
 #include "ads/AdsLoader.h"
 #include "engine/core/Statics.h"
@@ -31,6 +32,7 @@ void DefineSettings(engine::Settings& settings) {
   settings.Define(game::AdsLoader::kDebugPackageSetting, "false");
   game::store::DefineStoreSettings(settings);
   game::AdIds::DefineSettings(settings);
+  game::GPGSIds::DefineSettings(settings);
   // The address of the remote settings (a flat JSON object); empty: the data directory's
   // remote-settings.json.
   settings.Define(engine::RemoteSettings::kUrlSetting, "");
@@ -122,6 +124,8 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   ConfigureAds();
   adSdk_->Attach(*engine_);
   wallClock_.Attach(*engine_);
+  gameServices_.Attach(*engine_);
+  game::GPGSIds::ReadSettings(settings_);
   remote_.Begin(dataDir_, settings_.Get(engine::RemoteSettings::kUrlSetting), web_.get());
   analytics_.Begin(dataDir_);
   tween::Install(*engine_);

@@ -24,6 +24,7 @@
 #include "engine/platform/WebClient.h"
 #include "packages/adsdk/AdSdk.h"
 #include "packages/dailyrewards/WallClock.h"
+#include "packages/gameservices/GameServices.h"
 
 namespace app {
 
@@ -86,6 +87,8 @@ class AppHost {
   engine::Analytics& analytics() { return analytics_; }
   /// The device's wall clock (the system's unless a scenario scripts it); one for the process.
   dailyrewards::WallClock& wallClock() { return wallClock_; }
+  /// The game services: the signed-in state outlives an engine restart, as an account would.
+  gameservices::GameServices& gameServices() { return gameServices_; }
   /// Scripted services (nullptr in a real run).
   engine::ScriptedWebClient* scriptedWeb() { return scriptedWeb_; }
   engine::ScriptedReachability* scriptedReachability() { return scriptedReach_; }
@@ -115,6 +118,7 @@ class AppHost {
   engine::RemoteSettings remote_;
   engine::Analytics analytics_;
   dailyrewards::WallClock wallClock_;
+  gameservices::GameServices gameServices_;
   engine::ScriptedWebClient* scriptedWeb_ = nullptr;
   engine::ScriptedReachability* scriptedReach_ = nullptr;
   engine::RecordingUrlOpener* recordingUrls_ = nullptr;

@@ -7,6 +7,7 @@
 #include "ads/ApplovinController.h"
 #include "ads/FilesAdsManager.h"
 #include "ads/GoogleMobileAdsDemoScript.h"
+#include "ads/LeaderBoard.h"
 #include "ads/OnRewardedComplete.h"
 #include "ads/TestCalling.h"
 #include "ads/UAnalytical.h"
@@ -48,6 +49,9 @@ void BuildAdNetworks(engine::Scene& scene) {
   scene.CreateObject("ApplovinController", &parent).AddComponent<game::ApplovinController>();
   scene.CreateObject("VendorAdsHelper", &parent).AddComponent<game::VendorAdsHelper>().enableTestMode = true;
   scene.CreateObject("FilesAdsManager", &parent).AddComponent<game::FilesAdsManager>();
+  // Kept with the ad object, so that the player signs in to the game services once a run.
+  auto& leaderBoard = scene.CreateObject("LeaderBoard", &parent).AddComponent<game::LeaderBoard>();
+  if (auto* loader = ads->GetComponent<game::AdsLoader>()) loader->leaderBoard = &leaderBoard;
   BuildRewardAndAnalytics(scene, *ads);
 }
 

@@ -17,6 +17,7 @@
 #include "game/shell/mainMenuScript.h"
 #include "scenes/AdKit.h"
 #include "scenes/DailyRewardsKit.h"
+#include "scenes/GameServicesKit.h"
 #include "scenes/PromoKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Props.h"
@@ -404,6 +405,7 @@ void BuildMain(engine::Scene& scene) {
 
   menu.worker = &worker;
   BuildDailyRewards(scene, c);
+  BuildGameServicesButtons(scene, c);
   BuildMainPromotions(scene);
   BuildLoadingScreen(scene, scene.name);
 }

@@ -255,6 +255,12 @@ struct Runner::CommandHandlers {
     r.Host().wallClock().SetScripted(*start);
   }
 
+  static void SignIn(Runner& r, const CommandRow& row, Words w) {
+    row.Need(w, 1);
+    if (w[0].text != "ok" && w[0].text != "fail") row.Misused();
+    r.Host().gameServices().SetSignInResult(w[0].text == "ok");
+  }
+
   static void Pref(Runner& r, const CommandRow& row, Words w) {
     row.Need(w, 3);
     auto& p = r.Host().prefs();
@@ -515,7 +521,7 @@ std::span<const Runner::CommandRow> Runner::CommandHandlers::Table() {
     {"http", "http URL status CODE [body \"TEXT\" | bodyfile PATH]", When::Anytime, &H::Http},
     {"ad", "ad NETWORK interstitial|rewarded ready|none", When::Anytime, &H::AdFill},
     {"clock", "clock \"YYYY-MM-DDTHH:MM:SS\" | clock unavailable", When::Anytime, &H::Clock},
-    {"signin", "signin ok|fail", When::Anytime, nullptr},
+    {"signin", "signin ok|fail", When::Anytime, &H::SignIn},
     {"start", "start [SCENE]", When::Anytime, &H::Start},
     {"frames", "frames N", When::Started, &H::Frames},
     {"wait", "wait SECONDS", When::Started, &H::Wait},
