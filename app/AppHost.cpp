@@ -15,6 +15,7 @@
 #include "game/settings/GameAudio.h"
 #include "game/shell/SceneNames.h"
 #include "game/shell/StoreLinks.h"
+#include "packages/notifications/Notifications.h"
 #include "packages/tween/Tweener.h"
 #include "promo/PromoSettings.h"
 #include "scenes/Scenes.h"
@@ -122,6 +123,12 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   ConfigureAds();
   adSdk_->Attach(*engine_);
   wallClock_.Attach(*engine_);
+  {
+    engine::Engine& e = *engine_;
+    auto& center = notifications::NotificationCenter::Install(e, dataDir_, [this, &e] { return wallClock_.Now(e); });
+    // Scripted runs never reach the desktop: their notifications show as toasts only.
+    if (options_.scripted) center.SetDesktopSink(nullptr);
+  }
   remote_.Begin(dataDir_, settings_.Get(engine::RemoteSettings::kUrlSetting), web_.get());
   analytics_.Begin(dataDir_);
   tween::Install(*engine_);

@@ -17,6 +17,7 @@
 #include "game/shell/mainMenuScript.h"
 #include "scenes/AdKit.h"
 #include "scenes/DailyRewardsKit.h"
+#include "scenes/NotificationsKit.h"
 #include "scenes/PromoKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Props.h"
@@ -404,6 +405,7 @@ void BuildMain(engine::Scene& scene) {
 
   menu.worker = &worker;
   BuildDailyRewards(scene, c);
+  BuildPushNotifications(scene);
   BuildMainPromotions(scene);
   BuildLoadingScreen(scene, scene.name);
 }
