@@ -19,6 +19,7 @@
 #include "packages/tween/Tweener.h"
 #include "promo/PromoSettings.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenshotKit.h"
 #include "scenes/mission/LevelLayoutFile.h"
 
 namespace app {
@@ -39,6 +40,9 @@ void DefineSettings(engine::Settings& settings) {
   // or "none") and how many seconds a load takes.
   settings.Define(kAdFillSetting, "ready");
   settings.Define(kAdLoadDelaySetting, "1.5");
+  // The developer screenshots' folder (F key); empty: "TowTruck/" in the user's pictures
+  // folder. A relative folder lies in the data directory.
+  settings.Define(scenes::kScreenshotFolderSetting, "");
   Kestrel::SelfCrossPromo::DefinePromoSettings(settings);
 }
 
@@ -123,6 +127,10 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   ConfigureAds();
   adSdk_->Attach(*engine_);
   wallClock_.Attach(*engine_);
+  // Scripted runs keep their screenshots in their own data directory, never the user's pictures.
+  if (options_.scripted && settings_.Get(scenes::kScreenshotFolderSetting).empty()) {
+    settings_.Override(scenes::kScreenshotFolderSetting, "Screenshots/");
+  }
   {
     engine::Engine& e = *engine_;
     auto& center = notifications::NotificationCenter::Install(e, dataDir_, [this, &e] { return wallClock_.Now(e); });
