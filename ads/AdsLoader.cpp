@@ -32,6 +32,7 @@ namespace {
 TT_REGISTER(AdsLoader, engine::Behaviour, t) {
   t.field("instance", &AdsLoader::instance)
       .field("DebugPackage", &AdsLoader::DebugPackage)
+      .field("SendNotifications", &AdsLoader::SendNotifications)
       .field("DefaultAdsSequenceTemplete", &AdsLoader::DefaultAdsSequenceTemplete)
       .field("RemoteSettingSequence", &AdsLoader::RemoteSettingSequence)
       .field("MainMenu_Ads_Counter", &AdsLoader::MainMenu_Ads_Counter)

@@ -27,6 +27,11 @@ class AdsLoader : public engine::Behaviour {
   /// The app setting the scenes give `DebugPackage` from: "true" turns it on.
   static constexpr const char* kDebugPackageSetting = "adsDebugPackage";
 
+  /// Scene setting: whether the game schedules its reminder notifications at all.
+  bool SendNotifications = false;
+  /// Scene setting: the reminder texts, one per notification (seven).
+  std::vector<std::string> NotificationStrings = std::vector<std::string>(7);
+
   /// The sequence string used when the remote setting "AdsSequence" is absent.
   std::string DefaultAdsSequenceTemplete = "0,1,2,3,0,2,1,3,1,2,0,3,0,1,2,3,1,2,0,3,2,0,1,3,0,2,1,3,0,1,2,3";
   /// The sequence string actually used, its pieces and every parsed code.

@@ -16,9 +16,11 @@
 #include "game/settings/GameAudio.h"
 #include "game/shell/SceneNames.h"
 #include "game/shell/StoreLinks.h"
+#include "packages/notifications/Notifications.h"
 #include "packages/tween/Tweener.h"
 #include "promo/PromoSettings.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenshotKit.h"
 #include "scenes/mission/LevelLayoutFile.h"
 
 namespace app {
@@ -40,6 +42,9 @@ void DefineSettings(engine::Settings& settings) {
   // or "none") and how many seconds a load takes.
   settings.Define(kAdFillSetting, "ready");
   settings.Define(kAdLoadDelaySetting, "1.5");
+  // The developer screenshots' folder (F key); empty: "TowTruck/" in the user's pictures
+  // folder. A relative folder lies in the data directory.
+  settings.Define(scenes::kScreenshotFolderSetting, "");
   Kestrel::SelfCrossPromo::DefinePromoSettings(settings);
 }
 
@@ -126,6 +131,16 @@ bool AppHost::Start(const std::optional<std::string>& scene) {
   wallClock_.Attach(*engine_);
   gameServices_.Attach(*engine_);
   game::GPGSIds::ReadSettings(settings_);
+  // Scripted runs keep their screenshots in their own data directory, never the user's pictures.
+  if (options_.scripted && settings_.Get(scenes::kScreenshotFolderSetting).empty()) {
+    settings_.Override(scenes::kScreenshotFolderSetting, "Screenshots/");
+  }
+  {
+    engine::Engine& e = *engine_;
+    auto& center = notifications::NotificationCenter::Install(e, dataDir_, [this, &e] { return wallClock_.Now(e); });
+    // Scripted runs never reach the desktop: their notifications show as toasts only.
+    if (options_.scripted) center.SetDesktopSink(nullptr);
+  }
   remote_.Begin(dataDir_, settings_.Get(engine::RemoteSettings::kUrlSetting), web_.get());
   analytics_.Begin(dataDir_);
   tween::Install(*engine_);

@@ -23,6 +23,16 @@ using namespace scenes::ui;
 
 void BuildAdKit(engine::Scene& scene, bool withTestPanel) {
   auto& ads = scene.CreateObject("AdsLoader").AddComponent<game::AdsLoader>();
+  ads.SendNotifications = true;
+  ads.NotificationStrings = {
+      "A driver is stuck on the highway. Your tow truck is fuelled up and waiting!",
+      "Your garage misses you. New upgrades are ready to bolt on.",
+      "Rush hour is over and the roads are clear: time for a quick tow.",
+      "Your daily reward is ready. Come and collect your coins!",
+      "Three cars broke down by the docks. Only the best driver can haul them in.",
+      "Keep your streak going: today's prize is bigger than yesterday's.",
+      "The yard is full of wrecks and the boss is calling. Ready to roll?",
+  };
   if (const engine::Settings* settings = engine::Platform::Of(scene.engine()).settings) {
     const std::string debug = settings->Get(game::AdsLoader::kDebugPackageSetting);
     ads.DebugPackage = debug == "true" || debug == "1";

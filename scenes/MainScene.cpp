@@ -18,6 +18,7 @@
 #include "scenes/AdKit.h"
 #include "scenes/DailyRewardsKit.h"
 #include "scenes/GameServicesKit.h"
+#include "scenes/NotificationsKit.h"
 #include "scenes/PromoKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Props.h"
@@ -406,6 +407,7 @@ void BuildMain(engine::Scene& scene) {
   menu.worker = &worker;
   BuildDailyRewards(scene, c);
   BuildGameServicesButtons(scene, c);
+  BuildPushNotifications(scene);
   BuildMainPromotions(scene);
   BuildLoadingScreen(scene, scene.name);
 }

@@ -3,6 +3,7 @@
 #include "scenes/AdKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
+#include "scenes/ScreenshotKit.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
@@ -21,6 +22,7 @@ void BuildSplash(engine::Scene& scene) {
   Label(scene, canvas.transform(), "Subtitle", "ROADSIDE RESCUE", kCenter, {0, 10}, {1000, 60}, 40, palette::kText,
         true);
   BuildAlternativeLoadingScreen(scene, canvas.transform());
+  BuildScreenshots(scene);
 }
 
 }  // namespace scenes

@@ -26,6 +26,7 @@ layers=(
   "packages/adsdk:engine/core engine/platform engine/ui"
   "packages/dailyrewards:engine/core engine/platform"
   "packages/gameservices:engine/core engine/platform engine/ui"
+  "packages/notifications:engine/core engine/platform engine/ui"
   "packages:engine/core engine/platform engine/input engine/ui engine/anim engine/audio engine/physics"
   "ui/effects:engine packages/tween"
   # The preference keys are the data contract of the game's parts; ads write three of them.

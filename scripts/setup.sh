@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libepoxy-dev libbullet-dev libglm-dev libsqlite3-dev
+  libsdl2-dev libepoxy-dev libbullet-dev libglm-dev libsqlite3-dev libdbus-1-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -17,6 +17,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/ScriptedWebClient.h"
+#include "packages/notifications/Notifications.h"
 #include "packages/adsdk/AdMob.h"
 #include "engine/ui/Graphic.h"
 #include "engine/core/RectTransform.h"
@@ -378,6 +379,13 @@ struct Runner::CheckHandlers {
     return Held{n == Whole(a[1]), a[1].text + " requests to " + a[0].text, std::to_string(n)};
   }
 
+  static Held Notifications(Runner& r, const CheckRow& row, Words a) {
+    row.Need(a, 1);
+    auto* center = notifications::NotificationCenter::Of(r.E());
+    int n = center ? static_cast<int>(center->scheduled().size()) : 0;
+    return Held{n == Whole(a[0]), a[0].text + " scheduled notifications", std::to_string(n)};
+  }
+
   static Held Quit(Runner& r, const CheckRow& row, Words a) {
     row.Need(a, 1);
     bool want = Flag(a[0]);
@@ -502,7 +510,7 @@ std::span<const Runner::CheckRow> Runner::CheckHandlers::Table() {
       {"ad", "ad NETWORK interstitial|rewarded N", &H::Ad},
       {"analytics", "analytics \"EVENT\"", &H::Analytics},
       {"banner", "banner shown POSITION | banner hidden", &H::Banner},
-      {"notifications", "notifications N", nullptr},
+      {"notifications", "notifications N", &H::Notifications},
       {"playing", "playing REF true|false", &H::Sound},
       {"volume", "volume REF NUMBER", &H::Sound},
       {"quit", "quit true|false", &H::Quit},

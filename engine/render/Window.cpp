@@ -1,3 +1,4 @@
+#include "engine/platform/ScreenCapture.h"
 #include "engine/render/Window.h"
 
 #include <epoxy/gl.h>
@@ -285,6 +286,9 @@ void Window::Attach(engine::Engine& engine) {
     if (!alive.expired() && m->attachment == attachment) m->EndOfFrameHook(engine);
   });
   if (m->window) m->SyncScreenSize(engine);
+  engine::ScreenCapture::Install(engine, [this, alive, attachment](const std::string& path, int sizeFactor) {
+    return !alive.expired() && impl_->attachment == attachment && RequestCapture(path, sizeFactor);
+  });
 }
 
 bool Window::PumpEvents(engine::Engine& engine) {

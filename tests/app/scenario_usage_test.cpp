@@ -113,7 +113,12 @@ TEST(ScenarioTables, HelpListsEveryCommandAndCheckWithItsUsage) {
     EXPECT_NE(help.find("\n  expect " + std::string(u.usage)), std::string::npos) << u.name;
   }
   EXPECT_NE(help.find("  click REF\n"), std::string::npos);
-  EXPECT_NE(help.find("  expect notifications N    (not supported yet)\n"), std::string::npos);
+  // A row without a handler says so; one with a handler does not.
+  for (const app::scenario::Usage& u : app::scenario::Runner::Checks()) {
+    const bool marked = help.find("  expect " + std::string(u.usage) + "    (not supported yet)\n") != std::string::npos;
+    EXPECT_EQ(marked, !u.supported) << u.name;
+  }
+  EXPECT_NE(help.find("  expect notifications N\n"), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // menu's sound manager, already playing the menu music. The scene's own copies step aside.
 
 #include <ostream>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -67,7 +68,12 @@ TEST(StartFirstScene, HasOnlyItsOwnObjects) {
   ASSERT_TRUE(host.Start());
   EXPECT_TRUE(game::AdsLoader::instance);
   EXPECT_FALSE(game::SoundManager::instance);
-  EXPECT_EQ(host.engine().scenes().persistentScene().roots().size(), 1u);
+  // The ad object and the developer's screenshot key.
+  const auto& roots = host.engine().scenes().persistentScene().roots();
+  std::set<std::string> names;
+  for (const auto* root : roots) names.insert(root->gameObject().name);
+  EXPECT_EQ(names, (std::set<std::string>{"AdsLoader", "TakeScreenshot"}));
+  EXPECT_EQ(roots.size(), 2u);
 }
 
 }  // namespace
