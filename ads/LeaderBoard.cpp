@@ -54,7 +54,7 @@ void LeaderBoard::LogIn() {
   });
 }
 
-void LeaderBoard::OnShowLeaderBoardUI() {
+void LeaderBoard::ShowScreen(void (gameservices::GameServices::*show)()) {
   auto* sdk = Sdk();
   if (!sdk) return;
   if (!sdk->IsAuthenticated()) {
@@ -62,19 +62,12 @@ void LeaderBoard::OnShowLeaderBoardUI() {
     return;
   }
   sdk->Activate();
-  sdk->ShowLeaderboardUI();
+  (sdk->*show)();
 }
 
-void LeaderBoard::OnShowAchievementsUI() {
-  auto* sdk = Sdk();
-  if (!sdk) return;
-  if (!sdk->IsAuthenticated()) {
-    LogIn();
-    return;
-  }
-  sdk->Activate();
-  sdk->ShowAchievementsUI();
-}
+void LeaderBoard::OnShowLeaderBoardUI() { ShowScreen(&gameservices::GameServices::ShowLeaderboardUI); }
+
+void LeaderBoard::OnShowAchievementsUI() { ShowScreen(&gameservices::GameServices::ShowAchievementsUI); }
 
 void LeaderBoard::OnAddScoreToLeaderBorad(std::string LID, int score) {
   auto* sdk = Sdk();

@@ -33,6 +33,8 @@ class LeaderBoard : public engine::Behaviour {
 
  private:
   gameservices::GameServices* Sdk();
+  /// Signed in: opens the screen `show` names; signed out: asks for a sign-in and shows nothing.
+  void ShowScreen(void (gameservices::GameServices::*show)());
   bool started_ = false;
 };
 
