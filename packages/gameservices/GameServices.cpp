@@ -173,6 +173,15 @@ void GameServices::ReportScore(std::string leaderboard, std::int64_t score, std:
   });
 }
 
+std::optional<AchievementRecord> GameServices::StoredAchievement(const std::string& key,
+                                                                std::string_view achievement) const {
+  auto& prefs = engine::PreferenceStore::Of(*engine_);
+  if (!prefs.HasKey(key)) return std::nullopt;
+  std::optional<AchievementRecord> record = ParseAchievement(prefs.GetString(key), StepsToUnlock(achievement));
+  if (!record) engine_->logger().Warning("GameServices: unreadable record " + key + ", starting it again");
+  return record;
+}
+
 void GameServices::ReportProgress(std::string achievement, double percent, std::function<void(bool)> done) {
   ++reports_;
   After(0.0, [this, achievement = std::move(achievement), percent, done = std::move(done)] {
@@ -180,11 +189,7 @@ void GameServices::ReportProgress(std::string achievement, double percent, std::
     if (ok) {
       auto& prefs = engine::PreferenceStore::Of(*engine_);
       const std::string key = kAchievementPrefix + achievement;
-      std::optional<AchievementRecord> old;
-      if (prefs.HasKey(key)) {
-        old = ParseAchievement(prefs.GetString(key), StepsToUnlock(achievement));
-        if (!old) engine_->logger().Warning("GameServices: unreadable record " + key + ", starting it again");
-      }
+      const std::optional<AchievementRecord> old = StoredAchievement(key, achievement);
       const double clamped = std::clamp(percent, 0.0, 100.0);
       if (!old || clamped > old->percent) prefs.SetString(key, FormatPercent(clamped));
     }
@@ -199,11 +204,7 @@ void GameServices::IncrementAchievement(std::string achievement, int steps, std:
     if (ok) {
       auto& prefs = engine::PreferenceStore::Of(*engine_);
       const std::string key = kAchievementPrefix + achievement;
-      std::optional<AchievementRecord> old;
-      if (prefs.HasKey(key)) {
-        old = ParseAchievement(prefs.GetString(key), StepsToUnlock(achievement));
-        if (!old) engine_->logger().Warning("GameServices: unreadable record " + key + ", starting it again");
-      }
+      const std::optional<AchievementRecord> old = StoredAchievement(key, achievement);
       const long long sum = static_cast<long long>(old ? old->steps : 0) + steps;
       const int total = static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
       prefs.SetString(key, "steps " + std::to_string(total));

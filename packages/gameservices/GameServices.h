@@ -121,6 +121,8 @@ class GameServices {
   void After(double delay, std::function<void()> fn);
   void Debug(std::string_view text) const;
   int StepsToUnlock(std::string_view achievement) const;
+  /// The stored record under `key`, if any; an unreadable one is logged and counts as none.
+  std::optional<AchievementRecord> StoredAchievement(const std::string& key, std::string_view achievement) const;
   void Open(Screen screen);
   void BuildScreen();
   engine::Ref<engine::GameObject> screenObject_;
