@@ -10,7 +10,8 @@
 namespace app::bot {
 
 AutoplayResult Autoplay(AppHost& host, double timeoutSeconds, const std::function<void(const std::string&)>& say,
-                        const std::function<void()>& afterFrame) {
+                        const std::function<void()>& afterFrame,
+                        const std::function<void(const std::string& phase, double inPhase)>& watch) {
   engine::Engine& e = host.engine();
   const double begin = e.time().realtimeSinceStartup();
   auto stamp = [&](const std::string& what) {
@@ -22,11 +23,21 @@ AutoplayResult Autoplay(AppHost& host, double timeoutSeconds, const std::functio
   DrivingBot bot(e, stamp);
   const int fps = host.options().fps > 0 ? host.options().fps : 60;
   const long frames = static_cast<long>(timeoutSeconds * fps);
+  Phase watched = bot.phase();
+  double phaseBegan = begin;
   for (long i = 0; i < frames && !bot.finished() && !host.hasQuit(); ++i) {
     bot.Tick();
     if (bot.finished()) break;
     host.Frame();
     if (afterFrame) afterFrame();
+    if (watch) {
+      const double now = e.time().realtimeSinceStartup();
+      if (bot.phase() != watched) {
+        watched = bot.phase();
+        phaseBegan = now;
+      }
+      watch(PhaseName(watched), now - phaseBegan);
+    }
   }
   bot.Tick();  // notices a scene change made by the last frame
 

@@ -23,9 +23,12 @@ struct AutoplayResult {
 /// Plays the mission in `host`'s loaded "GamePlay" scene through the player's controls for at
 /// most `timeoutSeconds` of real time. `say` hears each thing the bot does, with the mission's
 /// real time in front ("  12.50 s  skip the call"); `afterFrame` runs after each frame (the
-/// window's drawing). Main thread; not from inside a frame.
+/// window's drawing). `watch`, when given, hears after each frame what the bot is doing (the
+/// phase's name, as `AutoplayResult::phase` says it) and for how many real seconds it has been
+/// doing it. Main thread; not from inside a frame.
 AutoplayResult Autoplay(AppHost& host, double timeoutSeconds, const std::function<void(const std::string&)>& say,
-                        const std::function<void()>& afterFrame = {});
+                        const std::function<void()>& afterFrame = {},
+                        const std::function<void(const std::string& phase, double inPhase)>& watch = {});
 
 /// One line: "level 3: completed in 52 s, 1 crash, 2 stars" or "level 3: failed ...".
 std::string Summary(int level, const AutoplayResult& result);

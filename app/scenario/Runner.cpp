@@ -365,12 +365,28 @@ struct Runner::CommandHandlers {
 
   static void Autoplay(Runner& r, const CommandRow& row, Words w) {
     double timeout = 600;
-    if (w.size() == 2 && w[0].text == "timeout") {
-      FramesFor(w[1], "the timeout", r.options_.fps);
-      timeout = Number(w[1], "the timeout");
-    } else if (!w.empty()) {
-      row.Misused();
+    // Pictures taken while the bot plays: "capture PHASE SECONDS PATH", each once, SECONDS
+    // after the bot began PHASE (a name as the bot's trace says it, e.g. "crane").
+    struct Shot {
+      std::string phase;
+      double after = 0;
+      std::string path;
+      bool taken = false;
+    };
+    std::vector<Shot> shots;
+    for (std::size_t i = 0; i < w.size();) {
+      if (w[i].text == "timeout" && i + 1 < w.size()) {
+        FramesFor(w[i + 1], "the timeout", r.options_.fps);
+        timeout = Number(w[i + 1], "the timeout");
+        i += 2;
+      } else if (w[i].text == "capture" && i + 3 < w.size()) {
+        shots.push_back({w[i + 1].text, Number(w[i + 2], "the seconds"), w[i + 3].text});
+        i += 4;
+      } else {
+        row.Misused();
+      }
     }
+    if (!shots.empty() && !r.window_.capture) Unsupported("capture needs the window build (run without --headless)");
     engine::Scene* scene = r.E().scenes().activeScene();
     if (!scene || scene->name != "GamePlay") {
       throw CheckFailed{"the mission scene for autoplay", scene ? scene->name : std::string("no scene")};
@@ -378,9 +394,24 @@ struct Runner::CommandHandlers {
     auto say = [&r](const std::string& what) {
       if (r.options_.trace) std::printf("autoplay:%s\n", what.c_str());
     };
-    auto result = bot::Autoplay(*r.host_, timeout, say, [&r] {
-      if (r.window_.afterFrame) r.window_.afterFrame(*r.host_);
-    });
+    std::string failedShot;
+    auto watch = [&](const std::string& phase, double inPhase) {
+      for (Shot& s : shots) {
+        if (s.taken || s.phase != phase || inPhase < s.after) continue;
+        s.taken = true;
+        if (!r.window_.capture(*r.host_, s.path) && failedShot.empty()) failedShot = s.path;
+      }
+    };
+    auto result = bot::Autoplay(
+        *r.host_, timeout, say,
+        [&r] {
+          if (r.window_.afterFrame) r.window_.afterFrame(*r.host_);
+        },
+        shots.empty() ? std::function<void(const std::string&, double)>{} : watch);
+    if (!failedShot.empty()) throw CheckFailed{"a screenshot at " + failedShot, "no picture"};
+    for (const Shot& s : shots) {
+      if (!s.taken) throw CheckFailed{"a screenshot " + Fmt(s.after) + " s into \"" + s.phase + "\"", "the bot never got there"};
+    }
     if (!result.left) {
       throw CheckFailed{"the mission scene left within " + Fmt(timeout) + " s", "the bot still at " + result.phase};
     }
@@ -536,7 +567,7 @@ std::span<const Runner::CommandRow> Runner::CommandHandlers::Table() {
     {"contact", "contact trigger-enter|trigger-exit|collision REF tag TAG|with REF2", When::Started, &H::Contact},
     {"activate", "activate REF true|false", When::Started, &H::Activate},
     {"adevent", "adevent NETWORK EVENT [ARG...]", When::Started, &H::AdEvent},
-    {"autoplay", "autoplay [timeout SECONDS]", When::Started, &H::Autoplay},
+    {"autoplay", "autoplay [timeout SECONDS] [capture PHASE SECONDS PATH]...", When::Started, &H::Autoplay},
     {"capture", "capture PATH", When::Started, &H::Capture},
     {"quit", "quit", When::Started, &H::Quit},
     {"restart", "restart", When::Started, &H::Restart},

@@ -197,3 +197,55 @@ TEST(AutoplayCommand, ReportsOnlyItsOwnRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window stand-in that remembers what the bot was doing at each picture.
+struct RecordedShots {
+  std::vector<std::string> paths;
+  std::vector<std::string> phases;
+};
+
+int RunWithCaptures(const fs::path& file, RecordedShots& shots) {
+  engine::ResetStatics();
+  app::scenario::RunnerOptions options;
+  options.headless = true;
+  app::scenario::WindowHooks hooks;
+  hooks.capture = [&shots](app::AppHost& host, const fs::path& path) {
+    shots.paths.push_back(path.filename().string());
+    const engine::Scene* scene = host.engine().scenes().activeScene();
+    shots.phases.push_back(scene ? scene->name : "");
+    return true;
+  };
+  app::scenario::Runner runner(file, options, hooks);
+  const int status = runner.Run();
+  engine::ResetStatics();
+  return status;
+}
+
+}  // namespace
+
+// Pictures taken while the bot plays come in the order of the mission's phases, each once, and
+// a phase the bot never reaches fails the file.
+TEST(AutoplayCaptures, EachPictureIsTakenOnceInItsPhase) {
+  engine::TemporaryDataDirectory dir;
+  const fs::path file = dir.Path() / "shots.scenario";
+  const std::string setup =
+      "pref int CurrentLevel 1\n"
+      "pref int totalLevels 1\n"
+      "pref int tutorial 1\n"
+      "start GamePlay\n";
+  Write(file, setup +
+                  "autoplay timeout 300 capture \"delivery\" 1 towing.png capture \"crane\" 0.5 crane.png "
+                  "capture \"to the car\" 2 driving.png\n"
+                  "expect scene Complete_Failed\n");
+  RecordedShots shots;
+  EXPECT_EQ(RunWithCaptures(file, shots), 0);
+  EXPECT_EQ(shots.paths, (std::vector<std::string>{"driving.png", "crane.png", "towing.png"}));
+  EXPECT_EQ(shots.phases, (std::vector<std::string>{"GamePlay", "GamePlay", "GamePlay"}));
+
+  Write(file, setup + "autoplay timeout 300 capture \"flying\" 1 never.png\n");
+  RecordedShots none;
+  EXPECT_EQ(RunWithCaptures(file, none), 1);
+  EXPECT_TRUE(none.paths.empty());
+}

@@ -46,7 +46,7 @@ std::vector<std::string> SplitCsv(const std::string& line) {
 }
 
 ReferenceTable LoadTable() {
-  const auto file = std::filesystem::path(__FILE__).parent_path() / "data" / "easing_table.csv";
+  const std::filesystem::path file = TT_EASING_TABLE;
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot open " + file.string());
   std::string line;
