@@ -20,13 +20,13 @@ constexpr float kHalfRoad = kRoadWidth * 0.5f;
 constexpr float kMargin = 4.0f;
 
 // The frame: at the top left, below the top band's counters and the hint under the clock,
-// above the steering controls; the map inside keeps the ground's proportions.
+// above the steering controls (the wheel of its control mode reaches 440 from the top).
 constexpr float kFrameTop = 264.0f;
 constexpr float kFrameLeft = 20.0f;
-constexpr float kMapHeight = 176.0f;
+constexpr float kMapHeight = 160.0f;
 constexpr float kMapWidth = 200.0f;
 // The ground shown at once, m: the street to the next crossing and the one after.
-constexpr float kViewHeight = 220.0f;
+constexpr float kViewHeight = 200.0f;
 constexpr float kPadding = 6.0f;
 
 constexpr glm::vec4 kRibbon{0.25f, 0.85f, 1.0f, 1.0f};
