@@ -53,7 +53,7 @@ class RouteLine : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::GameObject>> segments;
   std::vector<engine::Ref<engine::GameObject>> joints;
-  float width = 1.4f;       // m
+  float width = 2.2f;       // m
   float lift = 0.12f;       // m above the ground
   float thickness = 0.03f;  // m
 

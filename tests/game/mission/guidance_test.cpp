@@ -1,7 +1,9 @@
 // Guidance: the route along the checkpoint chain, the route line's ribbon on the road and the
 // minimap's markers, in the running mission.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,11 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/PhysicsComponents.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/mission/Minimap.h"
 #include "game/mission/RouteLine.h"
 #include "game/mission/hit_Script.h"
 #include "packages/vehicle/ControlButton.h"
 #include "packages/vehicle/DashboardDisplay.h"
+#include "packages/vehicle/DrivingSettings.h"
+#include "packages/vehicle/TouchStick.h"
 #include "packages/vehicle/VehicleController.h"
 #include "tests/game/mission/MissionFixture.h"
 
@@ -272,6 +278,73 @@ TEST_F(GuidanceTest, BothHideOutsideTheDrivingPhases) {
   EXPECT_EQ(ActiveScene(), "Complete_Failed");
   EXPECT_EQ(E().scenes().FindObjectOfType<Minimap>(true), nullptr);
 }
+
+// ---- the minimap's place on the HUD ----
+
+struct ScreenCase {
+  int width, height;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
+class MinimapPlacement : public GuidanceTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_P(MinimapPlacement, CoversNoTextAndNoElementThatTakesTouches) {
+  Drive(1);
+  engine::UiSystem::Of(E()).SetScreenSize(GetParam().width, GetParam().height);
+  // The prompt at the first spot.
+  g().MainCanvas->transform().Find("ReverseText")->gameObject().SetActive(true);
+  Frames(1);
+  ASSERT_TRUE(map().shown);
+  const auto& frame = static_cast<const engine::RectTransform&>(map().panel->transform()).worldRect();
+  ASSERT_GT(frame.width, 100.0f);
+
+  // Everything the player sees while driving; the dialogues and the crane panel are not shown
+  // with the map.
+  const std::vector<std::string> apart = {"Minimap", "ObjectiveDialougeBox", "tutorial", "PauseDialougeBox",
+                                          "TowTruckBackControl"};
+  int checked = 0;
+  std::function<void(engine::Transform&)> visit = [&](engine::Transform& t) {
+    engine::GameObject& o = t.gameObject();
+    if (std::find(apart.begin(), apart.end(), o.name) != apart.end() || !o.activeInHierarchy()) return;
+    const auto* text = o.GetComponent<engine::Text>();
+    const auto* image = o.GetComponent<engine::Image>();
+    const bool shown = (text && !text->text.empty()) || (image && image->raycastTarget);
+    if (auto* rt = dynamic_cast<engine::RectTransform*>(&t); rt && shown && &t != &g().MainCanvas->transform()) {
+      ++checked;
+      EXPECT_FALSE(Overlap(rt->worldRect(), frame)) << o.name << " under the minimap";
+    }
+    for (engine::Transform* c : t.children()) visit(*c);
+  };
+  visit(g().MainCanvas->transform());
+  EXPECT_GT(checked, 15);
+
+  // The steering wheel and the stick of the other control modes.
+  using Mode = vehicle::DrivingSettings::MobileController;
+  auto* dash = E().scenes().FindObjectOfType<vehicle::DashboardDisplay>(true);
+  const Mode before = vehicle::DrivingSettings::mobileController;
+  for (Mode mode : {Mode::SteeringWheel, Mode::Joystick}) {
+    vehicle::DrivingSettings::mobileController = mode;
+    dash->Awake();  // shows the controls of the mode
+    Frames(1);
+    const engine::GameObject& stick =
+        mode == Mode::SteeringWheel ? dash->steeringWheel->gameObject() : dash->joystick->gameObject();
+    ASSERT_TRUE(stick.activeInHierarchy()) << stick.name;
+    EXPECT_FALSE(Overlap(static_cast<const engine::RectTransform&>(stick.transform()).worldRect(), frame))
+        << stick.name << " under the minimap";
+  }
+  vehicle::DrivingSettings::mobileController = before;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MinimapPlacement,
+                         ::testing::Values(ScreenCase{1280, 720}, ScreenCase{1024, 768}, ScreenCase{1680, 720}),
+                         [](const auto& p) {
+                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
 
 }  // namespace
 }  // namespace game::mission_test
