@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/gamePlayScript.h"
@@ -67,11 +69,39 @@ std::vector<glm::vec2> RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& 
   return route;
 }
 
+namespace {
+
+/// The guidance read this frame: the route line and the minimap both ask for it.
+struct GuidanceCache {
+  const gamePlayScript* controller = nullptr;
+  std::int64_t frame = -1;
+  Guidance value;
+};
+GuidanceCache& Cache() {
+  static GuidanceCache cache;
+  return cache;
+}
+[[maybe_unused]] const bool kResetCache = engine::RegisterStaticReset([] { Cache() = {}; });
+
+Guidance Read(gamePlayScript* g);
+
+}  // namespace
+
 Guidance ReadGuidance() {
-  Guidance out;
   gamePlayScript* g = gamePlayScript::instance.Get();
+  if (!g) return {};
+  GuidanceCache& cache = Cache();
+  const std::int64_t frame = g->engine().time().frameCount();
+  if (cache.controller != g || cache.frame != frame) cache = {g, frame, Read(g)};
+  return cache.value;
+}
+
+namespace {
+
+Guidance Read(gamePlayScript* g) {
+  Guidance out;
   engine::GameObject* truck = mission::SelectedTruck();
-  if (!g || !truck || !g->isTimeStart || g->isGameFail) return out;
+  if (!truck || !g->isTimeStart || g->isGameFail) return out;
   const int level = g->currentLevel;
   if (level < 1 || level > static_cast<int>(g->ArrowFollowParentObj.size())) return out;
   const auto entry = static_cast<std::size_t>(level - 1);
@@ -94,6 +124,8 @@ Guidance ReadGuidance() {
   out.route = RouteFrom(out.truck, chain, hits ? hits->hitTriggerCount : 0, out.towing);
   return out;
 }
+
+}  // namespace
 
 void RouteLine::LateUpdate() {
   const Guidance guide = ReadGuidance();
