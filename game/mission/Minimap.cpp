@@ -45,8 +45,10 @@ bool ClipToSquare(glm::vec2& a, glm::vec2& b) {
       continue;
     }
     const float t = q[i] / p[i];
-    if (p[i] < 0.0f) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
+    if (p[i] < 0.0f)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
     if (t0 > t1) return false;
   }
   b = a + d * t1;

@@ -53,7 +53,7 @@ class Minimap : public engine::Behaviour {
   bool shown = false;
   MapArea view;  // the ground shown, within `world`
   glm::vec2 truckMarker{0.0f};
-  float truckHeading = 0.0f;  // degrees, 0 north, 90 east
+  float truckHeading = 0.0f;     // degrees, 0 north, 90 east
   glm::vec2 targetMarker{0.0f};  // pinned inside the map
   Target target = Target::None;
   std::vector<glm::vec2> route;  // from the truck to the leg's end (before clipping to the map)

@@ -43,6 +43,47 @@ std::vector<ChainStop> StopsOf(const engine::GameObject* chain) {
   return stops;
 }
 
+Guidance Read(gamePlayScript* g) {
+  Guidance out;
+  engine::GameObject* truck = mission::SelectedTruck();
+  if (!truck || !g->isTimeStart || g->isGameFail) return out;
+  const int level = g->currentLevel;
+  if (level < 1 || level > static_cast<int>(g->ArrowFollowParentObj.size())) return out;
+  const auto entry = static_cast<std::size_t>(level - 1);
+
+  out.driving = Shown(g->MainCanvas) && !Shown(g->TowTruckBackControl) && !Shown(g->PauseDialougeBox) &&
+                g->engine().time().timeScale() > 0.0f;
+  const engine::GameObject* finalSpot = entry < g->FinalParkingObj.size() ? g->FinalParkingObj[entry].Get() : nullptr;
+  const engine::GameObject* car = entry < g->ConnectVehiclesObj.size() ? g->ConnectVehiclesObj[entry].Get() : nullptr;
+  // Hooking the car hides it and shows the final spot.
+  out.towing = finalSpot && finalSpot->activeSelf();
+  if (out.towing)
+    out.target = Flat(finalSpot->transform().position());
+  else if (car)
+    out.target = Flat(car->transform().position());
+
+  out.truck = Flat(truck->transform().position());
+  const glm::vec3 f = truck->transform().forward();
+  out.heading = glm::degrees(std::atan2(f.x, f.z));
+
+  const hit_Script* hits = truck->GetComponentInChildren<hit_Script>(true);
+  const std::vector<ChainStop> chain = StopsOf(g->ArrowFollowParentObj[entry].Get());
+  out.route = RouteFrom(out.truck, chain, hits ? hits->hitTriggerCount : 0, out.towing);
+  return out;
+}
+
+/// The guidance read this frame: the route line and the minimap both ask for it.
+struct GuidanceCache {
+  const gamePlayScript* controller = nullptr;
+  std::int64_t frame = -1;
+  Guidance value;
+};
+GuidanceCache& Cache() {
+  static GuidanceCache cache;
+  return cache;
+}
+[[maybe_unused]] const bool kResetCache = engine::RegisterStaticReset([] { Cache() = {}; });
+
 }  // namespace
 
 std::vector<glm::vec2> RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& chain, int current, bool towing) {
@@ -69,24 +110,6 @@ std::vector<glm::vec2> RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& 
   return route;
 }
 
-namespace {
-
-/// The guidance read this frame: the route line and the minimap both ask for it.
-struct GuidanceCache {
-  const gamePlayScript* controller = nullptr;
-  std::int64_t frame = -1;
-  Guidance value;
-};
-GuidanceCache& Cache() {
-  static GuidanceCache cache;
-  return cache;
-}
-[[maybe_unused]] const bool kResetCache = engine::RegisterStaticReset([] { Cache() = {}; });
-
-Guidance Read(gamePlayScript* g);
-
-}  // namespace
-
 Guidance ReadGuidance() {
   gamePlayScript* g = gamePlayScript::instance.Get();
   if (!g) return {};
@@ -96,41 +119,12 @@ Guidance ReadGuidance() {
   return cache.value;
 }
 
-namespace {
-
-Guidance Read(gamePlayScript* g) {
-  Guidance out;
-  engine::GameObject* truck = mission::SelectedTruck();
-  if (!truck || !g->isTimeStart || g->isGameFail) return out;
-  const int level = g->currentLevel;
-  if (level < 1 || level > static_cast<int>(g->ArrowFollowParentObj.size())) return out;
-  const auto entry = static_cast<std::size_t>(level - 1);
-
-  out.driving = Shown(g->MainCanvas) && !Shown(g->TowTruckBackControl) && !Shown(g->PauseDialougeBox) &&
-                g->engine().time().timeScale() > 0.0f;
-  const engine::GameObject* finalSpot = entry < g->FinalParkingObj.size() ? g->FinalParkingObj[entry].Get() : nullptr;
-  const engine::GameObject* car = entry < g->ConnectVehiclesObj.size() ? g->ConnectVehiclesObj[entry].Get() : nullptr;
-  // Hooking the car hides it and shows the final spot.
-  out.towing = finalSpot && finalSpot->activeSelf();
-  if (out.towing) out.target = Flat(finalSpot->transform().position());
-  else if (car) out.target = Flat(car->transform().position());
-
-  out.truck = Flat(truck->transform().position());
-  const glm::vec3 f = truck->transform().forward();
-  out.heading = glm::degrees(std::atan2(f.x, f.z));
-
-  const hit_Script* hits = truck->GetComponentInChildren<hit_Script>(true);
-  const std::vector<ChainStop> chain = StopsOf(g->ArrowFollowParentObj[entry].Get());
-  out.route = RouteFrom(out.truck, chain, hits ? hits->hitTriggerCount : 0, out.towing);
-  return out;
-}
-
-}  // namespace
-
 void RouteLine::LateUpdate() {
   const Guidance guide = ReadGuidance();
-  if (guide.driving) points = guide.route;
-  else points.clear();
+  if (guide.driving)
+    points = guide.route;
+  else
+    points.clear();
   Draw(points);
 }
 

@@ -34,11 +34,11 @@ std::vector<glm::vec2> RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& 
 
 /// What guidance shows this frame, read from the running mission.
 struct Guidance {
-  bool driving = false;    // guidance shows
-  bool towing = false;     // the car is hooked: the target is the yard
-  glm::vec2 truck{0.0f};   // the selected truck, x, z
-  float heading = 0.0f;    // its yaw, degrees (0 north, 90 east)
-  glm::vec2 target{0.0f};  // the car while going to it, the final spot while towing
+  bool driving = false;          // guidance shows
+  bool towing = false;           // the car is hooked: the target is the yard
+  glm::vec2 truck{0.0f};         // the selected truck, x, z
+  float heading = 0.0f;          // its yaw, degrees (0 north, 90 east)
+  glm::vec2 target{0.0f};        // the car while going to it, the final spot while towing
   std::vector<glm::vec2> route;  // RouteFrom the truck along the level's chain
 };
 

@@ -57,8 +57,8 @@ void BuildMinimap(engine::Scene& scene, engine::Transform& canvas, MissionParts&
   const glm::vec2 inner(kMapWidth, kMapHeight);
   const glm::vec2 frame = inner + glm::vec2(2 * kPadding);
 
-  engine::GameObject& root = Node(scene, canvas, "Minimap", kTopLeft,
-                                  {kFrameLeft + frame.x * 0.5f, -(kFrameTop + frame.y * 0.5f)}, frame);
+  engine::GameObject& root =
+      Node(scene, canvas, "Minimap", kTopLeft, {kFrameLeft + frame.x * 0.5f, -(kFrameTop + frame.y * 0.5f)}, frame);
   auto& map = root.AddComponent<game::Minimap>();
   TownMap(map);
   map.viewSize = {kViewHeight * kMapWidth / kMapHeight, kViewHeight};
@@ -77,13 +77,13 @@ void BuildRouteLine(engine::Scene& scene, MissionParts&) {
   auto& line = root.AddComponent<game::RouteLine>();
   // One segment from the truck to each checkpoint of a leg, and a joint at each corner.
   for (std::size_t i = 0; i < longest; ++i) {
-    engine::GameObject& s = Solid(scene, &root.transform(), "Segment_" + std::to_string(i), {0, 0, 0}, {1, 1, 1},
-                                  kRibbon);
+    engine::GameObject& s =
+        Solid(scene, &root.transform(), "Segment_" + std::to_string(i), {0, 0, 0}, {1, 1, 1}, kRibbon);
     s.GetComponent<engine::MeshRenderer>()->castShadows = false;
     s.SetActive(false);
     line.segments.emplace_back(&s);
-    engine::GameObject& j = Solid(scene, &root.transform(), "Joint_" + std::to_string(i), {0, 0, 0}, {1, 1, 1},
-                                  kRibbon, engine::MeshRenderer::Mesh::Cylinder);
+    engine::GameObject& j = Solid(scene, &root.transform(), "Joint_" + std::to_string(i), {0, 0, 0}, {1, 1, 1}, kRibbon,
+                                  engine::MeshRenderer::Mesh::Cylinder);
     j.GetComponent<engine::MeshRenderer>()->castShadows = false;
     j.SetActive(false);
     line.joints.emplace_back(&j);

@@ -56,18 +56,17 @@ TEST_P(RouteFromTest, RunsFromTheTruckThroughTheCheckpointsLeftToTheLegsEnd) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Legs, RouteFromTest,
-    ::testing::Values(RouteCase{"ToTheCarFromTheStart", 0, false, {0, 1, 2}},
-                      RouteCase{"ToTheCarWithOnePassed", 1, false, {1, 2}},
-                      RouteCase{"ToTheCarsSpotItself", 2, false, {2}},
-                      RouteCase{"TheSpotStaysTheEndUntilTheCarIsHooked", 3, false, {2}},
-                      RouteCase{"ToTheYardOnceHooked", 3, true, {3, 4, 5}},
-                      RouteCase{"ToTheYardSkipsTheFirstLegIfHookedEarly", 1, true, {3, 4, 5}},
-                      RouteCase{"ToTheBayItself", 5, true, {5}},
-                      RouteCase{"AllPassedStillEndsAtTheBay", 6, true, {5}},
-                      RouteCase{"AnIndexBeyondTheChainIsTheEnd", 99, true, {5}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Legs, RouteFromTest,
+                         ::testing::Values(RouteCase{"ToTheCarFromTheStart", 0, false, {0, 1, 2}},
+                                           RouteCase{"ToTheCarWithOnePassed", 1, false, {1, 2}},
+                                           RouteCase{"ToTheCarsSpotItself", 2, false, {2}},
+                                           RouteCase{"TheSpotStaysTheEndUntilTheCarIsHooked", 3, false, {2}},
+                                           RouteCase{"ToTheYardOnceHooked", 3, true, {3, 4, 5}},
+                                           RouteCase{"ToTheYardSkipsTheFirstLegIfHookedEarly", 1, true, {3, 4, 5}},
+                                           RouteCase{"ToTheBayItself", 5, true, {5}},
+                                           RouteCase{"AllPassedStillEndsAtTheBay", 6, true, {5}},
+                                           RouteCase{"AnIndexBeyondTheChainIsTheEnd", 99, true, {5}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RouteFrom, AnEmptyChainIsJustTheTruck) {
   EXPECT_EQ(RouteFrom({1, 2}, {}, 0, false), std::vector<glm::vec2>{glm::vec2(1, 2)});
