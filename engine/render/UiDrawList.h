@@ -57,6 +57,10 @@ class UiDrawList {
   /// rectangle's rounded corners.
   void AddImage(const PixelRect& r, TextureId texture, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color, float radius,
                 Fill fill = {});
+  /// A line of `width` pixels from `from` to `to` with round ends, anti-aliased at any angle.
+  void AddLine(glm::vec2 from, glm::vec2 to, float width, glm::vec4 color);
+  /// A filled triangle of one colour (its edges are not smoothed).
+  void AddTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
   /// One glyph: the atlas's coverage times `color`.
   void AddGlyph(const PixelRect& r, TextureId atlas, glm::vec2 uv0, glm::vec2 uv1, glm::vec4 color);
 
@@ -68,6 +72,9 @@ class UiDrawList {
  private:
   void Quad(const PixelRect& r, const PixelRect& shapeRect, TextureId texture, glm::vec2 uv0, glm::vec2 uv1,
             glm::vec4 color, float radius, float softness, UiMode mode, Fill fill);
+
+  /// Opens a batch for untextured shapes when there is none: they draw with any texture.
+  void UntexturedBatch();
 
   std::vector<UiVertex> vertices_;
   std::vector<std::uint32_t> indices_;

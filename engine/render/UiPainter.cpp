@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/ShapeList.h"
 #include "engine/ui/UiSystem.h"
 
 namespace render {
@@ -101,6 +102,8 @@ void UiPainter::PaintTree(const engine::Transform& t, float alpha) {
                                                          : textures_.FileTexture(raw->texture, raw->textureVersion);
         // Image rows run from the top; the quad's uv0 is its bottom-left corner.
         list_->AddImage(r, tex.id, {0, 1}, {1, 0}, color, 0.0f);
+      } else if (auto* shapes = dynamic_cast<const engine::ShapeList*>(g)) {
+        PaintShapes(*shapes, r, alpha);
       }
     }
     for (const auto& c : o.components()) {
@@ -155,6 +158,29 @@ void UiPainter::PaintImage(const engine::Image& image, const PixelRect& r, float
     list_->AddImage(r, tex.id, {0, 1}, {1, 0}, color, radius, fill);
   } else {
     list_->AddRect(r, color, radius, fill);
+  }
+}
+
+void UiPainter::PaintShapes(const engine::ShapeList& list, const PixelRect& r, float alpha) {
+  auto at = [&](glm::vec2 p) { return glm::vec2(r.x + p.x * r.width, r.y + p.y * r.height); };
+  for (const engine::UiShape& s : list.shapes) {
+    glm::vec4 color = s.color * list.color;
+    color.a *= alpha;
+    switch (s.kind) {
+      case engine::UiShape::Kind::Rect: {
+        const glm::vec2 lo = at(glm::min(s.a, s.b)), hi = at(glm::max(s.a, s.b));
+        list_->AddRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, color, s.radius * scale_);
+        break;
+      }
+      case engine::UiShape::Kind::Dot: {
+        const glm::vec2 c = at(s.a);
+        const float side = s.size * scale_;
+        list_->AddRect({c.x - side * 0.5f, c.y - side * 0.5f, side, side}, color, s.radius * scale_);
+        break;
+      }
+      case engine::UiShape::Kind::Line: list_->AddLine(at(s.a), at(s.b), s.size * scale_, color); break;
+      case engine::UiShape::Kind::Triangle: list_->AddTriangle(at(s.a), at(s.b), at(s.c), color); break;
+    }
   }
 }
 

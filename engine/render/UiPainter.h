@@ -22,6 +22,7 @@ class Selectable;
 class Slider;
 class Scrollbar;
 class Image;
+class ShapeList;
 }  // namespace engine
 
 namespace render {
@@ -82,6 +83,7 @@ class UiPainter {
  private:
   void PaintTree(const engine::Transform& t, float alpha);
   void PaintImage(const engine::Image& image, const PixelRect& r, float alpha, const engine::Selectable* control);
+  void PaintShapes(const engine::ShapeList& list, const PixelRect& r, float alpha);
   void PaintSlider(const engine::Slider& s, const PixelRect& r, float alpha);
   void PaintScrollbar(const engine::Scrollbar& s, const PixelRect& r, float alpha);
   void DrawText(const PixelRect& r, std::string_view text, float pixelSize, bool bold, engine::Text::Align align,

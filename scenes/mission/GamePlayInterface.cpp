@@ -9,6 +9,7 @@
 #include "packages/vehicle/DashboardDisplay.h"
 #include "packages/vehicle/TouchStick.h"
 #include "scenes/UiKit.h"
+#include "scenes/mission/GamePlayGuidance.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "ui/effects/BubbleFast.h"
 #include "ui/effects/Typing2.h"
@@ -350,6 +351,7 @@ void BuildMissionInterface(engine::Scene& scene, MissionParts& parts) {
 
   Hud(scene, canvas.transform(), g);
   Parking(scene, canvas.transform(), parts);
+  BuildMinimap(scene, canvas.transform(), parts);
   Dashboard(scene, canvas.transform(), parts);
   CranePanel(scene, canvas.transform(), parts);
   ObjectiveAndTutorial(scene, canvas.transform(), g);

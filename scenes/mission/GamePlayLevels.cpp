@@ -5,6 +5,7 @@
 
 #include "engine/core/RenderComponents.h"
 #include "engine/core/Transform.h"
+#include "scenes/mission/GamePlayGuidance.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/LevelLayouts.h"
 #include "scenes/mission/WorldKit.h"
@@ -149,6 +150,7 @@ void BuildLevels(engine::Scene& scene, MissionParts& parts) {
     Obstacles(scene, root.transform(), level);
     DoorCheckArea(scene, root.transform(), level);
   }
+  BuildRouteLine(scene, parts);
 }
 
 }  // namespace scenes::mission

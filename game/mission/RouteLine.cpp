@@ -1,0 +1,161 @@
+#include "game/mission/RouteLine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Statics.h"
+#include "engine/core/Transform.h"
+#include "game/mission/MissionLookup.h"
+#include "game/mission/gamePlayScript.h"
+#include "game/mission/hit_Script.h"
+
+namespace game {
+
+TT_REGISTER(RouteLine, engine::Behaviour, t) {
+  t.field("segments", &RouteLine::segments)
+      .field("joints", &RouteLine::joints)
+      .field("width", &RouteLine::width)
+      .field("lift", &RouteLine::lift);
+}
+
+namespace {
+
+glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
+
+bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
+
+/// The level's chain in order, from the checkpoints under its parent.
+std::vector<ChainStop> StopsOf(const engine::GameObject* chain) {
+  std::vector<ChainStop> stops;
+  if (!chain) return stops;
+  for (const engine::Transform* cp : chain->transform().children()) {
+    ChainStop s;
+    s.at = Flat(cp->position());
+    const engine::Transform* zone = cp->Find("Zone");
+    s.parking = zone ? zone->gameObject().CompareTag("ParkingCheckPoint") : false;
+    stops.push_back(s);
+  }
+  return stops;
+}
+
+Guidance Read(gamePlayScript* g) {
+  Guidance out;
+  engine::GameObject* truck = mission::SelectedTruck();
+  if (!truck || !g->isTimeStart || g->isGameFail) return out;
+  const int level = g->currentLevel;
+  if (level < 1 || level > static_cast<int>(g->ArrowFollowParentObj.size())) return out;
+  const auto entry = static_cast<std::size_t>(level - 1);
+
+  out.driving = Shown(g->MainCanvas) && !Shown(g->TowTruckBackControl) && !Shown(g->PauseDialougeBox) &&
+                g->engine().time().timeScale() > 0.0f;
+  const engine::GameObject* finalSpot = entry < g->FinalParkingObj.size() ? g->FinalParkingObj[entry].Get() : nullptr;
+  const engine::GameObject* car = entry < g->ConnectVehiclesObj.size() ? g->ConnectVehiclesObj[entry].Get() : nullptr;
+  // Hooking the car hides it and shows the final spot.
+  out.towing = finalSpot && finalSpot->activeSelf();
+  if (out.towing)
+    out.target = Flat(finalSpot->transform().position());
+  else if (car)
+    out.target = Flat(car->transform().position());
+
+  out.truck = Flat(truck->transform().position());
+  const glm::vec3 f = truck->transform().forward();
+  out.heading = glm::degrees(std::atan2(f.x, f.z));
+
+  const hit_Script* hits = truck->GetComponentInChildren<hit_Script>(true);
+  const std::vector<ChainStop> chain = StopsOf(g->ArrowFollowParentObj[entry].Get());
+  out.route = RouteFrom(out.truck, chain, hits ? hits->hitTriggerCount : 0, out.towing);
+  return out;
+}
+
+/// The guidance read this frame: the route line and the minimap both ask for it.
+struct GuidanceCache {
+  const gamePlayScript* controller = nullptr;
+  std::int64_t frame = -1;
+  Guidance value;
+};
+GuidanceCache& Cache() {
+  static GuidanceCache cache;
+  return cache;
+}
+[[maybe_unused]] const bool kResetCache = engine::RegisterStaticReset([] { Cache() = {}; });
+
+}  // namespace
+
+std::vector<glm::vec2> RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& chain, int current, bool towing) {
+  std::vector<glm::vec2> route{truck};
+  const int n = static_cast<int>(chain.size());
+  if (n == 0) return route;
+  int firstParking = n - 1;
+  for (int i = 0; i < n; ++i) {
+    if (chain[static_cast<std::size_t>(i)].parking) {
+      firstParking = i;
+      break;
+    }
+  }
+  current = std::clamp(current, 0, n);
+  int from = 0, to = 0;
+  if (towing) {
+    to = n - 1;
+    from = std::min(std::max(current, firstParking + 1), to);
+  } else {
+    to = firstParking;
+    from = std::min(current, to);
+  }
+  for (int i = from; i <= to; ++i) route.push_back(chain[static_cast<std::size_t>(i)].at);
+  return route;
+}
+
+Guidance ReadGuidance() {
+  gamePlayScript* g = gamePlayScript::instance.Get();
+  if (!g) return {};
+  GuidanceCache& cache = Cache();
+  const std::int64_t frame = g->engine().time().frameCount();
+  if (cache.controller != g || cache.frame != frame) cache = {g, frame, Read(g)};
+  return cache.value;
+}
+
+void RouteLine::LateUpdate() {
+  const Guidance guide = ReadGuidance();
+  if (guide.driving)
+    points = guide.route;
+  else
+    points.clear();
+  Draw(points);
+}
+
+void RouteLine::Draw(const std::vector<glm::vec2>& route) {
+  const std::size_t n = route.size() < 2 ? 0 : route.size() - 1;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    engine::GameObject* s = segments[i].Get();
+    if (!s) continue;
+    const bool used = i < n;
+    if (s->activeSelf() != used) s->SetActive(used);
+    if (!used) continue;
+    const glm::vec2 a = route[i], b = route[i + 1];
+    const glm::vec2 d = b - a;
+    const float length = glm::length(d);
+    engine::Transform& t = s->transform();
+    t.localPosition = {(a.x + b.x) * 0.5f, lift, (a.y + b.y) * 0.5f};
+    t.localRotation = engine::Transform::Euler({0, length > 1e-4f ? glm::degrees(std::atan2(d.x, d.y)) : 0.0f, 0});
+    t.localScale = {width, thickness, std::max(length, 1e-3f)};
+  }
+  // A joint where two segments meet, so that the ribbon turns its corners without a notch.
+  const std::size_t corners = n > 1 ? n - 1 : 0;
+  for (std::size_t i = 0; i < joints.size(); ++i) {
+    engine::GameObject* j = joints[i].Get();
+    if (!j) continue;
+    const bool used = i < corners;
+    if (j->activeSelf() != used) j->SetActive(used);
+    if (!used) continue;
+    const glm::vec2 at = route[i + 1];
+    j->transform().localPosition = {at.x, lift, at.y};
+    j->transform().localScale = {width, thickness, width};
+  }
+}
+
+}  // namespace game
