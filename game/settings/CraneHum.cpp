@@ -19,7 +19,7 @@ TT_REGISTER(CraneHum, engine::Behaviour, t) {
 
 namespace {
 constexpr float kEaseIn = 0.04f;   // seconds
-constexpr float kEaseOut = 0.12f;  // seconds
+constexpr float kEaseOut = 0.08f;  // seconds
 constexpr float kVolume = 0.35f;
 constexpr float kSecondLever = 0.1f;  // louder with both levers held
 }  // namespace

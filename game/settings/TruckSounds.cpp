@@ -23,9 +23,10 @@ TT_REGISTER(TruckSounds, engine::Behaviour, t) {
 namespace {
 
 /// Loudness below which a loop counts as silent and stops.
-constexpr float kSilent = 0.004f;
+constexpr float kSilent = 0.01f;
 /// Seconds each ease takes to cover about two thirds of its way.
 constexpr float kEngineEase = 0.12f;
+constexpr float kEngineEaseOut = 0.06f;
 constexpr float kTyreEaseIn = 0.05f;
 constexpr float kTyreEaseOut = 0.15f;
 constexpr float kBeeperEase = 0.03f;
@@ -57,7 +58,7 @@ void DriveLoop(engine::AudioSource* source, float volume, float pitch) {
 TruckSounds::EngineTone TruckSounds::EngineFor(float revs, float load) {
   revs = Clamp01(revs);
   load = Clamp01(load);
-  return {1.0f + 1.3f * revs + 0.06f * load, 0.14f + 0.16f * revs + 0.2f * load};
+  return {1.0f + 1.3f * revs + 0.06f * load, 0.1f + 0.08f * revs + 0.12f * load};
 }
 
 float TruckSounds::Revs(float rpm, float idleRpm, float maxRpm) {
@@ -120,7 +121,7 @@ void TruckSounds::Update() {
     revs_ = drive->handling.maxSpeed > 0 ? Clamp01(std::abs(drive->speed()) / drive->handling.maxSpeed) : 0.0f;
   }
   const EngineTone tone = EngineFor(revs_, load_);
-  engineLevel_ = Ease(engineLevel_, heard ? 1.0f : 0.0f, kEngineEase, wall);
+  engineLevel_ = Ease(engineLevel_, heard ? 1.0f : 0.0f, heard ? kEngineEase : kEngineEaseOut, wall);
   DriveLoop(engineSource.Get(), tone.volume * engineLevel_, tone.pitch);
 
   // The tyres.
