@@ -131,8 +131,8 @@ void TruckSounds::Update() {
   const bool braking = drive->speed() > kBrakeSqueal && std::max(c.brake, c.handbrake) >= kHardBrake && !reversing;
   squeal_ = heard && (sliding || braking);
   float tyreVolume = 0.0f;
-  if (sliding) tyreVolume = 0.3f + 0.4f * Clamp01((sideways - kSlipEnd) / 5.0f);
-  if (braking) tyreVolume = std::max(tyreVolume, 0.25f + 0.35f * Clamp01((drive->speed() - kBrakeSqueal) / 12.0f));
+  if (sliding) tyreVolume = 0.25f + 0.3f * Clamp01((sideways - kSlipEnd) / 5.0f);
+  if (braking) tyreVolume = std::max(tyreVolume, 0.2f + 0.25f * Clamp01((drive->speed() - kBrakeSqueal) / 12.0f));
   const float tyreTarget = squeal_ ? 1.0f : 0.0f;
   tyreLevel_ = Ease(tyreLevel_, tyreTarget, tyreTarget > tyreLevel_ ? kTyreEaseIn : kTyreEaseOut, wall);
   if (squeal_) tyreVolume_ = tyreVolume;

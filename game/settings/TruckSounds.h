@@ -47,7 +47,7 @@ class TruckSounds : public engine::Behaviour {
   static constexpr float kBrakeSqueal = 6.0f;  // m/s forward
   /// Rolling backwards faster than this (m/s) sounds the beeper, whatever the gear.
   static constexpr float kReverseRoll = 0.4f;
-  static constexpr float kBeeperVolume = 0.4f;
+  static constexpr float kBeeperVolume = 0.3f;
 
   /// The sideways speed of the truck, m/s (smoothed over a few frames).
   float slip() const { return slip_; }
