@@ -125,9 +125,9 @@ class AudioMixer {
     std::shared_ptr<const AudioClip> clip;
     double position = 0;  // frames into the clip, with the fraction between two samples
     bool oneShot = false;
-    float scale = 1.0f;   // the play's own volume scale
-    float gain = -1.0f;   // last block's gain (-1: not started)
-    float rate = -1.0f;   // last block's playback rate (-1: not started)
+    float scale = 1.0f;  // the play's own volume scale
+    float gain = -1.0f;  // last block's gain (-1: not started)
+    float rate = -1.0f;  // last block's playback rate (-1: not started)
     int fadeOut = -1;    // frames left of a stop fade (-1: not stopping)
   };
   static constexpr int kFadeFrames = 220;  // 5 ms

@@ -38,8 +38,8 @@ class AudioSource : public Behaviour {
   void Stop();
   void Pause() { paused_ = true; }
   void UnPause() { paused_ = false; }
-  /// Plays `clipName` once over whatever this source plays, at this source's volume (and
-  /// pitch) x `volumeScale` (0..1).
+  /// Plays `clipName` once over whatever this source plays, at this source's volume x
+  /// `volumeScale` (0..1) and at its pitch.
   void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
   bool isPlaying() const { return playing_ && !paused_; }
   bool isPaused() const { return paused_; }

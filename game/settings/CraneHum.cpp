@@ -30,8 +30,10 @@ float CraneHum::Drive(const engine::Slider* lever) {
   if (!std::isfinite(v)) return 0.0f;
   const float span = lever->maxValue - lever->minValue;
   if (!(span > 0)) return 0.0f;
-  if (v > crane::kLeverHigh) return std::clamp((v - crane::kLeverHigh) / (lever->maxValue - crane::kLeverHigh), 0.0f, 1.0f);
-  if (v < crane::kLeverLow) return std::clamp((crane::kLeverLow - v) / (crane::kLeverLow - lever->minValue), 0.0f, 1.0f);
+  if (v > crane::kLeverHigh)
+    return std::clamp((v - crane::kLeverHigh) / (lever->maxValue - crane::kLeverHigh), 0.0f, 1.0f);
+  if (v < crane::kLeverLow)
+    return std::clamp((crane::kLeverLow - v) / (crane::kLeverLow - lever->minValue), 0.0f, 1.0f);
   return 0.0f;
 }
 

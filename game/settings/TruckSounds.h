@@ -11,12 +11,12 @@
 // going straight costs the mixer a single voice. Everything is silent while the clock stands
 // still (a pause, the result) and while the truck's dashboard is hidden (the phone call).
 
+#include <glm/vec3.hpp>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "packages/vehicle/VehicleController.h"
-
-#include <glm/vec3.hpp>
 
 namespace game {
 
@@ -40,9 +40,9 @@ class TruckSounds : public engine::Behaviour {
 
   // The tyres squeal while the sideways speed is above kSlipStart and stop below kSlipEnd,
   // and while the brake (or handbrake) is held at kHardBrake or more above kBrakeSqueal.
-  static constexpr float kSlipStart = 2.0f;    // m/s sideways
-  static constexpr float kSlipEnd = 1.2f;      // m/s sideways
-  static constexpr float kSlipMinSpeed = 3.0f; // m/s over the ground
+  static constexpr float kSlipStart = 2.0f;     // m/s sideways
+  static constexpr float kSlipEnd = 1.2f;       // m/s sideways
+  static constexpr float kSlipMinSpeed = 3.0f;  // m/s over the ground
   static constexpr float kHardBrake = 0.8f;
   static constexpr float kBrakeSqueal = 6.0f;  // m/s forward
   /// Rolling backwards faster than this (m/s) sounds the beeper, whatever the gear.

@@ -109,9 +109,9 @@ TEST_F(TruckSoundTest, TheEnginesToneRisesWithTheRevsAsTheTruckGathersSpeed) {
   // The loop's own strongest partial; played faster, the same partial is the strongest.
   const double madeHz = DominantHz(clip->samples, 20.0, 200.0);
   struct Window {
-    double hz;          // measured on the mix
-    double pitch;       // the mean the behaviour set over the window
-    float speed;        // m/s at its end
+    double hz;     // measured on the mix
+    double pitch;  // the mean the behaviour set over the window
+    float speed;   // m/s at its end
   };
   auto listen = [&](double seconds) {
     mixer().Record(true);

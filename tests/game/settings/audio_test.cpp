@@ -223,7 +223,8 @@ engine::AudioClip Sine441(std::string name, double seconds) {
   c.name = std::move(name);
   c.sampleRate = kRate;
   const auto n = static_cast<std::size_t>(seconds * kRate);
-  for (std::size_t i = 0; i < n; ++i) c.samples.push_back(0.5f * static_cast<float>(std::sin(6.283185307179586 * i / 100.0)));
+  for (std::size_t i = 0; i < n; ++i)
+    c.samples.push_back(0.5f * static_cast<float>(std::sin(6.283185307179586 * i / 100.0)));
   return c;
 }
 
