@@ -143,39 +143,63 @@ void AudioMixer::Mix(std::span<float> out) {
     const float rateTarget = src->playbackRate();
     const float rateFrom = v.rate < 0 ? rateTarget : v.rate;
     const auto& samples = v.clip->samples;
-    const auto length = static_cast<double>(samples.size());
     const bool loop = !v.oneShot && src->loop;
-    for (std::size_t f = 0; f < frames; ++f) {
-      if (v.position >= length) {
-        if (!loop || samples.empty()) {
-          v.clip = nullptr;
-          break;
+    const float stepGain = (target - from) / static_cast<float>(frames);
+    if (rateFrom == 1.0f && rateTarget == 1.0f && v.position == std::floor(v.position)) {
+      // As made: one sample a frame, no interpolation (the music and most effects).
+      auto at = static_cast<std::size_t>(v.position);
+      for (std::size_t f = 0; f < frames; ++f) {
+        if (at >= samples.size()) {
+          if (!loop || samples.empty()) {
+            v.clip = nullptr;
+            break;
+          }
+          at = 0;
         }
-        v.position = std::fmod(v.position, length);
-      }
-      const float k = static_cast<float>(f + 1) / static_cast<float>(frames);
-      float g = from + (target - from) * k;
-      if (v.fadeOut >= 0) {
-        if (v.fadeOut == 0) {
-          v.clip = nullptr;
-          break;
+        float g = from + stepGain * static_cast<float>(f + 1);
+        if (v.fadeOut >= 0) {
+          if (v.fadeOut == 0) {
+            v.clip = nullptr;
+            break;
+          }
+          g *= static_cast<float>(v.fadeOut) / kFadeFrames;
+          --v.fadeOut;
         }
-        g *= static_cast<float>(v.fadeOut) / kFadeFrames;
-        --v.fadeOut;
+        const float sample = samples[at++] * g;
+        out[f * kChannels] += sample;
+        out[f * kChannels + 1] += sample;
       }
-      // Between two samples by the distance from the first; past the last one a loop reads
-      // its first sample again.
-      const auto at = static_cast<std::size_t>(v.position);
-      const auto frac = static_cast<float>(v.position - static_cast<double>(at));
-      float s = samples[at];
-      if (frac > 0.0f) {
+      v.position = static_cast<double>(at);
+    } else {
+      const auto length = static_cast<double>(samples.size());
+      const double stepRate = static_cast<double>(rateTarget - rateFrom) / static_cast<double>(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        if (v.position >= length) {
+          if (!loop || samples.empty()) {
+            v.clip = nullptr;
+            break;
+          }
+          v.position = std::fmod(v.position, length);
+        }
+        float g = from + stepGain * static_cast<float>(f + 1);
+        if (v.fadeOut >= 0) {
+          if (v.fadeOut == 0) {
+            v.clip = nullptr;
+            break;
+          }
+          g *= static_cast<float>(v.fadeOut) / kFadeFrames;
+          --v.fadeOut;
+        }
+        // Between two samples by the distance from the first; past the last one a loop reads
+        // its first sample again.
+        const auto at = static_cast<std::size_t>(v.position);
+        const auto frac = static_cast<float>(v.position - static_cast<double>(at));
         const float next = at + 1 < samples.size() ? samples[at + 1] : (loop ? samples[0] : 0.0f);
-        s += (next - s) * frac;
+        const float sample = (samples[at] + (next - samples[at]) * frac) * g;
+        out[f * kChannels] += sample;
+        out[f * kChannels + 1] += sample;
+        v.position += static_cast<double>(rateFrom) + stepRate * static_cast<double>(f + 1);
       }
-      s *= g;
-      out[f * kChannels] += s;
-      out[f * kChannels + 1] += s;
-      v.position += static_cast<double>(rateFrom + (rateTarget - rateFrom) * k);
     }
     v.gain = target;
     v.rate = rateTarget;

@@ -1,5 +1,6 @@
 #include "game/settings/GameAudio.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -264,16 +265,18 @@ Samples MakeTimeShort(int rate) {
   return Finish(std::move(s), rate, kEffectPeak);
 }
 
-// Loops of one second. Each is made over two seconds and the second kept: by then every
-// filter has settled, and as each partial has a whole number of cycles a second, the end
-// meets the start without a seam (their edges are not faded: a fade would dip every turn).
+// Loops of one second. Each is made a little longer and only its last second kept: by then
+// every filter has settled, and as each partial has a whole number of cycles a second, the
+// end meets the start without a seam (their edges are not faded: a fade would dip every turn).
 // Pairs of partials a few hertz apart beat, which makes them waver without a vibrato (whose
 // glide would not end on a whole cycle).
+constexpr double kSettle = 0.05;  // seconds
 template <class AddParts>
 Samples Loop(int rate, double seconds, AddParts add) {
-  Samples s = engine::synth::Silence(2 * seconds, rate);
+  Samples s = engine::synth::Silence(seconds + kSettle, rate);
   add(s);
-  Samples loop(s.begin() + static_cast<std::ptrdiff_t>(s.size() / 2), s.end());
+  const auto keep = static_cast<std::ptrdiff_t>(std::llround(seconds * rate));
+  Samples loop(s.end() - keep, s.end());
   engine::synth::Normalize(loop, kEffectPeak);
   return loop;
 }
@@ -283,7 +286,7 @@ Samples MakeTyreSqueal(int rate) {
   // A tyre giving way: a wavering shriek with its overtones over the hiss of sliding rubber.
   return Loop(rate, kSqueakSeconds, [rate](Samples& s) {
     const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
-    const double held = 2 * kSqueakSeconds;
+    const double held = kSqueakSeconds + kSettle;
     for (auto [hz, gain] : {std::pair{1180.0f, 0.25f}, std::pair{1187.0f, 0.2f}, std::pair{1770.0f, 0.12f},
                             std::pair{1781.0f, 0.1f}, std::pair{2360.0f, 0.08f}}) {
       AddTone(s, rate, Make(Wave::Triangle, hz, gain, 0, held, steady));
@@ -311,7 +314,7 @@ Samples MakeCraneMotor(int rate) {
   // rush.
   return Loop(rate, kMotorSeconds, [rate](Samples& s) {
     const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
-    const double held = 2 * kMotorSeconds;
+    const double held = kMotorSeconds + kSettle;
     Tone buzz = Make(Wave::Saw, 100, 0.45f, 0, held, steady);
     buzz.lowPassHz = 700;
     AddTone(s, rate, buzz);
