@@ -55,7 +55,7 @@ std::vector<std::string> AudioMixer::Groups() const {
   return out;
 }
 
-bool AudioMixer::Play(AudioSource& source, std::string_view clipName, bool oneShot) {
+bool AudioMixer::Play(AudioSource& source, std::string_view clipName, bool oneShot, float volumeScale) {
   auto clip = clipName.empty() ? nullptr : clips_.Get(clipName);
   if (!clip) {
     if (!clipName.empty() && warned_.insert(std::string(clipName)).second)
@@ -67,12 +67,15 @@ bool AudioMixer::Play(AudioSource& source, std::string_view clipName, bool oneSh
   v.source = &source;
   v.clip = std::move(clip);
   v.oneShot = oneShot;
+  v.scale = std::isfinite(volumeScale) ? std::clamp(volumeScale, 0.0f, 1.0f) : 0.0f;
+  const float scale = v.scale;
   voices_.push_back(std::move(v));
 
   Played p;
   p.clip = std::string(clipName);
   p.group = source.mixerGroup;
-  p.volume = source.volume;
+  p.volume = source.volume * scale;
+  p.pitch = source.playbackRate();
   p.oneShot = oneShot;
   p.at = mixedSeconds();
   history_.push_back(std::move(p));
@@ -107,7 +110,7 @@ float AudioMixer::EffectiveVolume(const AudioSource& source) const {
 
 long long AudioMixer::Position(const AudioSource& source) const {
   for (const Voice& v : voices_) {
-    if (v.clip && IsMain(v.source, source, v.oneShot, v.fadeOut)) return static_cast<long long>(v.position);
+    if (v.clip && IsMain(v.source, source, v.oneShot, v.fadeOut)) return static_cast<long long>(std::floor(v.position));
   }
   return -1;
 }
@@ -119,7 +122,7 @@ bool AudioMixer::Seek(const AudioSource& source, long long frame) {
     if (length == 0) return false;
     frame %= length;
     if (frame < 0) frame += length;
-    v.position = static_cast<std::size_t>(frame);
+    v.position = static_cast<double>(frame);
     return true;
   }
   return false;
@@ -135,32 +138,71 @@ void AudioMixer::Mix(std::span<float> out) {
       continue;
     }
     if (src->isPaused()) continue;
-    const float target = EffectiveVolume(*src);
+    const float target = EffectiveVolume(*src) * v.scale;
     const float from = v.gain < 0 ? target : v.gain;
+    const float rateTarget = src->playbackRate();
+    const float rateFrom = v.rate < 0 ? rateTarget : v.rate;
     const auto& samples = v.clip->samples;
     const bool loop = !v.oneShot && src->loop;
-    for (std::size_t f = 0; f < frames; ++f) {
-      if (v.position >= samples.size()) {
-        if (!loop || samples.empty()) {
-          v.clip = nullptr;
-          break;
+    const float stepGain = (target - from) / static_cast<float>(frames);
+    if (rateFrom == 1.0f && rateTarget == 1.0f && v.position == std::floor(v.position)) {
+      // As made: one sample a frame, no interpolation (the music and most effects).
+      auto at = static_cast<std::size_t>(v.position);
+      for (std::size_t f = 0; f < frames; ++f) {
+        if (at >= samples.size()) {
+          if (!loop || samples.empty()) {
+            v.clip = nullptr;
+            break;
+          }
+          at = 0;
         }
-        v.position = 0;
-      }
-      float g = from + (target - from) * (static_cast<float>(f + 1) / static_cast<float>(frames));
-      if (v.fadeOut >= 0) {
-        if (v.fadeOut == 0) {
-          v.clip = nullptr;
-          break;
+        float g = from + stepGain * static_cast<float>(f + 1);
+        if (v.fadeOut >= 0) {
+          if (v.fadeOut == 0) {
+            v.clip = nullptr;
+            break;
+          }
+          g *= static_cast<float>(v.fadeOut) / kFadeFrames;
+          --v.fadeOut;
         }
-        g *= static_cast<float>(v.fadeOut) / kFadeFrames;
-        --v.fadeOut;
+        const float sample = samples[at++] * g;
+        out[f * kChannels] += sample;
+        out[f * kChannels + 1] += sample;
       }
-      const float s = samples[v.position++] * g;
-      out[f * kChannels] += s;
-      out[f * kChannels + 1] += s;
+      v.position = static_cast<double>(at);
+    } else {
+      const auto length = static_cast<double>(samples.size());
+      const double stepRate = static_cast<double>(rateTarget - rateFrom) / static_cast<double>(frames);
+      for (std::size_t f = 0; f < frames; ++f) {
+        if (v.position >= length) {
+          if (!loop || samples.empty()) {
+            v.clip = nullptr;
+            break;
+          }
+          v.position = std::fmod(v.position, length);
+        }
+        float g = from + stepGain * static_cast<float>(f + 1);
+        if (v.fadeOut >= 0) {
+          if (v.fadeOut == 0) {
+            v.clip = nullptr;
+            break;
+          }
+          g *= static_cast<float>(v.fadeOut) / kFadeFrames;
+          --v.fadeOut;
+        }
+        // Between two samples by the distance from the first; past the last one a loop reads
+        // its first sample again.
+        const auto at = static_cast<std::size_t>(v.position);
+        const auto frac = static_cast<float>(v.position - static_cast<double>(at));
+        const float next = at + 1 < samples.size() ? samples[at + 1] : (loop ? samples[0] : 0.0f);
+        const float sample = (samples[at] + (next - samples[at]) * frac) * g;
+        out[f * kChannels] += sample;
+        out[f * kChannels + 1] += sample;
+        v.position += static_cast<double>(rateFrom) + stepRate * static_cast<double>(f + 1);
+      }
     }
     v.gain = target;
+    v.rate = rateTarget;
   }
   std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
 
@@ -171,6 +213,15 @@ void AudioMixer::Mix(std::span<float> out) {
   }
   lastPeak_ = peak;
   mixedFrames_ += static_cast<long long>(frames);
+  if (recording_) recorded_.insert(recorded_.end(), out.begin(), out.end());
+}
+
+void AudioMixer::Record(bool on) {
+  recording_ = on;
+  if (!on) {
+    recorded_.clear();
+    recorded_.shrink_to_fit();
+  }
 }
 
 void AudioMixer::Advance(double seconds) {

@@ -2,7 +2,10 @@
 // AudioMixer: where every playing clip meets. Audio sources start voices on it; it sums them
 // into stereo output through named mixer groups, each with its own volume, under a master
 // volume. A voice's loudness is its source's volume (0 when muted) x its group's volume x the
-// master volume, read live, so a volume change is heard at once on what already plays.
+// master volume, read live, so a volume change is heard at once on what already plays. So is
+// the source's pitch: a voice reads its clip at that rate, between samples by linear
+// interpolation. Gain and pitch each glide from one block's value to the next across the
+// block, so neither clicks when it changes.
 //
 // Headless the mixer still runs: InstallAudio advances it by each frame's real time (what
 // plays, how loud, what played), with no device. In the window build the audio device pulls
@@ -59,8 +62,9 @@ class AudioMixer {
   // ---- voices (AudioSource calls these) ----
   /// Starts `clip` on `source`: as its main voice (replacing the one it had; loops while the
   /// source's `loop` is set), or as a one-shot over whatever it plays. False when the clip is
-  /// unknown: nothing plays (a warning is logged once per name).
-  bool Play(AudioSource& source, std::string_view clip, bool oneShot);
+  /// unknown: nothing plays (a warning is logged once per name). A voice plays at its source's
+  /// loudness x `volumeScale` (0..1).
+  bool Play(AudioSource& source, std::string_view clip, bool oneShot, float volumeScale = 1.0f);
   /// Stops the source's main voice (fading it out over a few milliseconds); with `oneShots`,
   /// its one-shots too.
   void Stop(const AudioSource& source, bool oneShots);
@@ -72,7 +76,8 @@ class AudioMixer {
   /// The loudness that `source` plays at now, 0..1: its volume (0 when muted) x its group's
   /// volume x the master volume.
   float EffectiveVolume(const AudioSource& source) const;
-  /// Frames into the clip of the source's main voice (the clip Play started); -1 without one.
+  /// Frames into the clip of the source's main voice (the clip Play started), whole frames;
+  /// -1 without one.
   long long Position(const AudioSource& source) const;
   /// Moves the source's main voice to `frame` of its clip, wrapped into the clip. False
   /// without a main voice.
@@ -86,12 +91,18 @@ class AudioMixer {
   void Advance(double seconds);
   /// The largest output magnitude of the last Mix or Advance, 0..1.
   float lastPeak() const { return lastPeak_; }
+  /// From Record(true) on, keeps a copy of everything mixed (interleaved stereo, as Mix
+  /// renders it) for whoever listens to the output: a test, a tool that saves it. Record(false)
+  /// stops and drops the copy.
+  void Record(bool on);
+  const std::vector<float>& recorded() const { return recorded_; }
 
   // ---- what played ----
   struct Played {
     std::string clip;
     std::string group;
-    float volume = 0;  // the source's volume when it started
+    float volume = 0;  // the source's volume x the play's volume scale when it started
+    float pitch = 1;   // the source's playback rate when it started
     bool oneShot = false;
     double at = 0;  // seconds of mixed audio when it started
   };
@@ -112,9 +123,11 @@ class AudioMixer {
   struct Voice {
     Ref<AudioSource> source;
     std::shared_ptr<const AudioClip> clip;
-    std::size_t position = 0;
+    double position = 0;  // frames into the clip, with the fraction between two samples
     bool oneShot = false;
+    float scale = 1.0f;  // the play's own volume scale
     float gain = -1.0f;  // last block's gain (-1: not started)
+    float rate = -1.0f;  // last block's playback rate (-1: not started)
     int fadeOut = -1;    // frames left of a stop fade (-1: not stopping)
   };
   static constexpr int kFadeFrames = 220;  // 5 ms
@@ -125,6 +138,8 @@ class AudioMixer {
   std::deque<Played> history_;
   std::set<std::string, std::less<>> warned_;
   std::vector<float> scratch_;
+  std::vector<float> recorded_;
+  bool recording_ = false;
   double pendingFrames_ = 0;
   long long mixedFrames_ = 0;
   float lastPeak_ = 0;

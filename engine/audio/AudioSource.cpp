@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioMixer.h"
@@ -11,6 +12,7 @@ TT_REGISTER(AudioSource, Behaviour, t) {
   t.field("clip", &AudioSource::clip)
       .field("mixerGroup", &AudioSource::mixerGroup)
       .field("volume", &AudioSource::volume)
+      .field("pitch", &AudioSource::pitch)
       .field("loop", &AudioSource::loop)
       .field("mute", &AudioSource::mute)
       .op("Play", &AudioSource::Play)
@@ -34,10 +36,14 @@ void AudioSource::Stop() {
   if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Stop(*this, false);
 }
 
-void AudioSource::PlayOneShot(const std::string& clipName) {
+float AudioSource::playbackRate() const {
+  return std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
+}
+
+void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
   lastOneShot_ = clipName;
   ++playCount_;
-  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Play(*this, clipName, true);
+  if (AudioMixer* mixer = AudioMixer::Of(engine())) mixer->Play(*this, clipName, true, volumeScale);
 }
 
 long long AudioSource::timeSamples() const {
@@ -72,7 +78,7 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::Update() {
   if (!isPlaying()) return;
-  time_ += engine().time().unscaledDeltaTime();
+  time_ += engine().time().unscaledDeltaTime() * playbackRate();
   AudioMixer* mixer = AudioMixer::Of(engine());
   const double length = mixer ? mixer->clips().Length(clip) : 0.0;
   if (length <= 0) return;  // without a mixer or a known clip, only the model runs

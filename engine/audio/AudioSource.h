@@ -18,6 +18,15 @@ class AudioSource : public Behaviour {
   /// The mixer group it plays through ("Music" or "Sound"; empty = master).
   std::string mixerGroup;
   float volume = 1.0f;
+  /// Playback speed and pitch together: 1 plays the clip as recorded, 2 an octave up in half
+  /// the time, 0.5 an octave down in twice the time (kept within kMinPitch..kMaxPitch). Read
+  /// live like the volume; the mixer glides to a new value over one block, so a change never
+  /// clicks.
+  float pitch = 1.0f;
+  static constexpr float kMinPitch = 0.05f;
+  static constexpr float kMaxPitch = 8.0f;
+  /// `pitch` within kMinPitch..kMaxPitch (1 for a value that is not a number).
+  float playbackRate() const;
   bool loop = false;
   /// Starts playing when the object becomes active (and enabled).
   bool playOnAwake = false;
@@ -29,8 +38,9 @@ class AudioSource : public Behaviour {
   void Stop();
   void Pause() { paused_ = true; }
   void UnPause() { paused_ = false; }
-  /// Plays `clipName` once over whatever this source plays, at this source's volume.
-  void PlayOneShot(const std::string& clipName);
+  /// Plays `clipName` once over whatever this source plays, at this source's volume x
+  /// `volumeScale` (0..1) and at its pitch.
+  void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
   bool isPlaying() const { return playing_ && !paused_; }
   bool isPaused() const { return paused_; }
   /// Seconds into the clip.

@@ -56,6 +56,8 @@ void AddTone(std::vector<float>& buffer, int sampleRate, const Tone& tone, bool 
   const double nyquist = rate * 0.45;
   double phase = 0.0;
   double filtered = 0.0;
+  // The filter's coefficient when its cut-off holds still (worked out once, not per sample).
+  const double fixedLowPass = 1.0 - std::exp(-kTwoPi * std::min(static_cast<double>(tone.lowPassHz), nyquist) / rate);
   std::uint32_t noise = tone.seed ? tone.seed : 1u;
   for (long long i = 0; i < count; ++i) {
     long long at = first + i;
@@ -97,9 +99,11 @@ void AddTone(std::vector<float>& buffer, int sampleRate, const Tone& tone, bool 
     phase -= std::floor(phase);
 
     if (tone.lowPassHz > 0) {
-      double cutoff = tone.lowPassHz;
-      if (tone.lowPassEndHz > 0) cutoff = tone.lowPassHz * std::pow(tone.lowPassEndHz / tone.lowPassHz, progress);
-      const double a = 1.0 - std::exp(-kTwoPi * std::min(cutoff, nyquist) / rate);
+      double a = fixedLowPass;
+      if (tone.lowPassEndHz > 0) {
+        const double cutoff = tone.lowPassHz * std::pow(tone.lowPassEndHz / tone.lowPassHz, progress);
+        a = 1.0 - std::exp(-kTwoPi * std::min(cutoff, nyquist) / rate);
+      }
       filtered += a * (s - filtered);
       s = filtered;
     }

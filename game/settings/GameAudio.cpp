@@ -1,5 +1,6 @@
 #include "game/settings/GameAudio.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,68 @@ Samples MakeTimeShort(int rate) {
   return Finish(std::move(s), rate, kEffectPeak);
 }
 
+// Loops of one second. Each is made a little longer and only its last second kept: by then
+// every filter has settled, and as each partial has a whole number of cycles a second, the
+// end meets the start without a seam (their edges are not faded: a fade would dip every turn).
+// Pairs of partials a few hertz apart beat, which makes them waver without a vibrato (whose
+// glide would not end on a whole cycle).
+constexpr double kSettle = 0.05;  // seconds
+template <class AddParts>
+Samples Loop(int rate, double seconds, AddParts add) {
+  Samples s = engine::synth::Silence(seconds + kSettle, rate);
+  add(s);
+  const auto keep = static_cast<std::ptrdiff_t>(std::llround(seconds * rate));
+  Samples loop(s.end() - keep, s.end());
+  engine::synth::Normalize(loop, kEffectPeak);
+  return loop;
+}
+
+constexpr double kSqueakSeconds = 1.0;
+Samples MakeTyreSqueal(int rate) {
+  // A tyre giving way: a wavering shriek with its overtones over the hiss of sliding rubber.
+  return Loop(rate, kSqueakSeconds, [rate](Samples& s) {
+    const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
+    const double held = kSqueakSeconds + kSettle;
+    for (auto [hz, gain] : {std::pair{1180.0f, 0.25f}, std::pair{1187.0f, 0.2f}, std::pair{1770.0f, 0.12f},
+                            std::pair{1781.0f, 0.1f}, std::pair{2360.0f, 0.08f}}) {
+      AddTone(s, rate, Make(Wave::Triangle, hz, gain, 0, held, steady));
+    }
+    Tone hiss = Make(Wave::Noise, 0, 0.3f, 0, held, steady);
+    hiss.lowPassHz = 3800;
+    hiss.seed = 77;
+    AddTone(s, rate, hiss);
+  });
+}
+
+constexpr double kReverseSeconds = 1.0;
+Samples MakeReverseBeep(int rate) {
+  Samples s = engine::synth::Silence(kReverseSeconds, rate);
+  // The alarm of a reversing truck: half a second of a 1 kHz tone, half a second of silence.
+  Tone beep = Make(Wave::Square, 1000, 0.5f, 0, 0.45, {0.004f, 0.02f, 0.85f, 0.01f});
+  beep.lowPassHz = 3000;
+  AddTone(s, rate, beep);
+  return Finish(std::move(s), rate, kEffectPeak);
+}
+
+constexpr double kMotorSeconds = 1.0;
+Samples MakeCraneMotor(int rate) {
+  // A hydraulic pump under load: a low buzz, its whine an octave and a fifth up, and the oil's
+  // rush.
+  return Loop(rate, kMotorSeconds, [rate](Samples& s) {
+    const Envelope steady{0.0f, 0.0f, 1.0f, 0.0f};
+    const double held = kMotorSeconds + kSettle;
+    Tone buzz = Make(Wave::Saw, 100, 0.45f, 0, held, steady);
+    buzz.lowPassHz = 700;
+    AddTone(s, rate, buzz);
+    AddTone(s, rate, Make(Wave::Sine, 300, 0.12f, 0, held, steady));
+    AddTone(s, rate, Make(Wave::Sine, 304, 0.1f, 0, held, steady));
+    Tone rush = Make(Wave::Noise, 0, 0.15f, 0, held, steady);
+    rush.lowPassHz = 900;
+    rush.seed = 131;
+    AddTone(s, rate, rush);
+  });
+}
+
 // ---- music ----
 
 /// A tune laid out on beats; every note wraps, so the loop has no seam.
@@ -414,6 +477,9 @@ void DefineGameClips(engine::AudioClipLibrary& clips) {
   clips.Define(std::string(TruckEngine), kEngineSeconds, MakeTruckEngine);
   clips.Define(std::string(TimeShort), kBeepSeconds, MakeTimeShort);
   clips.Define(std::string(ObstacleHit), kHitSeconds, MakeObstacleHit);
+  clips.Define(std::string(TyreSqueal), kSqueakSeconds, MakeTyreSqueal);
+  clips.Define(std::string(ReverseBeep), kReverseSeconds, MakeReverseBeep);
+  clips.Define(std::string(CraneMotor), kMotorSeconds, MakeCraneMotor);
   for (std::uint32_t i = 0; i < kCallLines; ++i) {
     clips.Define(CallLine(true, static_cast<int>(i)), kVoiceSeconds,
                  [i](int rate) { return MakeVoice(rate, 235.0f, 11u + i); });

@@ -39,6 +39,9 @@ inline constexpr std::string_view MissionMusic = "mission_music";  // the missio
 inline constexpr std::string_view ObstacleHit = "obstacle_hit";    // a short metal bang
 inline constexpr std::string_view PhoneRing = "phone_ring";        // a telephone's double ring, looping
 inline constexpr std::string_view TruckEngine = "truck_engine";    // a diesel idling, looping
+inline constexpr std::string_view TyreSqueal = "tyre_squeal";      // rubber sliding on asphalt, looping
+inline constexpr std::string_view ReverseBeep = "reverse_beep";    // a reversing alarm, looping
+inline constexpr std::string_view CraneMotor = "crane_motor";      // the crane's hydraulic hum, looping
 inline constexpr std::string_view TimeShort = "time_short";        // a low-time warning beep
 /// The callers' voice lines of the phone call, "call_lady_0" .. and "call_man_0" ..
 inline constexpr unsigned kCallLines = 4;

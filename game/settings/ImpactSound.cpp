@@ -1,7 +1,12 @@
 #include "game/settings/ImpactSound.h"
 
-#include "engine/core/PhysicsComponents.h"
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/PhysicsComponents.h"
 
 namespace game {
 
@@ -9,9 +14,17 @@ TT_REGISTER(ImpactSound, engine::Behaviour, t) {
   t.field("source", &ImpactSound::source).field("clip", &ImpactSound::clip).field("tag", &ImpactSound::tag);
 }
 
+ImpactSound::Bang ImpactSound::ForSpeed(float speed) {
+  const float k = std::isfinite(speed) ? std::clamp(std::abs(speed) / kFullSpeed, 0.0f, 1.0f) : 0.0f;
+  // Loudness rises steeply at first: a hit at a third of full speed is already two thirds loud.
+  return {kSoftest + (1.0f - kSoftest) * std::sqrt(k), 1.15f - 0.3f * k};
+}
+
 void ImpactSound::OnCollisionEnter(engine::Collision& collision) {
   if (!source || !collision.gameObject || !collision.gameObject->CompareTag(tag)) return;
-  source->PlayOneShot(clip);
+  const Bang bang = ForSpeed(glm::length(collision.relativeVelocity));
+  source->pitch = bang.pitch;
+  source->PlayOneShot(clip, bang.volume);
 }
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // ImpactSound: the bang heard when its object runs into something: a solid collision with an
 // object tagged `tag` plays `clip` once on `source`, over whatever it already plays. The
 // mission's trucks carry one for the obstacles ("Hardle"). Contacts with other tags are silent.
+// The bang follows the speed of the hit (the contact's relative velocity): a nudge is a soft,
+// bright knock, a crash at speed a full, deeper thud.
 
 #include <string>
 
@@ -18,6 +20,16 @@ class ImpactSound : public engine::Behaviour {
   engine::Ref<engine::AudioSource> source;
   std::string clip;
   std::string tag;
+
+  /// The hit speed (m/s) heard at full loudness, and the loudness of the softest hit.
+  static constexpr float kFullSpeed = 12.0f;
+  static constexpr float kSoftest = 0.25f;
+  /// How a hit at `speed` m/s is heard: loudness 0..1 and pitch.
+  struct Bang {
+    float volume;
+    float pitch;
+  };
+  static Bang ForSpeed(float speed);
 
   void OnCollisionEnter(engine::Collision& collision) override;
 };

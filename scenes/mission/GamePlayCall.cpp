@@ -153,7 +153,9 @@ void BuildPhoneCall(engine::Scene& scene, MissionParts& parts) {
   layer->volume = 0.6f;
   music.AddComponent<game::MusicLayer>().layer = layer;
   order.MusicAudio = &music;
-  order.SoundAudio = &Sound(scene, nullptr, "SoundAudio", "truck_engine", "Sound", true);
+  // Shown with the drive; the engine itself is each truck's own (TruckSounds), which follows
+  // its revs.
+  order.SoundAudio = &Sound(scene, nullptr, "SoundAudio", "", "Sound", true);
 }
 
 }  // namespace scenes::mission

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -212,6 +213,102 @@ TEST_F(MixerTest, UnknownClipPlaysNothingAndWarnsOnce) {
   int warnings = 0;
   for (const auto& l : engine.logger().Lines()) warnings += l.text.find("'missing'") != std::string::npos;
   EXPECT_EQ(warnings, 1);
+}
+
+// ---- pitch ----
+
+/// A sine of 441 Hz: exactly 100 samples a cycle.
+engine::AudioClip Sine441(std::string name, double seconds) {
+  engine::AudioClip c;
+  c.name = std::move(name);
+  c.sampleRate = kRate;
+  const auto n = static_cast<std::size_t>(seconds * kRate);
+  for (std::size_t i = 0; i < n; ++i)
+    c.samples.push_back(0.5f * static_cast<float>(std::sin(6.283185307179586 * i / 100.0)));
+  return c;
+}
+
+/// Upward zero crossings per second of a mono signal: its frequency, for a plain tone.
+double ToneHz(const std::vector<float>& s) {
+  int n = 0;
+  for (std::size_t i = 1; i < s.size(); ++i) n += s[i - 1] < 0 && s[i] >= 0;
+  return n / (static_cast<double>(s.size()) / kRate);
+}
+
+struct PitchCase {
+  float pitch;
+  double hz;       // heard from the 441 Hz tone
+  double seconds;  // how long the 0.5 s tone lasts
+};
+void PrintTo(const PitchCase& c, std::ostream* os) { *os << "pitch " << c.pitch; }
+class MixerPitch : public MixerTest, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(MixerPitch, ChangesTheTonesFrequencyAndLengthTogether) {
+  const PitchCase& c = GetParam();
+  mixer.clips().Add(Sine441("tone", 0.5));
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "tone";
+  s.pitch = c.pitch;
+  s.Play();
+  const int frames = static_cast<int>(c.seconds * kRate);
+  const std::vector<float> heard = MixLeft(frames - 64);  // stops short of the end
+  EXPECT_NEAR(ToneHz(heard), c.hz, c.hz * 0.01);
+  EXPECT_LE(*std::max_element(heard.begin(), heard.end()), 0.5f + 1e-4f) << "interpolation does not overshoot";
+  EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 0.49f);
+  EXPECT_EQ(mixer.VoiceCount(), 1) << "still playing just before its end";
+  MixLeft(128);
+  EXPECT_EQ(mixer.VoiceCount(), 0) << "ended at " << c.seconds << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MixerPitch,
+                         ::testing::Values(PitchCase{1.0f, 441.0, 0.5}, PitchCase{2.0f, 882.0, 0.25},
+                                           PitchCase{0.5f, 220.5, 1.0}, PitchCase{1.5f, 661.5, 0.5 / 1.5},
+                                           // Out of range and not a number: the nearest rate, and 1.
+                                           PitchCase{100.0f, 441.0 * engine::AudioSource::kMaxPitch,
+                                                     0.5 / engine::AudioSource::kMaxPitch},
+                                           PitchCase{std::nanf(""), 441.0, 0.5}));
+
+TEST_F(MixerTest, APitchChangeGlidesAcrossOneBlockWithoutAJump) {
+  mixer.clips().Add(Sine441("tone", 2.0));
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "tone";
+  s.loop = true;
+  s.Play();
+  MixLeft(4410);
+  s.pitch = 2.0f;
+  const std::vector<float> block = MixLeft(8820);  // 0.2 s
+  const std::vector<float> first(block.begin(), block.begin() + 2205), last(block.end() - 2205, block.end());
+  // Over the block the rate rises from 1 to 2: its first quarter near 1.125, its last near 1.875.
+  EXPECT_NEAR(ToneHz(first), 441.0 * 1.125, 441.0 * 0.06);
+  EXPECT_NEAR(ToneHz(last), 441.0 * 1.875, 441.0 * 0.06);
+  // The waveform never jumps: no step larger than the steepest a 0.5 sine at 882 Hz makes.
+  float steepest = 0;
+  for (std::size_t i = 1; i < block.size(); ++i) steepest = std::max(steepest, std::abs(block[i] - block[i - 1]));
+  EXPECT_LT(steepest, 0.5f * 6.2832f * 882.0f / kRate * 1.05f);
+  EXPECT_NEAR(ToneHz(MixLeft(4410)), 882.0, 882.0 * 0.02) << "the next block holds the new rate";
+}
+
+TEST_F(MixerTest, AOneShotPlaysAtItsOwnShareOfTheSourcesVolume) {
+  engine::AudioSource& s = Source("Music", 0.8f);  // the Music group is at 0.5
+  s.PlayOneShot("flat", 0.5f);
+  EXPECT_NEAR(MixLeft(16).back(), 0.5f * 0.8f * 0.5f * 0.5f, 1e-6f);
+  ASSERT_EQ(mixer.history().size(), 1u);
+  EXPECT_FLOAT_EQ(mixer.history().back().volume, 0.4f);
+}
+
+TEST_F(MixerTest, RecordingKeepsWhatWasMixedUntilItStops) {
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "flat";
+  s.Play();
+  MixLeft(10);
+  mixer.Record(true);
+  MixLeft(20);
+  Frames(1);  // the frame's advance is recorded too
+  ASSERT_EQ(mixer.recorded().size(), static_cast<std::size_t>(20 + 735) * 2);
+  EXPECT_FLOAT_EQ(mixer.recorded().front(), 0.5f);
+  mixer.Record(false);
+  MixLeft(10);
+  EXPECT_TRUE(mixer.recorded().empty());
 }
 
 TEST(ClipLibrary, MakesAClipOnFirstUseAtItsPromisedLength) {
