@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Statics.h"
 #include "engine/input/Input.h"
+#include "game/settings/SoundManager.h"
 
 namespace game {
 
@@ -20,6 +21,8 @@ TT_REGISTER(starFxController, engine::Behaviour, t) {
       .field("delay", &starFxController::delay)
       .field("currentDelay", &starFxController::currentDelay)
       .field("isEnd", &starFxController::isEnd)
+      .field("popScale", &starFxController::popScale)
+      .field("popTime", &starFxController::popTime)
       .op("Reset", &starFxController::Reset);
 }
 
@@ -29,16 +32,46 @@ void starFxController::Start() { Reset(); }
 
 void starFxController::Reset() {
   for (auto& s : starFX) {
-    if (s) s->SetActive(false);
+    if (s) {
+      s->SetActive(false);
+      s->transform().localScale = glm::vec3(1.0f);
+    }
   }
+  shownFor.assign(starFX.size(), -1.0f);
   currentEa = 0;
   isEnd = false;
   currentDelay = delay;
 }
 
+float starFxController::PopScaleAt(float t) const {
+  if (popTime <= 0 || t >= popTime) return 1.0f;
+  const float x = t < 0 ? 0.0f : t / popTime;
+  return popScale + (1.0f - popScale) * (1.0f - (1.0f - x) * (1.0f - x));  // ease-out to 1
+}
+
+void starFxController::ShowStar(int i) {
+  if (i < 0 || i >= static_cast<int>(starFX.size()) || !starFX[static_cast<std::size_t>(i)]) return;
+  engine::GameObject& star = *starFX[static_cast<std::size_t>(i)];
+  star.SetActive(true);
+  star.transform().localScale = glm::vec3(PopScaleAt(0));
+  if (shownFor.size() != starFX.size()) shownFor.assign(starFX.size(), -1.0f);
+  shownFor[static_cast<std::size_t>(i)] = 0;
+  if (SoundManager::instance) SoundManager::instance->PlayLevelSelectionSound();  // a bell per star
+}
+
+void starFxController::Settle(float dt) {
+  for (std::size_t i = 0; i < shownFor.size() && i < starFX.size(); ++i) {
+    if (shownFor[i] < 0 || shownFor[i] >= popTime || !starFX[i]) continue;
+    shownFor[i] += dt;
+    starFX[i]->transform().localScale = glm::vec3(PopScaleAt(shownFor[i]));
+  }
+}
+
 void starFxController::Update() {
+  const float dt = engine::Engine::current().time().deltaTime();
+  Settle(dt);
   if (!isEnd) {
-    currentDelay -= engine::Engine::current().time().deltaTime();
+    currentDelay -= dt;
     if (currentDelay <= 0) {
       if (currentEa >= ea) {
         isEnd = true;
@@ -46,10 +79,7 @@ void starFxController::Update() {
         currentDelay = delay;
       } else {
         currentDelay = delay;
-        if (currentEa >= 0 && currentEa < static_cast<int>(starFX.size()) &&
-            starFX[static_cast<std::size_t>(currentEa)]) {
-          starFX[static_cast<std::size_t>(currentEa)]->SetActive(true);
-        }
+        ShowStar(currentEa);
         ++currentEa;
       }
     }
