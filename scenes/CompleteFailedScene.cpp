@@ -118,8 +118,9 @@ void FailDialogue(engine::Scene& scene, engine::Transform& canvas, gameComplete_
 
 void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fail& screen) {
   GameObject& dialogue = Fill(scene, canvas, "RateUsDialogue");
-  // Beside the result panel, over the yard: the seconds, the coins and the stars stay in view.
-  GameObject& main = Node(scene, dialogue.transform(), "MainPanel", kRight, {-275, -10}, {510, 600});
+  // A strip over the lower part of the result panel, where its buttons are: the seconds, the
+  // coins and the stars above it stay in view, and so does the yard, at every screen width.
+  GameObject& main = Node(scene, dialogue.transform(), "MainPanel", kBottomLeft, {380, 128}, {700, 196});
   auto& rate = main.AddComponent<game::RateUs>();
   rate.star = "star";
   rate.FilledStar = "FilledStar";
@@ -127,31 +128,30 @@ void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fa
   rate.filledStarColor = palette::kAccent;
   rate.MainPanel = &main;
 
-  engine::Image& box = Panel(scene, main.transform(), "Box", kCenter, {0, 0}, {510, 600});
+  engine::Image& box = Panel(scene, main.transform(), "Box", kCenter, {0, 0}, {700, 196}, palette::kPanelLight);
   EntranceAnimation(box.gameObject());
-  Label(scene, box.transform(), "Title", "ENJOYING THE GAME?", kTop, {-30, -56}, {400, 60}, 32, palette::kAccent, true);
-  Label(scene, box.transform(), "Subtitle", "Tap the stars to rate your towing job.", kTop, {0, -130}, {470, 70}, 26,
-        kDim);
+  Label(scene, box.transform(), "Title", "ENJOYING THE GAME? RATE US", kTop, {0, -26}, {560, 36}, 26,
+        palette::kAccent, true);
   for (int i = 0; i < 5; ++i) {
     engine::Button& star =
         MakeButton(scene, box.transform(), "Stars_" + std::to_string(i), "\u2605", kCenter,
-                   {-184.0f + 92.0f * static_cast<float>(i), 20}, {84, 84}, kEmptyStar, palette::kText);
+                   {-144.0f + 72.0f * static_cast<float>(i), 12}, {62, 62}, kEmptyStar, palette::kText);
     Bind(star, rate, &game::RateUs::Rate, i + 1);
     rate.Stars.emplace_back(&star);
   }
-  engine::Button& submit = MakeButton(scene, box.transform(), "SubmitButton", "SUBMIT", kBottom, {0, 160}, {260, 70},
+  engine::Button& submit = MakeButton(scene, box.transform(), "SubmitButton", "SUBMIT", kBottom, {0, 38}, {200, 52},
                                       palette::kGo, palette::kText);
   Bind(submit, rate, &game::RateUs::Submit);
   submit.gameObject().SetActive(false);
   rate.SubmitButton = &submit.gameObject();
 
-  engine::Button& thanks = MakeButton(scene, box.transform(), "NoThanksButton", "NO, THANKS", kBottom, {-118, 62},
-                                      {220, 70}, palette::kPanelLight, palette::kText);
+  engine::Button& thanks = MakeButton(scene, box.transform(), "NoThanksButton", "NO, THANKS", kBottom, {-230, 38},
+                                      {200, 52}, palette::kPanel, palette::kText);
   Bind(thanks, rate, &game::RateUs::Thanks);
-  engine::Button& later = MakeButton(scene, box.transform(), "LaterButton", "LATER", kBottom, {118, 62}, {220, 70},
-                                     palette::kPanelLight, palette::kText);
+  engine::Button& later = MakeButton(scene, box.transform(), "LaterButton", "LATER", kBottom, {230, 38}, {200, 52},
+                                     palette::kPanel, palette::kText);
   Bind(later, screen, &gameComplete_Fail::Later);
-  engine::Button& close = MakeButton(scene, box.transform(), "CloseButton", "\u2715", kTopRight, {-40, -40}, {60, 60},
+  engine::Button& close = MakeButton(scene, box.transform(), "CloseButton", "\u2715", kTopRight, {-30, -30}, {44, 44},
                                      palette::kStop, palette::kText);
   Bind(close, rate, &game::RateUs::Close);
 
