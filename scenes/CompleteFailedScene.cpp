@@ -130,8 +130,8 @@ void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fa
 
   engine::Image& box = Panel(scene, main.transform(), "Box", kCenter, {0, 0}, {700, 196}, palette::kPanelLight);
   EntranceAnimation(box.gameObject());
-  Label(scene, box.transform(), "Title", "ENJOYING THE GAME? RATE US", kTop, {0, -26}, {560, 36}, 26,
-        palette::kAccent, true);
+  Label(scene, box.transform(), "Title", "ENJOYING THE GAME? RATE US", kTop, {0, -26}, {560, 36}, 26, palette::kAccent,
+        true);
   for (int i = 0; i < 5; ++i) {
     engine::Button& star =
         MakeButton(scene, box.transform(), "Stars_" + std::to_string(i), "\u2605", kCenter,

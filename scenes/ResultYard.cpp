@@ -45,8 +45,8 @@ void ParkedCar(engine::Scene& scene, engine::Transform& parent, const std::strin
     }
   }
   for (float x : {-0.6f, 0.6f}) {
-    Prop(scene, t, std::string("HeadLight") + (x < 0 ? "L" : "R"), Mesh::Cube, {x, 0.7f, 2.06f},
-         {0.36f, 0.16f, 0.04f}, {1.0f, 0.96f, 0.80f, 1.0f});
+    Prop(scene, t, std::string("HeadLight") + (x < 0 ? "L" : "R"), Mesh::Cube, {x, 0.7f, 2.06f}, {0.36f, 0.16f, 0.04f},
+         {1.0f, 0.96f, 0.80f, 1.0f});
     Prop(scene, t, std::string("TailLight") + (x < 0 ? "L" : "R"), Mesh::Cube, {x, 0.74f, -2.06f},
          {0.34f, 0.14f, 0.04f}, {0.85f, 0.12f, 0.10f, 1.0f});
   }
