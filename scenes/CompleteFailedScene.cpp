@@ -85,7 +85,7 @@ void CompleteDialogue(engine::Scene& scene, engine::Transform& canvas, gameCompl
                                  40, palette::kAccent, true);
   CoinCounterPill(scene, panel.transform(), screen);
 
-  engine::Button& rate = MakeButton(scene, panel.transform(), "RateButton", "\u2605 RATE US", kCenter, {0, -150},
+  engine::Button& rate = MakeButton(scene, panel.transform(), "RateButton", "\u2605 RATE US", kCenter, {0, -158},
                                     {240, 60}, palette::kPanelLight, palette::kText);
   Bind(rate, screen, &gameComplete_Fail::RateNow, game::RateUs::StorePage());
 
