@@ -163,9 +163,10 @@ void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fa
 
 void BuildCompleteFailed(engine::Scene& scene) {
   BuildAdKit(scene, false);
-  BuildResultYard(scene);
+  GameObject& towed = BuildResultYard(scene);
   GameObject& canvas = Canvas(scene, "Canvas", 0);
   auto& screen = canvas.AddComponent<gameComplete_Fail>();
+  screen.towedCar = &towed;
   CompleteDialogue(scene, canvas.transform(), screen);
   FailDialogue(scene, canvas.transform(), screen);
   RatePrompt(scene, canvas.transform(), screen);

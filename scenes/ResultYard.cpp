@@ -22,8 +22,8 @@ constexpr engine::Color kGlass{0.22f, 0.32f, 0.42f, 1.0f};
 
 /// A small car standing at `pos`, facing +z, in `body` colour: body, cabin with windows,
 /// wheels with rims, and its lights.
-void ParkedCar(engine::Scene& scene, engine::Transform& parent, const std::string& name, glm::vec3 pos, float yaw,
-               engine::Color body) {
+GameObject& ParkedCar(engine::Scene& scene, engine::Transform& parent, const std::string& name, glm::vec3 pos,
+                      float yaw, engine::Color body) {
   GameObject& car = scene.CreateObject(name, &parent);
   car.transform().localPosition = pos;
   car.transform().set_localEulerAngles({0, yaw, 0});
@@ -50,6 +50,7 @@ void ParkedCar(engine::Scene& scene, engine::Transform& parent, const std::strin
     Prop(scene, t, std::string("TailLight") + (x < 0 ? "L" : "R"), Mesh::Cube, {x, 0.74f, -2.06f},
          {0.34f, 0.14f, 0.04f}, {0.85f, 0.12f, 0.10f, 1.0f});
   }
+  return car;
 }
 
 /// A run of chain-link fence from `from` to `to` along x or z, posts 3 m apart.
@@ -72,7 +73,7 @@ void Fence(engine::Scene& scene, engine::Transform& parent, const std::string& n
 
 }  // namespace
 
-void BuildResultYard(engine::Scene& scene) {
+GameObject& BuildResultYard(engine::Scene& scene) {
   GameObject& cam = scene.CreateObject("Main Camera");
   cam.tag = "MainCamera";
   // The car stands right of the view's centre, where the result panel leaves the screen free.
@@ -95,7 +96,7 @@ void BuildResultYard(engine::Scene& scene) {
     const float x = -4.5f + 3.0f * static_cast<float>(i);
     FlatProp(scene, t, "BayLine_" + std::to_string(i), Mesh::Plane, {x, 0.01f, 2.5f}, {0.012f, 1, 0.5f}, kLine);
   }
-  ParkedCar(scene, t, "TowedCar", {0, 0, 2.4f}, 8, {0.80f, 0.16f, 0.14f, 1.0f});
+  GameObject& towed = ParkedCar(scene, t, "TowedCar", {0, 0, 2.4f}, 8, {0.80f, 0.16f, 0.14f, 1.0f});
   ParkedCar(scene, t, "ParkedCar", {3.0f, 0, 2.8f}, -4, {0.20f, 0.42f, 0.78f, 1.0f});
 
   Fence(scene, t, "FenceBack", {-11, 0, 14}, {11, 0, 14});
@@ -115,6 +116,7 @@ void BuildResultYard(engine::Scene& scene) {
   // A lamp post over the bays.
   Prop(scene, t, "LampPost", Mesh::Cylinder, {-2.0f, 2.2f, 6.5f}, {0.12f, 2.2f, 0.12f}, kFence);
   Prop(scene, t, "LampHead", Mesh::Cube, {-1.6f, 4.4f, 6.5f}, {0.9f, 0.16f, 0.35f}, {1.0f, 0.95f, 0.75f, 1.0f});
+  return towed;
 }
 
 }  // namespace scenes

@@ -28,6 +28,7 @@ TT_REGISTER(gameComplete_Fail, engine::Behaviour, t) {
       .field("RateUsDialogue", &gameComplete_Fail::RateUsDialogue)
       .field("Loading", &gameComplete_Fail::Loading)
       .field("coinCounter", &gameComplete_Fail::coinCounter)
+      .field("towedCar", &gameComplete_Fail::towedCar)
       .op("StarsFor", &gameComplete_Fail::StarsFor)
       .op("HomeButtonClicked", &gameComplete_Fail::HomeButtonClicked)
       .op("RestartButtonClicked", &gameComplete_Fail::RestartButtonClicked)
@@ -52,6 +53,7 @@ void gameComplete_Fail::KeepBestStars(int level, int stars) {
 
 void gameComplete_Fail::Start() {
   const std::string outcome = PlayerPrefs::GetString(keys::LevelCompletion);
+  SetActive(towedCar, outcome == keys::LevelCompleted);
   if (outcome == keys::LevelCompleted) {
     int seconds = PlayerPrefs::GetInt(keys::TimerLeft);
     if (seconds < 0) {

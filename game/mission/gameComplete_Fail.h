@@ -27,6 +27,7 @@ class gameComplete_Fail : public engine::Behaviour {
   engine::Ref<engine::GameObject> RateUsDialogue;
   engine::Ref<engine::GameObject> Loading;
   engine::Ref<CoinCounter> coinCounter;  // counts the reward up beside CompletionText
+  engine::Ref<engine::GameObject> towedCar;  // the car in the yard behind the panel: there after a completion only
 
   /// Game seconds from the completion dialogue to the rating prompt.
   static constexpr float kRatePromptDelay = 0.6f;

@@ -102,6 +102,23 @@ TEST_F(ResultTest, StarsShowOneByOneDelayApart) {
   EXPECT_TRUE(stars().isEnd);
 }
 
+struct OutcomeCar {
+  const char* outcome;
+  bool car;
+};
+void PrintTo(const OutcomeCar& c, std::ostream* os) { *os << '"' << c.outcome << '"'; }
+class ResultYard : public ResultTest, public ::testing::WithParamInterface<OutcomeCar> {};
+
+TEST_P(ResultYard, TheTowedCarStandsInTheYardAfterACompletionOnly) {
+  Show(GetParam().outcome);
+  ASSERT_NE(screen->towedCar, nullptr);
+  EXPECT_EQ(screen->towedCar->activeSelf(), GetParam().car);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ResultYard,
+                         ::testing::Values(OutcomeCar{"LevelCompleted", true}, OutcomeCar{"LevelFailed", false},
+                                           OutcomeCar{"", false}));
+
 TEST_F(ResultTest, FailureShowsTheFailureDialogue) {
   Show("LevelFailed");
   EXPECT_TRUE(screen->gameFailDialogue->activeSelf());
