@@ -1,8 +1,11 @@
 #include "game/mission/starFxController.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Statics.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
 #include "game/settings/SoundManager.h"
 
 namespace game {
@@ -31,11 +34,17 @@ void starFxController::Awake() { myStarFxController = this; }
 void starFxController::Start() { Reset(); }
 
 void starFxController::Reset() {
-  for (auto& s : starFX) {
-    if (s) {
-      s->SetActive(false);
-      s->transform().localScale = glm::vec3(1.0f);
+  if (starFontSize.size() != starFX.size()) {
+    starFontSize.assign(starFX.size(), 0);
+    for (std::size_t i = 0; i < starFX.size(); ++i) {
+      const auto* text = starFX[i] ? starFX[i]->GetComponent<engine::Text>() : nullptr;
+      if (text) starFontSize[i] = text->fontSize;
     }
+  }
+  for (std::size_t i = 0; i < starFX.size(); ++i) {
+    if (!starFX[i]) continue;
+    starFX[i]->SetActive(false);
+    SizeStar(i, 1.0f);
   }
   shownFor.assign(starFX.size(), -1.0f);
   currentEa = 0;
@@ -53,9 +62,9 @@ void starFxController::ShowStar(int i) {
   if (i < 0 || i >= static_cast<int>(starFX.size()) || !starFX[static_cast<std::size_t>(i)]) return;
   engine::GameObject& star = *starFX[static_cast<std::size_t>(i)];
   star.SetActive(true);
-  star.transform().localScale = glm::vec3(PopScaleAt(0));
   if (shownFor.size() != starFX.size()) shownFor.assign(starFX.size(), -1.0f);
   shownFor[static_cast<std::size_t>(i)] = 0;
+  SizeStar(static_cast<std::size_t>(i), PopScaleAt(0));
   if (SoundManager::instance) SoundManager::instance->PlayLevelSelectionSound();  // a bell per star
 }
 
@@ -63,7 +72,17 @@ void starFxController::Settle(float dt) {
   for (std::size_t i = 0; i < shownFor.size() && i < starFX.size(); ++i) {
     if (shownFor[i] < 0 || shownFor[i] >= popTime || !starFX[i]) continue;
     shownFor[i] += dt;
-    starFX[i]->transform().localScale = glm::vec3(PopScaleAt(shownFor[i]));
+    SizeStar(i, PopScaleAt(shownFor[i]));
+  }
+}
+
+void starFxController::SizeStar(std::size_t i, float factor) {
+  if (i >= starFX.size() || !starFX[i]) return;
+  auto* text = starFX[i]->GetComponent<engine::Text>();
+  if (text && i < starFontSize.size() && starFontSize[i] > 0) {
+    text->fontSize = static_cast<int>(std::lround(static_cast<float>(starFontSize[i]) * factor));
+  } else {
+    starFX[i]->transform().localScale = glm::vec3(factor);
   }
 }
 

@@ -26,6 +26,7 @@ class starFxController : public engine::Behaviour {
   float popScale = 1.8f;                                // a star's size as it shows (set in the scene)
   float popTime = 0.25f;                                // game seconds it takes to settle (set in the scene)
   std::vector<float> shownFor;                          // game seconds since each star showed (-1: hidden)
+  std::vector<int> starFontSize;                        // each star text's own size, taken at the first reset
 
   /// A star's scale `t` game seconds after it showed: `popScale` at first, 1 from `popTime` on.
   float PopScaleAt(float t) const;
@@ -39,6 +40,9 @@ class starFxController : public engine::Behaviour {
  private:
   void ShowStar(int i);
   void Settle(float dt);
+  /// Draws star `i` at `factor` times its size: a star text by its font size, anything else
+  /// by its scale.
+  void SizeStar(std::size_t i, float factor);
 };
 
 }  // namespace game

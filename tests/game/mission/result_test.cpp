@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/UrlOpener.h"
 #include "engine/core/RectTransform.h"
+#include "engine/platform/UrlOpener.h"
 #include "game/mission/CoinCounter.h"
 #include "game/mission/RateUs.h"
 #include "game/mission/gameComplete_Fail.h"
@@ -275,7 +275,8 @@ TEST(ResultCoinCounter, CountsFromZeroToTheTargetAndNeverPastIt) {
     float t;
     int low, high;
   };
-  const Case cases[] = {{0, 0, 0}, {0.5f, 0, 0}, {1.0f, 1, 1199}, {1.49f, 1, 1199}, {1.5f, 1200, 1200}, {9, 1200, 1200}};
+  const Case cases[] = {{0, 0, 0},        {0.5f, 0, 0},       {1.0f, 1, 1199},
+                        {1.49f, 1, 1199}, {1.5f, 1200, 1200}, {9, 1200, 1200}};
   for (const Case& k : cases) {
     EXPECT_GE(c.CountAt(k.t), k.low) << k.t;
     EXPECT_LE(c.CountAt(k.t), k.high) << k.t;
@@ -287,6 +288,11 @@ TEST(ResultCoinCounter, CountsFromZeroToTheTargetAndNeverPastIt) {
 TEST_F(ResultTest, StarsPopInOrderEachWithItsBell) {
   Show("LevelCompleted", 120);
   const float delay = stars().delay;
+  auto StarSize = [&](int i) {
+    return stars().starFX[static_cast<std::size_t>(i)]->GetComponent<engine::Text>()->fontSize;
+  };
+  const int base[3] = {StarSize(0), StarSize(1), StarSize(2)};
+  ASSERT_GT(base[0], 0);
   auto bells = [&] {
     int n = 0;
     for (const auto& p : host.audio().history()) n += p.oneShot && p.clip == game::audio::LevelSelection ? 1 : 0;
@@ -298,11 +304,11 @@ TEST_F(ResultTest, StarsPopInOrderEachWithItsBell) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(stars().starFX[i]->activeSelf(), i <= k) << "after star " << k;
     EXPECT_EQ(bells(), k + 1);
     // The new star shows large and settles to its size.
-    EXPECT_GT(stars().starFX[k]->transform().localScale.x, 1.05f);
+    EXPECT_GT(StarSize(k), base[k] * 1.05) << "star " << k;
   }
   Seconds(1);
   EXPECT_EQ(bells(), 3);
-  for (auto& s : stars().starFX) EXPECT_FLOAT_EQ(s->transform().localScale.x, 1.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(StarSize(i), base[i]) << "star " << i;
 }
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
@@ -318,10 +324,9 @@ TEST_F(ResultTest, RatingPromptLeavesTheSecondsCoinsAndStarsInView) {
   ASSERT_NE(box, nullptr);
   const engine::Rect prompt = rectOf(*box);
   EXPECT_GT(prompt.width, 0);
-  std::vector<std::pair<std::string, engine::GameObject*>> kept = {
-      {"seconds", &screen->timeTextComp->gameObject()},
-      {"coins", &screen->CompletionText->gameObject()},
-      {"counter", &screen->coinCounter->gameObject()}};
+  std::vector<std::pair<std::string, engine::GameObject*>> kept = {{"seconds", &screen->timeTextComp->gameObject()},
+                                                                   {"coins", &screen->CompletionText->gameObject()},
+                                                                   {"counter", &screen->coinCounter->gameObject()}};
   for (std::size_t i = 0; i < stars().starFX.size(); ++i)
     kept.emplace_back("star " + std::to_string(i), stars().starFX[i].Get());
   for (const auto& [what, o] : kept) EXPECT_FALSE(Overlap(prompt, rectOf(*o))) << what << " is under the prompt";
