@@ -21,6 +21,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/RemoteSettings.h"
 #include "game/shell/PrefKeys.h"
+#include "packages/toast/NativeToast.h"
 
 namespace game {
 
@@ -202,40 +203,44 @@ void AdsLoader::ParseSequences() {
   }
 }
 
-void AdsLoader::RequestAdSequence(const PlacementSequence& adsequence, const std::string& type) {
-  if (!OnPhone()) return;
+bool AdsLoader::RequestAdSequence(const PlacementSequence& adsequence, const std::string& type) {
+  if (!OnPhone()) return false;
+  bool shown = false;
   for (const Placement& p : kPlacementTable) {
     if (type != p.label) continue;
     int& counter = this->*p.counter;
     Log(p.counterPrefix + std::to_string(counter));
     if (p.video) {
-      RunVideoAdSequence(adsequence, counter);
+      shown = RunVideoAdSequence(adsequence, counter) || shown;
     } else {
-      RunIntertitialSequence(adsequence, counter);
+      shown = RunIntertitialSequence(adsequence, counter) || shown;
     }
     Advance(counter);
   }
   if (type == "Rewarded") {
     Log("Free Cash counter: " + std::to_string(FreeCash_Counter));
-    RunVideoAdSequence(adsequence, FreeCash_Counter);
+    shown = RunVideoAdSequence(adsequence, FreeCash_Counter) || shown;
     Advance(FreeCash_Counter);
   }
+  return shown;
 }
 
-void AdsLoader::RunIntertitialSequence(const PlacementSequence& adsequence, int counter) {
-  if (counter < 0 || counter > 3) return;
+bool AdsLoader::RunIntertitialSequence(const PlacementSequence& adsequence, int counter) {
+  if (counter < 0 || counter > 3) return false;
   for (int position : kInterstitialOrder[counter]) {
-    if (RequestInterstitialAd(adsequence[static_cast<std::size_t>(position)])) return;
+    if (RequestInterstitialAd(adsequence[static_cast<std::size_t>(position)])) return true;
   }
   engine().logger().Info("No Ad");
+  return false;
 }
 
-void AdsLoader::RunVideoAdSequence(const PlacementSequence& adsequence, int counter) {
-  if (counter < 0 || counter > 3) return;
+bool AdsLoader::RunVideoAdSequence(const PlacementSequence& adsequence, int counter) {
+  if (counter < 0 || counter > 3) return false;
   for (int position : kVideoOrder[counter]) {
-    if (RequestVideoAd(adsequence[static_cast<std::size_t>(position)])) return;
+    if (RequestVideoAd(adsequence[static_cast<std::size_t>(position)])) return true;
   }
   engine().logger().Info("No Ad");
+  return false;
 }
 
 bool AdsLoader::RequestInterstitialAd(int adid) {
@@ -347,7 +352,8 @@ void AdsLoader::FreeCash(bool isDouble) {
     } else {
       engine::PlayerPrefs::SetInt(keys::FreeCash, 1);
     }
-    RequestAdSequence(FreeCashSequence, "Rewarded");
+    if (!RequestAdSequence(FreeCashSequence, "Rewarded"))
+      toast::CallStatic(toast::kToastClass, "showToast", kNoVideoToast, toast::CurrentActivity(), false);
   });
 }
 

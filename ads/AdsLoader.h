@@ -76,7 +76,8 @@ class AdsLoader : public engine::Behaviour {
   void ShowIronSourceRewarded();
 
   /// A rewarded request for free cash (`isDouble`: doubles the daily reward instead). The
-  /// pending flag is left in the preference store and paid when any video completes.
+  /// pending flag is left in the preference store and paid when any video completes. When no
+  /// network can show a video, the toast `kNoVideoToast` says so.
   void FreeCash(bool isDouble);
 
   // ---- banners: only on Android and iOS, and only while the remote "AdsAmount" is non-zero
@@ -99,11 +100,15 @@ class AdsLoader : public engine::Behaviour {
   /// fills the eight placement sequences; logs their summary lines, or an error at the first
   /// piece that is not an integer.
   void ParseSequences();
-  /// One request at the placement labelled `type`, with the codes `adsequence`.
-  void RequestAdSequence(const PlacementSequence& adsequence, const std::string& type);
-  /// The runners: try the four positions in the counter's order until a network shows.
-  void RunIntertitialSequence(const PlacementSequence& adsequence, int counter);
-  void RunVideoAdSequence(const PlacementSequence& adsequence, int counter);
+  /// One request at the placement labelled `type`, with the codes `adsequence`; answers
+  /// whether a network showed an ad.
+  bool RequestAdSequence(const PlacementSequence& adsequence, const std::string& type);
+  /// The runners: try the four positions in the counter's order until a network shows, and
+  /// answer whether one did.
+  bool RunIntertitialSequence(const PlacementSequence& adsequence, int counter);
+  bool RunVideoAdSequence(const PlacementSequence& adsequence, int counter);
+  /// What the player reads when a free-cash or doubling video is asked for and none can show.
+  static constexpr const char* kNoVideoToast = "Sorry! No Video Available.";
   /// One network code to its adapter; an absent adapter throws (the request ends there).
   bool RequestInterstitialAd(int adid);
   bool RequestVideoAd(int adid);

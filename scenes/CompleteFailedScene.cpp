@@ -1,11 +1,13 @@
 #include <string>
 
 #include "engine/ui/Canvas.h"
+#include "game/mission/CoinCounter.h"
 #include "game/mission/RateUs.h"
 #include "game/mission/gameComplete_Fail.h"
 #include "game/mission/starFxController.h"
 #include "scenes/AdKit.h"
 #include "scenes/LoadingScreen.h"
+#include "scenes/ResultYard.h"
 #include "scenes/Scenes.h"
 #include "scenes/SoundKit.h"
 #include "scenes/UiKit.h"
@@ -58,9 +60,21 @@ GameObject& Stars(engine::Scene& scene, engine::Transform& panel) {
   return stars;
 }
 
+/// The coins counting up under the reward: a coin and "+" the count, in a pill of its own.
+void CoinCounterPill(engine::Scene& scene, engine::Transform& panel, gameComplete_Fail& screen) {
+  engine::Image& pill = Panel(scene, panel, "CoinCounter", kCenter, {170, -92}, {220, 48}, palette::kPanelLight, 24);
+  Panel(scene, pill.transform(), "Coin", kLeft, {30, 0}, {34, 34}, palette::kAccent, 17);
+  Label(scene, pill.transform(), "CoinMark", "$", kLeft, {30, 0}, {34, 34}, 22, palette::kTextDark, true);
+  auto& counter = pill.gameObject().AddComponent<game::CoinCounter>();
+  counter.counterText =
+      &Label(scene, pill.transform(), "CounterText", "+0", kCenter, {20, 0}, {160, 44}, 30, palette::kText, true);
+  screen.coinCounter = &counter;
+}
+
 void CompleteDialogue(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fail& screen) {
-  engine::Image& panel = Panel(scene, canvas, "GameCompleteDialogue", kCenter, {0, -10}, {780, 600});
-  Label(scene, panel.transform(), "Title", "MISSION COMPLETE", kTop, {0, -50}, {740, 70}, 52, palette::kGo, true);
+  // On the left, so that the yard and the towed car stay in view on the right.
+  engine::Image& panel = Panel(scene, canvas, "GameCompleteDialogue", kLeft, {380, -10}, {720, 600});
+  Label(scene, panel.transform(), "Title", "MISSION COMPLETE", kTop, {0, -50}, {680, 70}, 52, palette::kGo, true);
   screen.StarsObj = &Stars(scene, panel.transform());
 
   Label(scene, panel.transform(), "TimeLabel", "TIME", kCenter, {-170, 10}, {240, 50}, 28, kDim, true);
@@ -69,8 +83,9 @@ void CompleteDialogue(engine::Scene& scene, engine::Transform& canvas, gameCompl
   Label(scene, panel.transform(), "RewardLabel", "REWARD", kCenter, {170, 10}, {240, 50}, 28, kDim, true);
   screen.CompletionText = &Label(scene, panel.transform(), "CompletionText", "0 COINS", kCenter, {170, -40}, {320, 60},
                                  40, palette::kAccent, true);
+  CoinCounterPill(scene, panel.transform(), screen);
 
-  engine::Button& rate = MakeButton(scene, panel.transform(), "RateButton", "\u2605 RATE US", kCenter, {0, -112},
+  engine::Button& rate = MakeButton(scene, panel.transform(), "RateButton", "\u2605 RATE US", kCenter, {0, -158},
                                     {240, 60}, palette::kPanelLight, palette::kText);
   Bind(rate, screen, &gameComplete_Fail::RateNow, game::RateUs::StorePage());
 
@@ -103,8 +118,9 @@ void FailDialogue(engine::Scene& scene, engine::Transform& canvas, gameComplete_
 
 void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fail& screen) {
   GameObject& dialogue = Fill(scene, canvas, "RateUsDialogue");
-  GameObject& main = Fill(scene, dialogue.transform(), "MainPanel");
-  main.AddComponent<engine::Image>().color = palette::kShade;
+  // A strip over the lower part of the result panel, where its buttons are: the seconds, the
+  // coins and the stars above it stay in view, and so does the yard, at every screen width.
+  GameObject& main = Node(scene, dialogue.transform(), "MainPanel", kBottomLeft, {380, 128}, {700, 196});
   auto& rate = main.AddComponent<game::RateUs>();
   rate.star = "star";
   rate.FilledStar = "FilledStar";
@@ -112,31 +128,30 @@ void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fa
   rate.filledStarColor = palette::kAccent;
   rate.MainPanel = &main;
 
-  engine::Image& box = Panel(scene, main.transform(), "Box", kCenter, {0, 0}, {720, 440});
+  engine::Image& box = Panel(scene, main.transform(), "Box", kCenter, {0, 0}, {700, 196}, palette::kPanelLight);
   EntranceAnimation(box.gameObject());
-  Label(scene, box.transform(), "Title", "ENJOYING THE GAME?", kTop, {0, -50}, {680, 60}, 44, palette::kAccent, true);
-  Label(scene, box.transform(), "Subtitle", "Tap the stars to rate your towing job.", kTop, {0, -104}, {680, 40}, 26,
-        kDim);
+  Label(scene, box.transform(), "Title", "ENJOYING THE GAME? RATE US", kTop, {0, -26}, {560, 36}, 26, palette::kAccent,
+        true);
   for (int i = 0; i < 5; ++i) {
     engine::Button& star =
         MakeButton(scene, box.transform(), "Stars_" + std::to_string(i), "\u2605", kCenter,
-                   {-240.0f + 120.0f * static_cast<float>(i), 20}, {104, 104}, kEmptyStar, palette::kText);
+                   {-144.0f + 72.0f * static_cast<float>(i), 12}, {62, 62}, kEmptyStar, palette::kText);
     Bind(star, rate, &game::RateUs::Rate, i + 1);
     rate.Stars.emplace_back(&star);
   }
-  engine::Button& submit = MakeButton(scene, box.transform(), "SubmitButton", "SUBMIT", kBottom, {0, 150}, {260, 70},
+  engine::Button& submit = MakeButton(scene, box.transform(), "SubmitButton", "SUBMIT", kBottom, {0, 38}, {200, 52},
                                       palette::kGo, palette::kText);
   Bind(submit, rate, &game::RateUs::Submit);
   submit.gameObject().SetActive(false);
   rate.SubmitButton = &submit.gameObject();
 
-  engine::Button& thanks = MakeButton(scene, box.transform(), "NoThanksButton", "NO, THANKS", kBottom, {-150, 58},
-                                      {260, 70}, palette::kPanelLight, palette::kText);
+  engine::Button& thanks = MakeButton(scene, box.transform(), "NoThanksButton", "NO, THANKS", kBottom, {-230, 38},
+                                      {200, 52}, palette::kPanel, palette::kText);
   Bind(thanks, rate, &game::RateUs::Thanks);
-  engine::Button& later = MakeButton(scene, box.transform(), "LaterButton", "LATER", kBottom, {150, 58}, {260, 70},
-                                     palette::kPanelLight, palette::kText);
+  engine::Button& later = MakeButton(scene, box.transform(), "LaterButton", "LATER", kBottom, {230, 38}, {200, 52},
+                                     palette::kPanel, palette::kText);
   Bind(later, screen, &gameComplete_Fail::Later);
-  engine::Button& close = MakeButton(scene, box.transform(), "CloseButton", "\u2715", kTopRight, {-40, -40}, {60, 60},
+  engine::Button& close = MakeButton(scene, box.transform(), "CloseButton", "\u2715", kTopRight, {-30, -30}, {44, 44},
                                      palette::kStop, palette::kText);
   Bind(close, rate, &game::RateUs::Close);
 
@@ -148,9 +163,10 @@ void RatePrompt(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fa
 
 void BuildCompleteFailed(engine::Scene& scene) {
   BuildAdKit(scene, false);
-  BuildBackdrop(scene, {0.53f, 0.74f, 0.92f, 1.0f});
+  GameObject& towed = BuildResultYard(scene);
   GameObject& canvas = Canvas(scene, "Canvas", 0);
   auto& screen = canvas.AddComponent<gameComplete_Fail>();
+  screen.towedCar = &towed;
   CompleteDialogue(scene, canvas.transform(), screen);
   FailDialogue(scene, canvas.transform(), screen);
   RatePrompt(scene, canvas.transform(), screen);

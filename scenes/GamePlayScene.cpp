@@ -1,5 +1,6 @@
 #include "game/mission/gamePlayScript.h"
 #include "scenes/AdKit.h"
+#include "scenes/BackKeyKit.h"
 #include "scenes/InMissionSettings.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Scenes.h"
@@ -36,6 +37,11 @@ void BuildGamePlay(engine::Scene& scene) {
   }
   game::LoadingManager& loading = BuildLoadingScreen(scene, scene.name);
   parts.controller->Loading = loading.LoadingWindow;
+  // The back key pauses the mission, as the pause button does.
+  for (const auto& shown : parts.controller->GameButtons) {
+    if (!shown || shown->name != "PauseButton") continue;
+    if (auto* pause = shown->GetComponent<engine::Button>()) BuildBackKey(scene, *pause, {loading.LoadingWindow.Get()});
+  }
 }
 
 }  // namespace scenes

@@ -11,6 +11,7 @@
 #include "game/garage/levels_Move.h"
 #include "game/mission/LevelTable.h"
 #include "game/shell/PrefKeys.h"
+#include "scenes/BackKeyKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Props.h"
 #include "scenes/Scenes.h"
@@ -153,6 +154,15 @@ void BuildLevelButton(engine::Scene& scene, engine::Transform& page, int i, leve
   Panel(scene, lock.transform(), "Body", kBottom, {0, 22}, {34, 24}, {0.8f, 0.82f, 0.85f, 1.0f}, 5);
   s.locks.emplace_back(&lock.gameObject());
   s.levels.emplace_back(&button);
+  // The best stars of a won level, on the button's top edge.
+  engine::Image& best = Panel(scene, button.transform(), "BestStars_" + std::to_string(i), kTop, {0, 0}, {88, 28},
+                              palette::kPanel, 14);
+  best.raycastTarget = false;
+  for (int k = 0; k < 3; ++k)
+    Label(scene, best.transform(), "Star_" + std::to_string(k), "\u2605", kCenter,
+          {-26.0f + 26.0f * static_cast<float>(k), 0}, {26, 26}, 22, s.missingStarColor);
+  best.gameObject().SetActive(false);
+  s.bestStars.emplace_back(&best.gameObject());
 
   const int level = i;
   BindSound(b, &game::SoundManager::PlayLevelSelectionSound);
@@ -174,8 +184,8 @@ void BuildLevelSelection(engine::Scene& scene) {
   auto& s = canvas.AddComponent<levelSelectionScript>();
   engine::Ref<levelSelectionScript> ref(&s);
 
-  Bind(SoundButton(scene, c, "BackButton", "BACK", kTopLeft, {110, -56}, {180, 72}), ref,
-       &levelSelectionScript::BackButtonClicked);
+  engine::Button& back = SoundButton(scene, c, "BackButton", "BACK", kTopLeft, {110, -56}, {180, 72});
+  Bind(back, ref, &levelSelectionScript::BackButtonClicked);
   Panel(scene, c, "TitleBar", kTop, {0, -56}, {520, 80}, palette::kPanel, 24);
   Label(scene, c, "Title", "SELECT LEVEL", kTop, {0, -56}, {500, 76}, 46, palette::kAccent, true);
   engine::Image& cashBox = Panel(scene, c, "CashBox", kTopRight, {-160, -56}, {280, 72}, palette::kPanel, 36);
@@ -244,7 +254,8 @@ void BuildLevelSelection(engine::Scene& scene) {
   loading.SetActive(false);
   s.Loading = &loading;
 
-  BuildLoadingScreen(scene, scene.name);
+  game::LoadingManager& loader = BuildLoadingScreen(scene, scene.name);
+  BuildBackKey(scene, back, {&loading, loader.LoadingWindow.Get()});
 }
 
 }  // namespace scenes

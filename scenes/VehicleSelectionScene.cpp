@@ -8,6 +8,7 @@
 #include "engine/core/RenderComponents.h"
 #include "game/garage/CamRotate.h"
 #include "game/garage/carSelectionScript.h"
+#include "scenes/BackKeyKit.h"
 #include "scenes/LoadingScreen.h"
 #include "scenes/Props.h"
 #include "scenes/Scenes.h"
@@ -146,8 +147,8 @@ void BuildVehicleSelection(engine::Scene& scene) {
 
   // Top bar: back to the menu, the title, the cash and the free-cash video.
   GameObject& top = Fill(scene, c, "MainMenuScene");
-  Bind(SoundButton(scene, top.transform(), "BackButton", "BACK", kTopLeft, {110, -56}, {180, 72}), ref,
-       &carSelectionScript::BackButtonClicked);
+  engine::Button& back = SoundButton(scene, top.transform(), "BackButton", "BACK", kTopLeft, {110, -56}, {180, 72});
+  Bind(back, ref, &carSelectionScript::BackButtonClicked);
   Panel(scene, top.transform(), "TitleBar", kTop, {0, -56}, {420, 80}, palette::kPanel, 24);
   Label(scene, top.transform(), "Title", "GARAGE", kTop, {0, -56}, {400, 76}, 50, palette::kAccent, true);
   engine::Image& cashBox = Panel(scene, top.transform(), "CashBox", kTopRight, {-160, -56}, {280, 72}, palette::kPanel, 36);
@@ -233,7 +234,8 @@ void BuildVehicleSelection(engine::Scene& scene) {
         true);
   g.Loading = &loading;
 
-  BuildLoadingScreen(scene, scene.name);
+  game::LoadingManager& loader = BuildLoadingScreen(scene, scene.name);
+  BuildBackKey(scene, back, {&confirm, &broke, &loading, loader.LoadingWindow.Get()});
 }
 
 }  // namespace scenes

@@ -12,6 +12,7 @@
 #include "game/shell/NetworkCheck.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SceneNames.h"
+#include "game/shell/ToastHelper.h"
 
 namespace game {
 
@@ -154,6 +155,8 @@ void carSelectionScript::BuyButtonClicked() {
   if (PlayerPrefs::GetInt(keys::TotalEarning) >= price) {
     SetActive(BuyDialougebox, true);
     HideButtons();
+  } else {
+    ToastHelper::ShowToast(kNotEnoughCoins, false);
   }
 }
 

@@ -27,6 +27,8 @@ class carSelectionScript : public engine::Behaviour {
   };
   /// Coins that cashIncrease adds.
   static constexpr int kCashGain = 500;
+  /// The toast of a buy press without the coins for the truck.
+  static constexpr const char* kNotEnoughCoins = "Not Enough Coins";
 
   /// The truck models, built at start-up from the children of this object.
   std::vector<engine::Ref<engine::GameObject>> carList;

@@ -40,6 +40,7 @@ TT_REGISTER(levelSelectionScript, engine::Behaviour, t) {
       .field("StoreCoins", &levelSelectionScript::StoreCoins)
       .field("cashText", &levelSelectionScript::cashText)
       .field("selectedLevel", &levelSelectionScript::selectedLevel)
+      .field("bestStars", &levelSelectionScript::bestStars)
       .op("LevelButtonClicked", &levelSelectionScript::LevelButtonClicked)
       .op("playButtonClicked", &levelSelectionScript::playButtonClicked)
       .op("BackButtonClicked", &levelSelectionScript::BackButtonClicked)
@@ -47,7 +48,8 @@ TT_REGISTER(levelSelectionScript, engine::Behaviour, t) {
       .op("LoadingFalseback", &levelSelectionScript::LoadingFalseback)
       .op("adCall", &levelSelectionScript::adCall)
       .op("WatchVideo", &levelSelectionScript::WatchVideo)
-      .op("HandCheck", &levelSelectionScript::HandCheck);
+      .op("HandCheck", &levelSelectionScript::HandCheck)
+      .op("ShowBestStars", &levelSelectionScript::ShowBestStars);
 }
 
 void levelSelectionScript::Awake() {
@@ -74,6 +76,7 @@ void levelSelectionScript::Start() {
   SetLabel(n - 1, "NEW");
   for (int level = 1; level <= n; ++level) SetInteractable(At(levels, level - 1), true);
   Highlight(n - 1);
+  ShowBestStars(n);
   TypeObjective(n);
   if (cashText) cashText->text = std::to_string(PlayerPrefs::GetInt(keys::TotalEarning));
 }
@@ -131,6 +134,20 @@ void levelSelectionScript::HandCheck() {
   if (PlayerPrefs::GetInt(keys::HandFirstCheck) != 0) return;
   PlayerPrefs::SetInt(keys::HandFirstCheck, 1);
   SetActive(LevelHand, false);
+}
+
+void levelSelectionScript::ShowBestStars(int newest) {
+  for (int level = 1; level <= static_cast<int>(bestStars.size()); ++level) {
+    engine::GameObject* row = At(bestStars, level - 1);
+    if (!row) continue;
+    const int best = level <= newest ? std::clamp(PlayerPrefs::GetInt(keys::BestStars(level)), 0, 3) : 0;
+    row->SetActive(best > 0);
+    int k = 0;
+    for (engine::Transform* child : row->transform().children()) {
+      if (auto* star = child->gameObject().GetComponent<engine::Text>())
+        star->color = k++ < best ? earnedStarColor : missingStarColor;
+    }
+  }
 }
 
 int levelSelectionScript::NewestLevel() {

@@ -3,6 +3,7 @@
 // reads "NEW", pulses and is highlighted, and locked levels carry a lock and cannot be pressed.
 // Picking a level stores it as CurrentLevel and types its objective; play loads the mission.
 // The per-level arrays are indexed by level number - 1 and hold one entry per level (20).
+// An unlocked level that has been won shows its best stars (BestStars<level>).
 
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ class levelSelectionScript : public engine::Behaviour {
   engine::Ref<engine::Text> StoreCoins, cashText;
   /// Cleared at creation; nothing else uses it.
   int selectedLevel = 0;
+  /// Per level: a row of three star texts, shown once the level has been won.
+  std::vector<engine::Ref<engine::GameObject>> bestStars;
+  engine::Color earnedStarColor{1.0f, 0.71f, 0.10f, 1.0f};
+  engine::Color missingStarColor{0.35f, 0.38f, 0.46f, 1.0f};
 
   void Awake() override;
   void Start() override;
@@ -51,6 +56,8 @@ class levelSelectionScript : public engine::Behaviour {
   void WatchVideo();
   /// Dismisses the pointing-hand hint for good.
   void HandCheck();
+  /// Shows each unlocked level's best stars, up to `newest`; hides the rows of levels never won.
+  void ShowBestStars(int newest);
 
  private:
   /// The level unlocked newest: totalLevels kept within 1..20.

@@ -5,6 +5,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/Platform.h"
+#include "game/mission/CoinCounter.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/starFxController.h"
 #include "game/shell/LoadingManager.h"
@@ -26,6 +27,8 @@ TT_REGISTER(gameComplete_Fail, engine::Behaviour, t) {
       .field("StarsObj", &gameComplete_Fail::StarsObj)
       .field("RateUsDialogue", &gameComplete_Fail::RateUsDialogue)
       .field("Loading", &gameComplete_Fail::Loading)
+      .field("coinCounter", &gameComplete_Fail::coinCounter)
+      .field("towedCar", &gameComplete_Fail::towedCar)
       .op("StarsFor", &gameComplete_Fail::StarsFor)
       .op("HomeButtonClicked", &gameComplete_Fail::HomeButtonClicked)
       .op("RestartButtonClicked", &gameComplete_Fail::RestartButtonClicked)
@@ -42,8 +45,15 @@ int gameComplete_Fail::StarsFor(int seconds) {
   return 1;
 }
 
+void gameComplete_Fail::KeepBestStars(int level, int stars) {
+  if (level < 1 || level > keys::kLevelCount) return;
+  const std::string key = keys::BestStars(level);
+  if (stars > PlayerPrefs::GetInt(key)) PlayerPrefs::SetInt(key, stars);
+}
+
 void gameComplete_Fail::Start() {
   const std::string outcome = PlayerPrefs::GetString(keys::LevelCompletion);
+  SetActive(towedCar, outcome == keys::LevelCompleted);
   if (outcome == keys::LevelCompleted) {
     int seconds = PlayerPrefs::GetInt(keys::TimerLeft);
     if (seconds < 0) {
@@ -52,12 +62,16 @@ void gameComplete_Fail::Start() {
       seconds = 0;
     }
     if (timeTextComp) timeTextComp->text = std::to_string(seconds) + "  SEC";
-    if (CompletionText) CompletionText->text = std::to_string(PlayerPrefs::GetInt(keys::LevelEarning)) + " COINS";
+    const int coins = PlayerPrefs::GetInt(keys::LevelEarning);
+    if (CompletionText) CompletionText->text = std::to_string(coins) + " COINS";
+    if (coinCounter) coinCounter->Count(coins);
     SetActive(GameCompleteDialogue, true);
     SetActive(StarsObj, true);
     if (StarsObj) {
       if (auto* stars = StarsObj->GetComponent<starFxController>()) stars->ea = StarsFor(seconds);
     }
+    // The mission has raised CurrentLevel past the level just won.
+    KeepBestStars(keys::AddSaturating(PlayerPrefs::GetInt(keys::CurrentLevel, 1), -1), StarsFor(seconds));
     if (PlayerPrefs::GetInt(keys::RateUsSubmitted) == 0) Invoke("RateUsDialogueOpen", kRatePromptDelay);
   } else if (outcome == keys::LevelFailed) {
     SetActive(gameFailDialogue, true);

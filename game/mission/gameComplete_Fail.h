@@ -2,7 +2,7 @@
 // gameComplete_Fail: the result screen ("Complete_Failed"). It reads the outcome the mission
 // stored and shows the completion dialogue (seconds taken, coins, one to three stars, and a
 // rating prompt until the player has rated) or the failure dialogue; its buttons go home,
-// restart the level or move on to level selection.
+// restart the level or move on to level selection. A won level's best stars are kept.
 
 #include <string>
 
@@ -12,6 +12,8 @@
 #include "engine/ui/Graphic.h"
 
 namespace game {
+
+class CoinCounter;
 
 class gameComplete_Fail : public engine::Behaviour {
   TT_TYPE(gameComplete_Fail)
@@ -24,12 +26,17 @@ class gameComplete_Fail : public engine::Behaviour {
   engine::Ref<engine::GameObject> StarsObj;  // carries a starFxController
   engine::Ref<engine::GameObject> RateUsDialogue;
   engine::Ref<engine::GameObject> Loading;
+  engine::Ref<CoinCounter> coinCounter;  // counts the reward up beside CompletionText
+  engine::Ref<engine::GameObject> towedCar;  // the car in the yard behind the panel: there after a completion only
 
   /// Game seconds from the completion dialogue to the rating prompt.
   static constexpr float kRatePromptDelay = 0.6f;
 
   /// The stars a completion in `seconds` earns: 3 above 90, 2 from 41 to 90, 1 up to 40.
   static int StarsFor(int seconds);
+  /// Keeps `stars` as the best of `level` when it beats the stored best; other levels than
+  /// 1 to 20 keep nothing.
+  static void KeepBestStars(int level, int stars);
 
   void Start() override;
 

@@ -1,8 +1,12 @@
 #include "game/mission/starFxController.h"
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Statics.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
+#include "game/settings/SoundManager.h"
 
 namespace game {
 
@@ -20,6 +24,8 @@ TT_REGISTER(starFxController, engine::Behaviour, t) {
       .field("delay", &starFxController::delay)
       .field("currentDelay", &starFxController::currentDelay)
       .field("isEnd", &starFxController::isEnd)
+      .field("popScale", &starFxController::popScale)
+      .field("popTime", &starFxController::popTime)
       .op("Reset", &starFxController::Reset);
 }
 
@@ -28,17 +34,63 @@ void starFxController::Awake() { myStarFxController = this; }
 void starFxController::Start() { Reset(); }
 
 void starFxController::Reset() {
-  for (auto& s : starFX) {
-    if (s) s->SetActive(false);
+  if (starFontSize.size() != starFX.size()) {
+    starFontSize.assign(starFX.size(), 0);
+    for (std::size_t i = 0; i < starFX.size(); ++i) {
+      const auto* text = starFX[i] ? starFX[i]->GetComponent<engine::Text>() : nullptr;
+      if (text) starFontSize[i] = text->fontSize;
+    }
   }
+  for (std::size_t i = 0; i < starFX.size(); ++i) {
+    if (!starFX[i]) continue;
+    starFX[i]->SetActive(false);
+    SizeStar(i, 1.0f);
+  }
+  shownFor.assign(starFX.size(), -1.0f);
   currentEa = 0;
   isEnd = false;
   currentDelay = delay;
 }
 
+float starFxController::PopScaleAt(float t) const {
+  if (popTime <= 0 || t >= popTime) return 1.0f;
+  const float x = t < 0 ? 0.0f : t / popTime;
+  return popScale + (1.0f - popScale) * (1.0f - (1.0f - x) * (1.0f - x));  // ease-out to 1
+}
+
+void starFxController::ShowStar(int i) {
+  if (i < 0 || i >= static_cast<int>(starFX.size()) || !starFX[static_cast<std::size_t>(i)]) return;
+  engine::GameObject& star = *starFX[static_cast<std::size_t>(i)];
+  star.SetActive(true);
+  if (shownFor.size() != starFX.size()) shownFor.assign(starFX.size(), -1.0f);
+  shownFor[static_cast<std::size_t>(i)] = 0;
+  SizeStar(static_cast<std::size_t>(i), PopScaleAt(0));
+  if (SoundManager::instance) SoundManager::instance->PlayLevelSelectionSound();  // a bell per star
+}
+
+void starFxController::Settle(float dt) {
+  for (std::size_t i = 0; i < shownFor.size() && i < starFX.size(); ++i) {
+    if (shownFor[i] < 0 || shownFor[i] >= popTime || !starFX[i]) continue;
+    shownFor[i] += dt;
+    SizeStar(i, PopScaleAt(shownFor[i]));
+  }
+}
+
+void starFxController::SizeStar(std::size_t i, float factor) {
+  if (i >= starFX.size() || !starFX[i]) return;
+  auto* text = starFX[i]->GetComponent<engine::Text>();
+  if (text && i < starFontSize.size() && starFontSize[i] > 0) {
+    text->fontSize = static_cast<int>(std::lround(static_cast<float>(starFontSize[i]) * factor));
+  } else {
+    starFX[i]->transform().localScale = glm::vec3(factor);
+  }
+}
+
 void starFxController::Update() {
+  const float dt = engine::Engine::current().time().deltaTime();
+  Settle(dt);
   if (!isEnd) {
-    currentDelay -= engine::Engine::current().time().deltaTime();
+    currentDelay -= dt;
     if (currentDelay <= 0) {
       if (currentEa >= ea) {
         isEnd = true;
@@ -46,10 +98,7 @@ void starFxController::Update() {
         currentDelay = delay;
       } else {
         currentDelay = delay;
-        if (currentEa >= 0 && currentEa < static_cast<int>(starFX.size()) &&
-            starFX[static_cast<std::size_t>(currentEa)]) {
-          starFX[static_cast<std::size_t>(currentEa)]->SetActive(true);
-        }
+        ShowStar(currentEa);
         ++currentEa;
       }
     }

@@ -53,6 +53,11 @@ inline constexpr std::string_view NotificationsSent = "NotificationsSent";
 inline constexpr std::string_view ScreenshotIndex = "ScreenshotIndex";
 inline constexpr std::string_view wasUserLogin = "wasUserLogin";
 
+// Best results
+/// The most stars level `level` (1-based) has been won with ("BestStars7"): 0 or missing
+/// until the level is first won; only a better win raises it.
+inline std::string BestStars(int level) { return "BestStars" + std::to_string(level); }
+
 // Values
 inline constexpr std::string_view LevelCompleted = "LevelCompleted";
 inline constexpr std::string_view LevelFailed = "LevelFailed";

@@ -278,7 +278,9 @@ TEST_F(MissionTest, WatchVideoNeedsTheNetwork) {
   host.scriptedReachability()->Set(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   g().WatchVideo();
   EXPECT_EQ(prefs().GetInt(keys::FreeCash, 0), 1);
-  EXPECT_EQ(engine::UiSystem::Of(E()).toastHistory().size(), 1u);
+  // Online, the request goes out; with no network able to show a video, the player is told.
+  ASSERT_EQ(engine::UiSystem::Of(E()).toastHistory().size(), 2u);
+  EXPECT_EQ(engine::UiSystem::Of(E()).toastHistory()[1].text, "Sorry! No Video Available.");
 }
 
 TEST_F(MissionTest, HintsGoWhenTheirControlsAreFirstUsed) {

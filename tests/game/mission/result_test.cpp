@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
 #include "engine/platform/UrlOpener.h"
+#include "game/mission/CoinCounter.h"
 #include "game/mission/RateUs.h"
 #include "game/mission/gameComplete_Fail.h"
 #include "game/mission/starFxController.h"
 #include "game/settings/GameAudio.h"
 #include "game/shell/LoadingManager.h"
+#include "game/shell/PrefKeys.h"
 #include "tests/game/mission/MissionFixture.h"
 
 namespace game::mission_test {
@@ -98,6 +101,23 @@ TEST_F(ResultTest, StarsShowOneByOneDelayApart) {
   EXPECT_EQ(StarsShown(), 2);
   EXPECT_TRUE(stars().isEnd);
 }
+
+struct OutcomeCar {
+  const char* outcome;
+  bool car;
+};
+void PrintTo(const OutcomeCar& c, std::ostream* os) { *os << '"' << c.outcome << '"'; }
+class ResultYard : public ResultTest, public ::testing::WithParamInterface<OutcomeCar> {};
+
+TEST_P(ResultYard, TheTowedCarStandsInTheYardAfterACompletionOnly) {
+  Show(GetParam().outcome);
+  ASSERT_NE(screen->towedCar, nullptr);
+  EXPECT_EQ(screen->towedCar->activeSelf(), GetParam().car);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ResultYard,
+                         ::testing::Values(OutcomeCar{"LevelCompleted", true}, OutcomeCar{"LevelFailed", false},
+                                           OutcomeCar{"", false}));
 
 TEST_F(ResultTest, FailureShowsTheFailureDialogue) {
   Show("LevelFailed");
@@ -223,6 +243,127 @@ TEST_F(ResultTest, PanelRemembersTheLastRating) {
   for (std::size_t i = 0; i < r.Stars.size(); ++i) {
     EXPECT_EQ(r.Stars[i]->gameObject().GetComponent<engine::Image>()->sprite, i < 2 ? r.FilledStar : r.star) << i;
   }
+}
+
+TEST_F(ResultTest, RewardTextIsExactOnTheFirstFrameWhileTheCounterCountsUpToIt) {
+  Show("LevelCompleted", 120, 700);
+  ASSERT_NE(screen->coinCounter, nullptr);
+  CoinCounter& counter = *screen->coinCounter;
+  EXPECT_EQ(screen->CompletionText->text, "700 COINS");
+  EXPECT_EQ(counter.counterText->text, "+0");
+  int last = 0;
+  bool between = false;
+  for (int frame = 0; frame < 4 * kFps && !counter.Finished(); ++frame) {
+    Frames(1);
+    EXPECT_EQ(screen->CompletionText->text, "700 COINS");
+    EXPECT_GE(counter.shown, last);
+    EXPECT_LE(counter.shown, 700);
+    between = between || (counter.shown > 0 && counter.shown < 700);
+    last = counter.shown;
+  }
+  EXPECT_TRUE(between) << "the count jumped straight to the reward";
+  EXPECT_TRUE(counter.Finished());
+  EXPECT_EQ(counter.counterText->text, "+700");
+}
+
+TEST(ResultCoinCounter, CountsFromZeroToTheTargetAndNeverPastIt) {
+  CoinCounter c;
+  c.startDelay = 0.5f;
+  c.duration = 1.0f;
+  c.target = 1200;
+  struct Case {
+    float t;
+    int low, high;
+  };
+  const Case cases[] = {{0, 0, 0},        {0.5f, 0, 0},       {1.0f, 1, 1199},
+                        {1.49f, 1, 1199}, {1.5f, 1200, 1200}, {9, 1200, 1200}};
+  for (const Case& k : cases) {
+    EXPECT_GE(c.CountAt(k.t), k.low) << k.t;
+    EXPECT_LE(c.CountAt(k.t), k.high) << k.t;
+  }
+  c.Count(-50);
+  EXPECT_EQ(c.target, 0);
+}
+
+TEST_F(ResultTest, StarsPopInOrderEachWithItsBell) {
+  Show("LevelCompleted", 120);
+  const float delay = stars().delay;
+  auto StarSize = [&](int i) {
+    return stars().starFX[static_cast<std::size_t>(i)]->GetComponent<engine::Text>()->fontSize;
+  };
+  const int base[3] = {StarSize(0), StarSize(1), StarSize(2)};
+  ASSERT_GT(base[0], 0);
+  auto bells = [&] {
+    int n = 0;
+    for (const auto& p : host.audio().history()) n += p.oneShot && p.clip == game::audio::LevelSelection ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(bells(), 0);
+  for (int k = 0; k < 3; ++k) {
+    Seconds(delay);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(stars().starFX[i]->activeSelf(), i <= k) << "after star " << k;
+    EXPECT_EQ(bells(), k + 1);
+    // The new star shows large and settles to its size.
+    EXPECT_GT(StarSize(k), base[k] * 1.05) << "star " << k;
+  }
+  Seconds(1);
+  EXPECT_EQ(bells(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(StarSize(i), base[i]) << "star " << i;
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(ResultTest, RatingPromptLeavesTheSecondsCoinsAndStarsInView) {
+  Show("LevelCompleted", 120);
+  Seconds(2);
+  ASSERT_TRUE(screen->RateUsDialogue->activeSelf());
+  auto rectOf = [](engine::GameObject& o) { return static_cast<engine::RectTransform&>(o.transform()).worldRect(); };
+  engine::GameObject* box = rate().MainPanel.Get();
+  ASSERT_NE(box, nullptr);
+  const engine::Rect prompt = rectOf(*box);
+  EXPECT_GT(prompt.width, 0);
+  std::vector<std::pair<std::string, engine::GameObject*>> kept = {{"seconds", &screen->timeTextComp->gameObject()},
+                                                                   {"coins", &screen->CompletionText->gameObject()},
+                                                                   {"counter", &screen->coinCounter->gameObject()}};
+  for (std::size_t i = 0; i < stars().starFX.size(); ++i)
+    kept.emplace_back("star " + std::to_string(i), stars().starFX[i].Get());
+  for (const auto& [what, o] : kept) EXPECT_FALSE(Overlap(prompt, rectOf(*o))) << what << " is under the prompt";
+}
+
+struct BestCase {
+  int stored;  // -1: none
+  int seconds;
+  int expected;  // -1: none
+};
+class ResultBestStars : public ResultTest, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(ResultBestStars, AWinKeepsTheBestStarsOfItsLevel) {
+  const BestCase& c = GetParam();
+  if (c.stored >= 0) prefs().SetInt(keys::BestStars(7), c.stored);
+  Show("LevelCompleted", c.seconds, 700, 8);  // level 7 just won
+  if (c.expected < 0) {
+    EXPECT_FALSE(prefs().HasKey(keys::BestStars(7)));
+  } else {
+    EXPECT_EQ(prefs().GetInt(keys::BestStars(7), -1), c.expected);
+  }
+  EXPECT_FALSE(prefs().HasKey(keys::BestStars(8)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wins, ResultBestStars,
+                         ::testing::Values(BestCase{-1, 60, 2}, BestCase{1, 120, 3}, BestCase{3, 30, 3},
+                                           BestCase{2, 60, 2}));
+
+TEST_F(ResultTest, AFailureOrALevelOutsideTheCampaignKeepsNoStars) {
+  Show("LevelFailed", 120, 0, 8);
+  EXPECT_FALSE(prefs().HasKey(keys::BestStars(7)));
+  gameComplete_Fail::KeepBestStars(0, 3);
+  gameComplete_Fail::KeepBestStars(21, 3);
+  EXPECT_FALSE(prefs().HasKey(keys::BestStars(0)));
+  EXPECT_FALSE(prefs().HasKey(keys::BestStars(21)));
+  gameComplete_Fail::KeepBestStars(20, 2);
+  EXPECT_EQ(prefs().GetInt(keys::BestStars(20), 0), 2);
 }
 
 }  // namespace
