@@ -8,10 +8,12 @@
 #include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
+#include "engine/physics/Colliders.h"
 #include "engine/platform/Platform.h"
 #include "game/mission/ArrowFollow.h"
 #include "game/mission/hit_Script.h"
 #include "game/settings/GameAudio.h"
+#include "packages/vehicle/VehicleController.h"
 #include "tests/game/mission/MissionFixture.h"
 
 namespace game::mission_test {
@@ -107,6 +109,38 @@ TEST_F(HitsTest, AnObstacleHitIsHeardAndOtherContactsAreSilent) {
   EXPECT_EQ(played.group, game::audio::kSoundGroup);
   collide(Thing("Hardle"));
   EXPECT_EQ(hitsPlayed(), 2) << "every crash is heard";
+}
+
+TEST_F(HitsTest, AScrapeAlongAWallIsOneCrashAndAFreshHitIsAnother) {
+  Drive(1);
+  engine::GameObject& truck = selected();
+  auto& drive = On<vehicle::VehicleController>(truck);
+  drive.readDashboard = false;
+  // A long obstacle wall along the truck's right side, a hand's width from its body.
+  const glm::vec3 ahead = truck.transform().forward();
+  const glm::vec3 right{ahead.z, 0, -ahead.x};
+  engine::GameObject& wall = E().scenes().activeScene()->CreateObject("ScrapeWall");
+  wall.tag = "Hardle";
+  wall.transform().localPosition = truck.transform().position() + right * 1.6f + ahead * 30.0f + glm::vec3(0, 1.5f, 0);
+  wall.transform().localRotation = truck.transform().rotation();
+  wall.AddComponent<engine::BoxCollider>().size = {0.6f, 3.0f, 80.0f};
+  Seconds(0.5);
+  ASSERT_EQ(hits->hitCount, 0);
+  // Steer into the wall and drive along it, rubbing its side for a few seconds.
+  drive.input = {0.7f, 0.0f, 0.35f, 0.0f};
+  Seconds(1.0);
+  drive.input = {0.7f, 0.0f, 0.05f, 0.0f};
+  Seconds(3.0);
+  ASSERT_EQ(ActiveScene(), "GamePlay") << "the scrape used up the allowance";
+  EXPECT_EQ(hits->hitCount, 1);
+  EXPECT_EQ(g().hitText->text, "1/3");
+  // Away from the wall for a good while, then into it again: a second crash.
+  drive.input = {0.5f, 0.0f, -0.6f, 0.0f};
+  Seconds(1.5);
+  drive.input = {0.6f, 0.0f, 0.6f, 0.0f};
+  Seconds(2.0);
+  ASSERT_EQ(ActiveScene(), "GamePlay");
+  EXPECT_EQ(g().hitText->text, "2/3");
 }
 
 TEST_F(HitsTest, OnlyTheLevelsChainShowsWithItsFirstCheckpoint) {
