@@ -36,6 +36,7 @@ void BuildGamePlay(engine::Scene& scene) {
   }
   game::LoadingManager& loading = BuildLoadingScreen(scene, scene.name);
   parts.controller->Loading = loading.LoadingWindow;
+  mission::BuildHitFeedback(scene, parts);
 }
 
 }  // namespace scenes

@@ -26,6 +26,7 @@ TT_REGISTER(gameComplete_Fail, engine::Behaviour, t) {
       .field("StarsObj", &gameComplete_Fail::StarsObj)
       .field("RateUsDialogue", &gameComplete_Fail::RateUsDialogue)
       .field("Loading", &gameComplete_Fail::Loading)
+      .field("failReasonText", &gameComplete_Fail::failReasonText)
       .op("StarsFor", &gameComplete_Fail::StarsFor)
       .op("HomeButtonClicked", &gameComplete_Fail::HomeButtonClicked)
       .op("RestartButtonClicked", &gameComplete_Fail::RestartButtonClicked)
@@ -40,6 +41,12 @@ int gameComplete_Fail::StarsFor(int seconds) {
   if (seconds > 90) return 3;
   if (seconds >= 41) return 2;
   return 1;
+}
+
+std::string gameComplete_Fail::FailReasonLine(std::string_view reason) {
+  if (reason == keys::TimeOver) return "OUT OF TIME: the clock ran out.";
+  if (reason == keys::CrashLimit) return "TOO MANY CRASHES: the crash limit was reached.";
+  return "";
 }
 
 void gameComplete_Fail::Start() {
@@ -61,6 +68,8 @@ void gameComplete_Fail::Start() {
     if (PlayerPrefs::GetInt(keys::RateUsSubmitted) == 0) Invoke("RateUsDialogueOpen", kRatePromptDelay);
   } else if (outcome == keys::LevelFailed) {
     SetActive(gameFailDialogue, true);
+    const std::string line = FailReasonLine(PlayerPrefs::GetString(keys::LevelFailReason));
+    if (failReasonText && !line.empty()) failReasonText->text = line;
   } else {
     engine().logger().Warning("LevelCompletion \"" + outcome + "\" is no mission outcome; showing no dialogue");
   }

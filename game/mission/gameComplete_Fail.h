@@ -5,6 +5,7 @@
 // restart the level or move on to level selection.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -24,6 +25,12 @@ class gameComplete_Fail : public engine::Behaviour {
   engine::Ref<engine::GameObject> StarsObj;  // carries a starFxController
   engine::Ref<engine::GameObject> RateUsDialogue;
   engine::Ref<engine::GameObject> Loading;
+  /// The failure dialogue's line that says which limit ended the mission (LevelFailReason);
+  /// for an unknown reason it keeps the scene's own text.
+  engine::Ref<engine::Text> failReasonText;
+
+  /// What the failure dialogue says for `reason`, or "" for a reason it does not know.
+  static std::string FailReasonLine(std::string_view reason);
 
   /// Game seconds from the completion dialogue to the rating prompt.
   static constexpr float kRatePromptDelay = 0.6f;

@@ -11,8 +11,10 @@
 #include "engine/physics/Colliders.h"
 #include "engine/platform/Platform.h"
 #include "game/mission/ArrowFollow.h"
+#include "game/mission/CrashCounterFlash.h"
 #include "game/mission/hit_Script.h"
 #include "game/settings/GameAudio.h"
+#include "packages/vehicle/CameraShake.h"
 #include "packages/vehicle/VehicleController.h"
 #include "tests/game/mission/MissionFixture.h"
 
@@ -64,6 +66,7 @@ TEST_F(HitsTest, CrashesCountUpToTheAllowanceThenFail) {
   EXPECT_EQ(Vibrations(), 4);
   EXPECT_TRUE(Logged("Fail"));
   EXPECT_EQ(prefs().GetString(keys::LevelCompletion), "LevelFailed");
+  EXPECT_EQ(prefs().GetString(keys::LevelFailReason), "CrashLimit");
   Frames(1);
   EXPECT_EQ(ActiveScene(), "Complete_Failed");
 }
@@ -109,6 +112,47 @@ TEST_F(HitsTest, AnObstacleHitIsHeardAndOtherContactsAreSilent) {
   EXPECT_EQ(played.group, game::audio::kSoundGroup);
   collide(Thing("Hardle"));
   EXPECT_EQ(hitsPlayed(), 2) << "every crash is heard";
+}
+
+TEST_F(HitsTest, ACrashShakesTheCameraAndFlashesTheCounterBySpeed) {
+  Drive(1);
+  auto* shake = E().scenes().FindObjectOfType<vehicle::CameraShake>();
+  ASSERT_NE(shake, nullptr);
+  EXPECT_EQ(&shake->gameObject(), g().drv_Cam.Get());
+  auto* flash = g().hitText->gameObject().GetComponent<CrashCounterFlash>();
+  ASSERT_NE(flash, nullptr);
+  ASSERT_NE(flash->box.Get(), nullptr);
+  const engine::Color calm = flash->box->color;
+  auto bangVolume = [&] { return host.audio().history().back().volume; };
+
+  Crash(Thing("Untagged"));
+  EXPECT_FALSE(shake->shaking());
+  EXPECT_FALSE(flash->flashing());
+
+  engine::GameObject& wall = Thing("Hardle");
+  engine::Collision slow{wall.GetComponent<engine::Collider>(), &wall};
+  slow.relativeVelocity = {0, 0, 2};
+  for (auto* b : hits->gameObject().GetComponents<engine::Behaviour>()) b->OnCollisionEnter(slow);
+  EXPECT_FLOAT_EQ(hits->lastHitSpeed, 2.0f);
+  EXPECT_TRUE(shake->shaking());
+  EXPECT_EQ(flash->box->color, flash->flashColor);
+  const float quiet = bangVolume();
+  Frames(3);
+  const float slowSway = glm::length(shake->offset());
+  EXPECT_GT(slowSway, 0.0f);
+  Seconds(1.0);
+  EXPECT_FALSE(shake->shaking());
+  EXPECT_EQ(shake->offset(), glm::vec3(0.0f));
+  EXPECT_FALSE(flash->flashing());
+  EXPECT_EQ(flash->box->color, calm);
+
+  engine::Collision fast = slow;
+  fast.relativeVelocity = {0, 0, -20};
+  for (auto* b : hits->gameObject().GetComponents<engine::Behaviour>()) b->OnCollisionEnter(fast);
+  EXPECT_GT(bangVolume(), quiet * 2.0f);  // a hit at 20 m/s is louder than one at 2
+  Frames(3);
+  EXPECT_GT(glm::length(shake->offset()), slowSway * 2.0f);
+  EXPECT_EQ(g().hitText->text, "2/3");
 }
 
 TEST_F(HitsTest, AScrapeAlongAWallIsOneCrashAndAFreshHitIsAnother) {
