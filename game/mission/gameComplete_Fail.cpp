@@ -45,7 +45,7 @@ int gameComplete_Fail::StarsFor(int seconds) {
 
 std::string gameComplete_Fail::FailReasonLine(std::string_view reason) {
   if (reason == keys::TimeOver) return "OUT OF TIME: the clock ran out.";
-  if (reason == keys::CrashLimit) return "TOO MANY CRASHES: the crash limit was reached.";
+  if (reason == keys::CrashLimit) return "TOO MANY CRASHES: the limit was reached.";
   return "";
 }
 
