@@ -13,7 +13,8 @@ void BuildHitFeedback(engine::Scene&, MissionParts& parts) {
   if (engine::GameObject* cam = g.drv_Cam.Get()) cam->AddComponent<vehicle::CameraShake>();
   if (engine::Text* counter = g.hitText.Get()) {
     auto& flash = counter->gameObject().AddComponent<game::CrashCounterFlash>();
-    if (engine::Transform* box = counter->transform().parent()) flash.box = box->gameObject().GetComponent<engine::Image>();
+    if (engine::Transform* box = counter->transform().parent())
+      flash.box = box->gameObject().GetComponent<engine::Image>();
   }
 }
 

@@ -373,8 +373,7 @@ TEST_P(Scrape, IsOneTouchUnlessTheGapLastsAFifthOfASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Gaps, Scrape,
                          ::testing::Values(ScrapeCase{"Steady", 0, 0, 1}, ScrapeCase{"ShortGaps", 3, 2, 1},
-                                           ScrapeCase{"GapsUnderAFifth", 2, 4, 1},
-                                           ScrapeCase{"LongGaps", 3, 10, 4}),
+                                           ScrapeCase{"GapsUnderAFifth", 2, 4, 1}, ScrapeCase{"LongGaps", 3, 10, 4}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // ---- determinism ----

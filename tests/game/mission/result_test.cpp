@@ -123,13 +123,13 @@ TEST_P(FailReason, TheFailureDialogueSaysWhichLimitEndedTheMission) {
   EXPECT_TRUE(screen->failReasonText->gameObject().activeInHierarchy());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reasons, FailReason,
-    ::testing::Values(FailReasonCase{"TimeOver", "OUT OF TIME: the clock ran out."},
-                      FailReasonCase{"CrashLimit", "TOO MANY CRASHES: the limit was reached."},
-                      FailReasonCase{nullptr, "The clock ran out or the truck crashed too often."},
-                      FailReasonCase{"Nonsense", "The clock ran out or the truck crashed too often."}),
-    [](const auto& p) { return std::string(p.param.reason ? p.param.reason : "NotWritten"); });
+INSTANTIATE_TEST_SUITE_P(Reasons, FailReason,
+                         ::testing::Values(FailReasonCase{"TimeOver", "OUT OF TIME: the clock ran out."},
+                                           FailReasonCase{"CrashLimit", "TOO MANY CRASHES: the limit was reached."},
+                                           FailReasonCase{nullptr, "The clock ran out or the truck crashed too often."},
+                                           FailReasonCase{"Nonsense",
+                                                          "The clock ran out or the truck crashed too often."}),
+                         [](const auto& p) { return std::string(p.param.reason ? p.param.reason : "NotWritten"); });
 
 TEST_F(ResultTest, ACompletionLeavesTheFailReasonUnread) {
   prefs().SetString(keys::LevelFailReason, "TimeOver");

@@ -1,8 +1,8 @@
 // The truck on the raycast vehicle: standing, driving in both gearboxes, the freeze while the
 // body is kinematic, the towed load, and the trucks' differences.
 #include <array>
-#include <ostream>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "tests/packages/vehicle/truck_fixture.h"
