@@ -115,7 +115,7 @@ TEST_F(HitsTest, AnObstacleHitIsHeardAndOtherContactsAreSilent) {
 }
 
 TEST_F(HitsTest, ACrashShakesTheCameraAndFlashesTheCounterBySpeed) {
-  Drive(1);
+  Drive(20);  // room for three crashes
   auto* shake = E().scenes().FindObjectOfType<vehicle::CameraShake>();
   ASSERT_NE(shake, nullptr);
   EXPECT_EQ(&shake->gameObject(), g().drv_Cam.Get());
@@ -152,7 +152,14 @@ TEST_F(HitsTest, ACrashShakesTheCameraAndFlashesTheCounterBySpeed) {
   EXPECT_GT(bangVolume(), quiet * 2.0f);  // a hit at 20 m/s is louder than one at 2
   Frames(3);
   EXPECT_GT(glm::length(shake->offset()), slowSway * 2.0f);
-  EXPECT_EQ(g().hitText->text, "2/3");
+  EXPECT_EQ(g().hitText->text, "2/8");
+  // A crash while the counter still flashes: it flashes again and still fades back to its own
+  // colour, not to the red it had.
+  EXPECT_NE(flash->box->color, calm);
+  hits->OnCollisionEnter(slow);
+  EXPECT_EQ(flash->box->color, flash->flashColor);
+  Seconds(1.0);
+  EXPECT_EQ(flash->box->color, calm);
 }
 
 TEST_F(HitsTest, AScrapeAlongAWallIsOneCrashAndAFreshHitIsAnother) {
