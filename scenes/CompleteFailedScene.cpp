@@ -102,8 +102,9 @@ void CompleteDialogue(engine::Scene& scene, engine::Transform& canvas, gameCompl
 void FailDialogue(engine::Scene& scene, engine::Transform& canvas, gameComplete_Fail& screen) {
   engine::Image& panel = Panel(scene, canvas, "gameFailDialogue", kCenter, {0, -10}, {780, 460});
   Label(scene, panel.transform(), "Title", "MISSION FAILED", kTop, {0, -56}, {740, 70}, 52, palette::kStop, true);
-  Label(scene, panel.transform(), "Reason", "The clock ran out or the truck crashed too often.", kCenter, {0, 40},
-        {700, 60}, 28, kDim);
+  screen.failReasonText =
+      &Label(scene, panel.transform(), "Reason", "The clock ran out or the truck crashed too often.", kCenter, {0, 40},
+             {700, 60}, 28, kDim);
   Label(scene, panel.transform(), "Advice", "Try again: follow the arrow and keep clear of obstacles.", kCenter,
         {0, -10}, {700, 50}, 24, kDim);
   ButtonRow(scene, panel.transform(), screen,

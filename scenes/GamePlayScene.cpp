@@ -42,6 +42,7 @@ void BuildGamePlay(engine::Scene& scene) {
     if (!shown || shown->name != "PauseButton") continue;
     if (auto* pause = shown->GetComponent<engine::Button>()) BuildBackKey(scene, *pause, {loading.LoadingWindow.Get()});
   }
+  mission::BuildHitFeedback(scene, parts);
 }
 
 }  // namespace scenes

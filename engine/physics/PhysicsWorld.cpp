@@ -48,7 +48,7 @@ void PhysicsWorld::Step(float dt) {
   s.RecordPreStep();
   s.world.stepSimulation(dt, 0, dt);  // no substeps: exactly one step of dt
   s.WriteBack();
-  s.Dispatch(s.CollectContacts());
+  s.Dispatch(s.CollectContacts(dt));
 }
 
 void PhysicsWorld::SyncTransforms() { state_->Refresh(); }

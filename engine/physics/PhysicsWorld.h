@@ -19,10 +19,11 @@
 //      Rigidbody's object; objects that are inactive or marked destroyed get none.
 //
 // Contacts: two solid colliders touch from the step where they come within 5 mm until
-// Bullet drops their last contact point (about 2 cm apart); OnCollisionEnter fires once per
-// touch; its Collision carries the other collider and its object, a contact point, and the
-// other side's velocity minus this side's at that point just before the step (m/s; static
-// colliders count as still). A trigger overlaps a collider on the same terms and raises
+// Bullet drops their last contact point (about 2 cm apart); a touch broken for less than
+// 0.2 s that comes back is the same touch (a scrape along a wall, a bounce on it).
+// OnCollisionEnter fires once per touch; its Collision carries the other collider and its
+// object, a contact point, and the other side's velocity minus this side's at that point just
+// before the step (m/s; static colliders count as still). A trigger overlaps a collider on the same terms and raises
 // OnTriggerEnter on both sides, then OnTriggerExit on both sides when the overlap ends.
 // Pairs that report: two solid colliders of which one is a dynamic body; a trigger and any
 // collider when at least one of them belongs to a Rigidbody (kinematic included). Colliders

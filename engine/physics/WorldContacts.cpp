@@ -1,5 +1,7 @@
 // Contact bookkeeping: which collider pairs touch after a step, which started or ended, and
-// the callbacks that say so, delivered from a snapshot in a fixed order.
+// the callbacks that say so, delivered from a snapshot in a fixed order. A solid touch that
+// breaks for less than kRetouchGrace and comes back is the same touch: a body scraping along a
+// wall loses and finds its contact points from step to step, and hears one enter for it.
 
 #include <algorithm>
 
@@ -14,6 +16,8 @@ namespace {
 
 /// m: two colliders this close start to touch (Bullet keeps their points until ~2 cm apart).
 constexpr float kEnterDistance = 0.005f;
+/// s: a solid touch broken for less than this and made again is the touch it was.
+constexpr double kRetouchGrace = 0.2;
 
 struct Touch {
   PairKey key;
@@ -83,7 +87,9 @@ void Deliver(Engine& engine, ContactEvent::Kind kind, ShapeCollider& self, GameO
 
 }  // namespace
 
-std::vector<ContactEvent> WorldState::CollectContacts() {
+std::vector<ContactEvent> WorldState::CollectContacts(float dt) {
+  clock += dt;
+  std::erase_if(broken, [&](const auto& b) { return clock - b.second.since >= kRetouchGrace - 1e-6; });
   std::vector<Touch> touches;
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -117,6 +123,11 @@ std::vector<ContactEvent> WorldState::CollectContacts() {
       continue;
     }
     if (t.distance > kEnterDistance) continue;
+    if (auto again = broken.find(t.key); again != broken.end()) {
+      next.emplace(t.key, again->second.state);  // the touch goes on
+      broken.erase(again);
+      continue;
+    }
     PairState st;
     st.a.Reset(t.a->collider);
     st.b.Reset(t.b->collider);
@@ -136,7 +147,11 @@ std::vector<ContactEvent> WorldState::CollectContacts() {
 
   std::vector<ContactEvent> events;
   for (auto& [key, st] : pairs) {
-    if (!key.trigger || next.count(key)) continue;
+    if (next.count(key)) continue;
+    if (!key.trigger) {
+      broken[key] = {st, clock};
+      continue;
+    }
     ContactEvent ev;
     ev.kind = ContactEvent::Kind::TriggerExit;
     ev.key = key;
@@ -192,6 +207,7 @@ void WorldState::RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial) {
       ++it;
     }
   }
+  std::erase_if(broken, [&](const auto& b) { return b.first.a == serial || b.first.b == serial; });
   Ref<ShapeCollider> self(&leaving);
   for (auto& [key, st] : gone) {
     if (!key.trigger) continue;

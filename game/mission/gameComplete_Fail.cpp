@@ -29,6 +29,7 @@ TT_REGISTER(gameComplete_Fail, engine::Behaviour, t) {
       .field("Loading", &gameComplete_Fail::Loading)
       .field("coinCounter", &gameComplete_Fail::coinCounter)
       .field("towedCar", &gameComplete_Fail::towedCar)
+      .field("failReasonText", &gameComplete_Fail::failReasonText)
       .op("StarsFor", &gameComplete_Fail::StarsFor)
       .op("HomeButtonClicked", &gameComplete_Fail::HomeButtonClicked)
       .op("RestartButtonClicked", &gameComplete_Fail::RestartButtonClicked)
@@ -49,6 +50,12 @@ void gameComplete_Fail::KeepBestStars(int level, int stars) {
   if (level < 1 || level > keys::kLevelCount) return;
   const std::string key = keys::BestStars(level);
   if (stars > PlayerPrefs::GetInt(key)) PlayerPrefs::SetInt(key, stars);
+}
+
+std::string gameComplete_Fail::FailReasonLine(std::string_view reason) {
+  if (reason == keys::TimeOver) return "OUT OF TIME: the clock ran out.";
+  if (reason == keys::CrashLimit) return "TOO MANY CRASHES: the limit was reached.";
+  return "";
 }
 
 void gameComplete_Fail::Start() {
@@ -75,6 +82,8 @@ void gameComplete_Fail::Start() {
     if (PlayerPrefs::GetInt(keys::RateUsSubmitted) == 0) Invoke("RateUsDialogueOpen", kRatePromptDelay);
   } else if (outcome == keys::LevelFailed) {
     SetActive(gameFailDialogue, true);
+    const std::string line = FailReasonLine(PlayerPrefs::GetString(keys::LevelFailReason));
+    if (failReasonText && !line.empty()) failReasonText->text = line;
   } else {
     engine().logger().Warning("LevelCompletion \"" + outcome + "\" is no mission outcome; showing no dialogue");
   }

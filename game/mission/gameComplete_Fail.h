@@ -5,6 +5,7 @@
 // restart the level or move on to level selection. A won level's best stars are kept.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -28,6 +29,12 @@ class gameComplete_Fail : public engine::Behaviour {
   engine::Ref<engine::GameObject> Loading;
   engine::Ref<CoinCounter> coinCounter;  // counts the reward up beside CompletionText
   engine::Ref<engine::GameObject> towedCar;  // the car in the yard behind the panel: there after a completion only
+  /// The failure dialogue's line that says which limit ended the mission (LevelFailReason);
+  /// for an unknown reason it keeps the scene's own text.
+  engine::Ref<engine::Text> failReasonText;
+
+  /// What the failure dialogue says for `reason`, or "" for a reason it does not know.
+  static std::string FailReasonLine(std::string_view reason);
 
   /// Game seconds from the completion dialogue to the rating prompt.
   static constexpr float kRatePromptDelay = 0.6f;

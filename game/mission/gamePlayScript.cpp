@@ -200,6 +200,7 @@ void gamePlayScript::Update() {
     HideBanner();
     PlayerPrefs::Batch result;
     PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
+    PlayerPrefs::SetString(keys::LevelFailReason, keys::TimeOver);
     engine().scenes().LoadScene(scene_names::Complete_Failed);
     isGameFail = true;
   }

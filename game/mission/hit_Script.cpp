@@ -1,6 +1,10 @@
 #include "game/mission/hit_Script.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+
+#include <glm/geometric.hpp>
 
 #include "ads/AdsLoader.h"
 #include "engine/anim/Animator.h"
@@ -10,17 +14,20 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/Platform.h"
 #include "game/mission/ArrowFollow.h"
+#include "game/mission/CrashCounterFlash.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/gamePlayScript.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SceneNames.h"
+#include "packages/vehicle/CameraShake.h"
 
 namespace game {
 
 TT_REGISTER(hit_Script, engine::Behaviour, t) {
   t.field("hitCount", &hit_Script::hitCount)
       .field("hitTriggerCount", &hit_Script::hitTriggerCount)
-      .field("Arrow", &hit_Script::Arrow);
+      .field("Arrow", &hit_Script::Arrow)
+      .field("lastHitSpeed", &hit_Script::lastHitSpeed);
 }
 
 namespace {
@@ -38,6 +45,20 @@ engine::GameObject* ChainParent() {
 void hit_Script::WriteCounter() {
   gamePlayScript* g = gamePlayScript::instance.Get();
   if (g && g->hitText) g->hitText->text = std::to_string(hitCount) + "/" + std::to_string(g->hitChances);
+}
+
+float hit_Script::ShakeFor(float speed) {
+  if (!std::isfinite(speed)) return 1.0f;
+  return std::clamp(std::fabs(speed) / 15.0f, 0.3f, 1.0f);
+}
+
+void hit_Script::Feedback(float speed) {
+  lastHitSpeed = speed;
+  if (auto* shake = engine().scenes().FindObjectOfType<vehicle::CameraShake>()) shake->Kick(ShakeFor(speed));
+  gamePlayScript* g = gamePlayScript::instance.Get();
+  if (g && g->hitText) {
+    if (auto* flash = g->hitText->gameObject().GetComponent<CrashCounterFlash>()) flash->Flash();
+  }
 }
 
 void hit_Script::Start() {
@@ -59,12 +80,14 @@ void hit_Script::OnCollisionEnter(engine::Collision& collision) {
     ++hitCount;
     engine().logger().Info("countHit " + std::to_string(hitCount));
     WriteCounter();
+    Feedback(glm::length(collision.relativeVelocity));
   }
   if (hitCount >= chances) {
     if (AdsLoader::instance) AdsLoader::instance->HideBanner();
     {
       engine::PlayerPrefs::Batch result;
       engine::PlayerPrefs::SetString(keys::LevelCompletion, keys::LevelFailed);
+      engine::PlayerPrefs::SetString(keys::LevelFailReason, keys::CrashLimit);
     }
     engine().scenes().LoadScene(scene_names::Complete_Failed);
     Vibrate();

@@ -11,7 +11,10 @@
 namespace game {
 
 TT_REGISTER(ImpactSound, engine::Behaviour, t) {
-  t.field("source", &ImpactSound::source).field("clip", &ImpactSound::clip).field("tag", &ImpactSound::tag);
+  t.field("source", &ImpactSound::source)
+      .field("clip", &ImpactSound::clip)
+      .field("tag", &ImpactSound::tag)
+      .field("lastSpeed", &ImpactSound::lastSpeed);
 }
 
 ImpactSound::Bang ImpactSound::ForSpeed(float speed) {
@@ -22,7 +25,8 @@ ImpactSound::Bang ImpactSound::ForSpeed(float speed) {
 
 void ImpactSound::OnCollisionEnter(engine::Collision& collision) {
   if (!source || !collision.gameObject || !collision.gameObject->CompareTag(tag)) return;
-  const Bang bang = ForSpeed(glm::length(collision.relativeVelocity));
+  lastSpeed = glm::length(collision.relativeVelocity);
+  const Bang bang = ForSpeed(lastSpeed);
   source->pitch = bang.pitch;
   source->PlayOneShot(clip, bang.volume);
 }

@@ -20,6 +20,8 @@ class ImpactSound : public engine::Behaviour {
   engine::Ref<engine::AudioSource> source;
   std::string clip;
   std::string tag;
+  /// m/s the two sides met at in the last bang (the contact's relative speed).
+  float lastSpeed = 0.0f;
 
   /// The hit speed (m/s) heard at full loudness, and the loudness of the softest hit.
   static constexpr float kFullSpeed = 12.0f;

@@ -16,6 +16,9 @@ inline constexpr std::string_view TotalEarning = "TotalEarning";
 inline constexpr std::string_view LevelEarning = "LevelEarning";
 inline constexpr std::string_view TimerLeft = "TimerLeft";
 inline constexpr std::string_view LevelCompletion = "LevelCompletion";
+/// Which limit ended the last failed mission: TimeOver or CrashLimit (values below), written
+/// with LevelCompletion = LevelFailed; the result screen's failure dialogue says it.
+inline constexpr std::string_view LevelFailReason = "LevelFailReason";
 /// The ownership key of truck `index` ("Car1Status"); truck 0 has none and is always owned.
 inline std::string CarStatus(int index) { return "Car" + std::to_string(index) + "Status"; }
 
@@ -61,6 +64,8 @@ inline std::string BestStars(int level) { return "BestStars" + std::to_string(le
 // Values
 inline constexpr std::string_view LevelCompleted = "LevelCompleted";
 inline constexpr std::string_view LevelFailed = "LevelFailed";
+inline constexpr std::string_view TimeOver = "TimeOver";      // LevelFailReason: the clock ran out
+inline constexpr std::string_view CrashLimit = "CrashLimit";  // LevelFailReason: crashes used up
 inline constexpr std::string_view Yes = "Yes";
 
 /// The number of missions in the campaign.

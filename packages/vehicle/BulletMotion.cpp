@@ -21,6 +21,7 @@ namespace {
 
 constexpr float kMoving = 0.5f;        // m/s: slower counts as standing
 constexpr float kHoldBrake = 3.0f;     // m/s² the parked vehicle holds itself with
+constexpr float kReverseEase = 0.6f;   // m/s below the reverse limit where the pull starts to fade
 constexpr float kRpmPerRadPerSec = 60.0f / (2.0f * 3.14159265f);
 
 /// Wheel rays that skip the chassis itself and every trigger, and that report static
@@ -179,6 +180,9 @@ void BulletMotion::Drive(MotionState& state, const Controls& c, float v, float m
   const float wheelForce =
       EngineTorque(tuning_, state.rpm) * Ratio(state.gear) * tuning_.finalDrive * tuning_.efficiency / tuning_.wheelRadius;
   engineForce_ = tooFast ? 0.0f : pedal * wheelForce * 0.5f * (state.gear >= 1 ? 1.0f : -1.0f);
+  // Reverse gear is short and strong: fade its pull out near the limit rather than cutting it,
+  // so the vehicle settles at its reverse speed instead of overshooting it.
+  if (state.gear < 1) engineForce_ *= std::clamp((tuning_.topReverseSpeed + v) / kReverseEase, 0.0f, 1.0f);
 
   // Brakes as impulse limits per wheel and step: the service brake on all four wheels, the
   // handbrake on the rear ones; with no pedal, rolling resistance, and a hold once stopped.

@@ -18,7 +18,7 @@ VehicleTuning TuningFromRatings(float topSpeed, float acceleration, float handli
   s.steerAngleAtTop = Lerp(6.0f, 12.0f, Rating(handling));
   s.steerRate = Lerp(1.8f, 3.2f, Rating(handling));
   s.frictionSlip = Lerp(1.1f, 2.2f, Rating(grip));
-  s.brakeDeceleration = Lerp(5.5f, 8.0f, Rating(grip));
+  s.brakeDeceleration = Lerp(6.2f, 7.2f, Rating(grip));  // 70 km/h to a stop in 2.7..3.1 s
   return s;
 }
 

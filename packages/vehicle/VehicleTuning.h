@@ -47,7 +47,7 @@ struct VehicleTuning {
   float shiftDownRpm = 1200.0f;  // automatic gearbox
 
   float topSpeed = 22.0f;         // m/s forward; the engine stops pulling above it
-  float topReverseSpeed = 6.0f;   // m/s backwards
+  float topReverseSpeed = 1.95f;  // m/s backwards: a walking pace, 7 km/h
   float brakeDeceleration = 7.0f;       // m/s² at full brake (all four wheels)
   float handbrakeDeceleration = 9.0f;   // m/s² at full handbrake (rear wheels)
   float coastDeceleration = 0.8f;       // m/s² of rolling resistance and engine braking, no pedal
@@ -57,7 +57,8 @@ struct VehicleTuning {
 };
 
 /// Figures for ratings 0..1 (values outside are clamped): top speed 16..30 m/s, peak torque
-/// 1100..2300 N·m, steering lock and rate from handling, tyre grip from grip.
+/// 1100..2300 N·m, steering lock and rate from handling, tyre grip and brakes from grip (every
+/// truck stops from 70 km/h in about 3 s).
 VehicleTuning TuningFromRatings(float topSpeed, float acceleration, float handling, float grip);
 
 /// Engine torque in N·m at `rpm` under full throttle (the curve of `tuning`).

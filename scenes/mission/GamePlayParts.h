@@ -53,4 +53,9 @@ void BuildTrucks(engine::Scene& scene, MissionParts& parts);
 /// lines of both callers, and the mission's music and sound.
 void BuildPhoneCall(engine::Scene& scene, MissionParts& parts);
 
+/// What a crash shows: the driving camera's shake (added after every behaviour that places the
+/// camera, so it comes last) and the crash counter's red flash. Needs the interface and the
+/// trucks' camera; call it once the mission's camera behaviours are all added.
+void BuildHitFeedback(engine::Scene& scene, MissionParts& parts);
+
 }  // namespace scenes::mission

@@ -189,6 +189,14 @@ struct WorldState {
   bool refilterAll = false;  // the layer matrix changed
 
   std::map<PairKey, PairState> pairs;
+  /// Solid pairs whose touch broke, kept for a moment: touching again within kRetouchGrace
+  /// carries on the same touch, without a second enter.
+  struct BrokenTouch {
+    PairState state;
+    double since = 0;  // `clock` of the first step without the touch
+  };
+  std::map<PairKey, BrokenTouch> broken;
+  double clock = 0;  // seconds stepped so far
 
   // ---- bodies and colliders (WorldBodies.cpp) ----
   void Flush();
@@ -205,7 +213,7 @@ struct WorldState {
   bool LayersCollide(int a, int b) const;
 
   // ---- contacts (WorldContacts.cpp) ----
-  std::vector<ContactEvent> CollectContacts();
+  std::vector<ContactEvent> CollectContacts(float dt);
   void Dispatch(const std::vector<ContactEvent>& events);
   /// Exit calls to the partners of a collider that leaves.
   void RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial);

@@ -329,6 +329,53 @@ TEST_F(Contacts, InactiveDisabledAndIgnoredLayerCollidersLetBodiesFallThrough) {
   EXPECT_NEAR(control.transform().position().y, 0.5f, 0.02f);
 }
 
+// ---- one touch along a wall ----
+
+/// A body slides along a wall at 6 m/s, pressed against it, and is pulled off it now and then:
+/// `bounces` times it leaves the wall for `awaySteps` fixed steps at 1 m/s and comes back as
+/// fast, so the touch breaks for a little less than twice that long (2: about 0.06 s, 4: about
+/// 0.14 s, 10: about 0.38 s).
+struct ScrapeCase {
+  const char* name;
+  int bounces;
+  int awaySteps;
+  int enters;  // collision enters the body hears
+};
+void PrintTo(const ScrapeCase& c, std::ostream* os) { *os << c.name; }
+
+class Scrape : public PhysicsTest, public ::testing::WithParamInterface<ScrapeCase> {
+ protected:
+  /// Sets the body's velocity (sideways `vx`, along the wall 6 m/s) for `n` steps.
+  void Move(Rigidbody& body, float vx, int n) {
+    for (int i = 0; i < n; ++i) {
+      body.velocity = {vx, 0, 6};
+      Steps(1);
+    }
+  }
+};
+
+TEST_P(Scrape, IsOneTouchUnlessTheGapLastsAFifthOfASecond) {
+  GameObject& wall = Make("Wall", {1.5f, 0, 0}, nullptr, "Hardle");  // its face at x = 1
+  wall.AddComponent<engine::BoxCollider>().size = {1, 4, 400};
+  GameObject& ball = Ball("Ball", {0.4f, 0, -150});
+  auto& body = *ball.GetComponent<Rigidbody>();
+  body.useGravity = false;
+  Listen(ball);
+  Move(body, 1, 20);  // onto the wall, then along it
+  for (int i = 0; i < GetParam().bounces; ++i) {
+    Move(body, -1, GetParam().awaySteps);
+    Move(body, 1, GetParam().awaySteps + 15);
+  }
+  EXPECT_EQ(Take(), std::vector<std::string>(static_cast<std::size_t>(GetParam().enters),
+                                             "Ball.OnCollisionEnter(Wall:Hardle)"));
+  EXPECT_GT(ball.transform().position().x, 0.45f);  // still against the wall
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, Scrape,
+                         ::testing::Values(ScrapeCase{"Steady", 0, 0, 1}, ScrapeCase{"ShortGaps", 3, 2, 1},
+                                           ScrapeCase{"GapsUnderAFifth", 2, 4, 1}, ScrapeCase{"LongGaps", 3, 10, 4}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ---- determinism ----
 
 struct Outcome {

@@ -8,10 +8,14 @@
 #include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
+#include "engine/physics/Colliders.h"
 #include "engine/platform/Platform.h"
 #include "game/mission/ArrowFollow.h"
+#include "game/mission/CrashCounterFlash.h"
 #include "game/mission/hit_Script.h"
 #include "game/settings/GameAudio.h"
+#include "packages/vehicle/CameraShake.h"
+#include "packages/vehicle/VehicleController.h"
 #include "tests/game/mission/MissionFixture.h"
 
 namespace game::mission_test {
@@ -62,6 +66,7 @@ TEST_F(HitsTest, CrashesCountUpToTheAllowanceThenFail) {
   EXPECT_EQ(Vibrations(), 4);
   EXPECT_TRUE(Logged("Fail"));
   EXPECT_EQ(prefs().GetString(keys::LevelCompletion), "LevelFailed");
+  EXPECT_EQ(prefs().GetString(keys::LevelFailReason), "CrashLimit");
   Frames(1);
   EXPECT_EQ(ActiveScene(), "Complete_Failed");
 }
@@ -107,6 +112,86 @@ TEST_F(HitsTest, AnObstacleHitIsHeardAndOtherContactsAreSilent) {
   EXPECT_EQ(played.group, game::audio::kSoundGroup);
   collide(Thing("Hardle"));
   EXPECT_EQ(hitsPlayed(), 2) << "every crash is heard";
+}
+
+TEST_F(HitsTest, ACrashShakesTheCameraAndFlashesTheCounterBySpeed) {
+  Drive(20);  // room for three crashes
+  auto* shake = E().scenes().FindObjectOfType<vehicle::CameraShake>();
+  ASSERT_NE(shake, nullptr);
+  EXPECT_EQ(&shake->gameObject(), g().drv_Cam.Get());
+  auto* flash = g().hitText->gameObject().GetComponent<CrashCounterFlash>();
+  ASSERT_NE(flash, nullptr);
+  ASSERT_NE(flash->box.Get(), nullptr);
+  const engine::Color calm = flash->box->color;
+  auto bangVolume = [&] { return host.audio().history().back().volume; };
+
+  Crash(Thing("Untagged"));
+  EXPECT_FALSE(shake->shaking());
+  EXPECT_FALSE(flash->flashing());
+
+  engine::GameObject& wall = Thing("Hardle");
+  engine::Collision slow{wall.GetComponent<engine::Collider>(), &wall};
+  slow.relativeVelocity = {0, 0, 2};
+  for (auto* b : hits->gameObject().GetComponents<engine::Behaviour>()) b->OnCollisionEnter(slow);
+  EXPECT_FLOAT_EQ(hits->lastHitSpeed, 2.0f);
+  EXPECT_TRUE(shake->shaking());
+  EXPECT_EQ(flash->box->color, flash->flashColor);
+  const float quiet = bangVolume();
+  Frames(3);
+  const float slowSway = glm::length(shake->offset());
+  EXPECT_GT(slowSway, 0.0f);
+  Seconds(1.0);
+  EXPECT_FALSE(shake->shaking());
+  EXPECT_EQ(shake->offset(), glm::vec3(0.0f));
+  EXPECT_FALSE(flash->flashing());
+  EXPECT_EQ(flash->box->color, calm);
+
+  engine::Collision fast = slow;
+  fast.relativeVelocity = {0, 0, -20};
+  for (auto* b : hits->gameObject().GetComponents<engine::Behaviour>()) b->OnCollisionEnter(fast);
+  EXPECT_GT(bangVolume(), quiet * 1.5f);  // a hit at 20 m/s is clearly louder than one at 2
+  Frames(3);
+  EXPECT_GT(glm::length(shake->offset()), slowSway * 2.0f);
+  EXPECT_EQ(g().hitText->text, "2/8");
+  // A crash while the counter still flashes: it flashes again and still fades back to its own
+  // colour, not to the red it had.
+  EXPECT_NE(flash->box->color, calm);
+  hits->OnCollisionEnter(slow);
+  EXPECT_EQ(flash->box->color, flash->flashColor);
+  Seconds(1.0);
+  EXPECT_EQ(flash->box->color, calm);
+}
+
+TEST_F(HitsTest, AScrapeAlongAWallIsOneCrashAndAFreshHitIsAnother) {
+  Drive(1);
+  engine::GameObject& truck = selected();
+  auto& drive = On<vehicle::VehicleController>(truck);
+  drive.readDashboard = false;
+  // A long obstacle wall along the truck's right side, a hand's width from its body.
+  const glm::vec3 ahead = truck.transform().forward();
+  const glm::vec3 right{ahead.z, 0, -ahead.x};
+  engine::GameObject& wall = E().scenes().activeScene()->CreateObject("ScrapeWall");
+  wall.tag = "Hardle";
+  wall.transform().localPosition = truck.transform().position() + right * 1.6f + ahead * 30.0f + glm::vec3(0, 1.5f, 0);
+  wall.transform().localRotation = truck.transform().rotation();
+  wall.AddComponent<engine::BoxCollider>().size = {0.6f, 3.0f, 80.0f};
+  Seconds(0.5);
+  ASSERT_EQ(hits->hitCount, 0);
+  // Steer into the wall and drive along it, rubbing its side for a few seconds.
+  drive.input = {0.7f, 0.0f, 0.35f, 0.0f};
+  Seconds(1.0);
+  drive.input = {0.7f, 0.0f, 0.05f, 0.0f};
+  Seconds(3.0);
+  ASSERT_EQ(ActiveScene(), "GamePlay") << "the scrape used up the allowance";
+  EXPECT_EQ(hits->hitCount, 1);
+  EXPECT_EQ(g().hitText->text, "1/3");
+  // Away from the wall for a good while, then into it again: a second crash.
+  drive.input = {0.5f, 0.0f, -0.6f, 0.0f};
+  Seconds(1.5);
+  drive.input = {0.6f, 0.0f, 0.6f, 0.0f};
+  Seconds(2.0);
+  ASSERT_EQ(ActiveScene(), "GamePlay");
+  EXPECT_EQ(g().hitText->text, "2/3");
 }
 
 TEST_F(HitsTest, OnlyTheLevelsChainShowsWithItsFirstCheckpoint) {

@@ -161,6 +161,7 @@ TEST_F(MissionTest, LowTimeWarningFiresOnceAndTimeOutFailsTheMission) {
 
   Seconds(5.5);
   EXPECT_EQ(prefs().GetString(keys::LevelCompletion), "LevelFailed");
+  EXPECT_EQ(prefs().GetString(keys::LevelFailReason), "TimeOver");
   EXPECT_EQ(ActiveScene(), "Complete_Failed");
   EXPECT_EQ(prefs().GetInt(keys::CurrentLevel, 0), 1);
   EXPECT_FALSE(prefs().HasKey(keys::LevelEarning));

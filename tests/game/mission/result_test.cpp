@@ -128,6 +128,36 @@ TEST_F(ResultTest, FailureShowsTheFailureDialogue) {
   EXPECT_FALSE(screen->RateUsDialogue->activeSelf());
 }
 
+struct FailReasonCase {
+  const char* reason;  // nullptr: never written
+  const char* shown;   // the failure dialogue's reason line
+};
+void PrintTo(const FailReasonCase& c, std::ostream* os) { *os << (c.reason ? c.reason : "(none)"); }
+class FailReason : public ResultTest, public ::testing::WithParamInterface<FailReasonCase> {};
+
+TEST_P(FailReason, TheFailureDialogueSaysWhichLimitEndedTheMission) {
+  if (GetParam().reason) prefs().SetString(keys::LevelFailReason, GetParam().reason);
+  Show("LevelFailed");
+  ASSERT_NE(screen->failReasonText.Get(), nullptr);
+  EXPECT_EQ(screen->failReasonText->text, GetParam().shown);
+  EXPECT_TRUE(screen->failReasonText->gameObject().activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, FailReason,
+                         ::testing::Values(FailReasonCase{"TimeOver", "OUT OF TIME: the clock ran out."},
+                                           FailReasonCase{"CrashLimit", "TOO MANY CRASHES: the limit was reached."},
+                                           FailReasonCase{nullptr, "The clock ran out or the truck crashed too often."},
+                                           FailReasonCase{"Nonsense",
+                                                          "The clock ran out or the truck crashed too often."}),
+                         [](const auto& p) { return std::string(p.param.reason ? p.param.reason : "NotWritten"); });
+
+TEST_F(ResultTest, ACompletionLeavesTheFailReasonUnread) {
+  prefs().SetString(keys::LevelFailReason, "TimeOver");
+  Show("LevelCompleted");
+  EXPECT_FALSE(screen->gameFailDialogue->activeSelf());
+  EXPECT_NE(screen->failReasonText->text, "OUT OF TIME: the clock ran out.");
+}
+
 TEST_F(ResultTest, AnyOtherOutcomeShowsNothingButTheButtonsStillWork) {
   Show("Garbage");
   EXPECT_FALSE(screen->gameFailDialogue->activeSelf());

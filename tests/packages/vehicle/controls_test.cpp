@@ -1,5 +1,5 @@
 // The dashboard's controls driving the truck in each phone control mode, the button and tilt
-// sensitivities, the gauges, and the chase camera with a vehicle's camera settings.
+// sensitivities, the gauges, the chase camera with a vehicle's camera settings, and its shake.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/input/Input.h"
 #include "packages/vehicle/CameraConfig.h"
+#include "packages/vehicle/CameraShake.h"
 #include "packages/vehicle/ChaseCamera.h"
 #include "packages/vehicle/DashboardDisplay.h"
 #include "packages/vehicle/TouchStick.h"
@@ -230,6 +231,59 @@ TEST_F(TruckTest, ChaseCameraOrbitsItsTargetAndLooksAlongItsHeading) {
     const glm::vec3 look = t - ahead * 3.0f + glm::vec3(0, cam.lookHeight, 0);
     EXPECT_GT(glm::dot(cam.transform().forward(), glm::normalize(look - cam.transform().position())), 0.9999f);
   }
+}
+
+// A shaken chase camera against a twin that is not: the shake is only an offset added after
+// the chase camera's pose, dying away within its duration, and the easing never drifts from it.
+TEST_F(TruckTest, CameraShakeAddsADecayingOffsetOnTopOfTheChasePose) {
+  auto& truck = MakeTruck();
+  auto& plain = scene().CreateObject("Plain").AddComponent<vehicle::ChaseCamera>();
+  engine::GameObject& shaken = scene().CreateObject("Shaken");
+  auto& chase = shaken.AddComponent<vehicle::ChaseCamera>();
+  auto& shake = shaken.AddComponent<vehicle::CameraShake>();
+  plain.SetTarget(&truck.gameObject());
+  chase.SetTarget(&truck.gameObject());
+  Run(1.0f);
+  truck.input = Throttle();  // an easing camera, moving
+  Run(0.5f);
+  EXPECT_EQ(shaken.transform().position(), plain.transform().position());
+
+  shake.Kick(1.0f);
+  float first = 0.0f, last = 0.0f, biggest = 0.0f;
+  int frames = 0;
+  while (shake.shaking() && frames < 200) {
+    engine.Frame(1.0 / 60.0);
+    ++frames;
+    const glm::vec3 off = shaken.transform().position() - plain.transform().position();
+    EXPECT_LT(glm::length(off - shake.offset()), 1e-4f) << "frame " << frames;
+    const float sway = glm::length(shake.offset());
+    if (frames <= 6) first = std::max(first, sway);
+    if (shake.shaking()) last = sway;
+    biggest = std::max(biggest, sway);
+  }
+  EXPECT_NEAR(frames * (1.0f / 60.0f), shake.duration, 0.05f);
+  EXPECT_GT(first, 0.3f * shake.amplitude);
+  EXPECT_LE(biggest, shake.amplitude * 1.17f);
+  EXPECT_LT(last, 0.05f * shake.amplitude);
+  Run(0.5f);
+  EXPECT_LT(glm::distance(shaken.transform().position(), plain.transform().position()), 1e-4f);
+
+  // A weak kick during a strong shake is lost in it (the shake ends when the strong one does);
+  // a stronger one restarts it; nonsense is ignored.
+  shake.Kick(0.8f);
+  Run(0.1f);
+  shake.Kick(0.1f);
+  shake.Kick(NAN);
+  shake.Kick(-1.0f);
+  Run(shake.duration - 0.1f + 0.04f);
+  EXPECT_FALSE(shake.shaking());
+  shake.Kick(0.3f);
+  Run(0.3f);
+  shake.Kick(1.0f);
+  Run(0.3f);
+  EXPECT_TRUE(shake.shaking());
+  Run(0.3f);
+  EXPECT_FALSE(shake.shaking());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // body is kinematic, the towed load, and the trucks' differences.
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "tests/packages/vehicle/truck_fixture.h"
@@ -241,6 +242,61 @@ TEST(EngineTorque, RisesToItsPeakAndDiesAtTheLimiter) {
   EXPECT_GT(vehicle::EngineTorque(s, (s.peakRpm + s.maxRpm) / 2), s.peakTorque * s.torqueAtLimit);
   EXPECT_EQ(vehicle::EngineTorque(s, s.maxRpm), 0.0f);
   EXPECT_FLOAT_EQ(vehicle::EngineTorque(s, NAN), s.peakTorque * s.torqueAtIdle);
+}
+
+}  // namespace
+}  // namespace vehicletest
+
+namespace vehicletest {
+namespace {
+
+constexpr float kKmh = 1.0f / 3.6f;  // m/s per km/h
+
+/// Trucks across the garage's range of grip (the brakes follow grip), each fast enough to reach
+/// 70 km/h on the flat; the last brakes in the manual gearbox.
+struct BrakeCase {
+  const char* name;
+  float grip;
+  bool automatic;
+};
+void PrintTo(const BrakeCase& c, std::ostream* os) { *os << c.name; }
+
+class Brakes : public TruckTest, public ::testing::WithParamInterface<BrakeCase> {};
+
+TEST_P(Brakes, StopFromSeventyInAboutThreeSeconds) {
+  DrivingSettings::useAutomaticGear = true;  // reach the speed the same way in both
+  auto& truck = MakeTruck(vehicle::TuningFromRatings(1.0f, 1.0f, 0.6f, GetParam().grip));
+  Run(1.0f);
+  const float reach = DriveUntil(truck, Throttle(), 60.0f, [&] { return truck.speed() >= 70.0f * kKmh; });
+  ASSERT_LT(reach, 60.0f) << "never reached 70 km/h";
+  DrivingSettings::useAutomaticGear = GetParam().automatic;
+  // Game seconds from the brake to a standstill (below 0.05 m/s).
+  const float stop = DriveUntil(truck, Brake(), 10.0f, [&] { return truck.speed() < 0.05f; });
+  EXPECT_GE(stop, 2.5f);
+  EXPECT_LE(stop, 3.5f);
+  EXPECT_NEAR(truck.transform().position().x, 0.0f, 0.5f);  // it stops straight
+}
+
+INSTANTIATE_TEST_SUITE_P(Grips, Brakes,
+                         ::testing::Values(BrakeCase{"LeastGrip", 0.0f, true}, BrakeCase{"MiddleGrip", 0.5f, true},
+                                           BrakeCase{"MostGrip", 1.0f, true}, BrakeCase{"ManualGears", 0.3f, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TruckTest, ReversesAtAWalkingPace) {
+  // The weakest and the strongest engine the garage's bars give.
+  for (float pull : {0.0f, 1.0f}) {
+    auto& truck = MakeTruck(vehicle::TuningFromRatings(0.5f, pull, 0.6f, 0.5f), {pull * 40.0f, 0, 0});
+    Run(1.0f);
+    float fastest = 0.0f;
+    truck.input = Brake();
+    for (int i = 0; i < 400; ++i) {
+      Run(kDt);
+      fastest = std::max(fastest, -truck.speed());
+    }
+    EXPECT_EQ(truck.gear(), -1);
+    EXPECT_LE(fastest, 8.0f * kKmh) << "acceleration " << pull;
+    EXPECT_GE(-truck.speed(), 6.0f * kKmh) << "acceleration " << pull;
+  }
 }
 
 }  // namespace
