@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSynth.h"
+#include "game/settings/CraneSounds.h"
 
 namespace game::audio {
 
@@ -414,6 +415,7 @@ void DefineGameClips(engine::AudioClipLibrary& clips) {
   clips.Define(std::string(TruckEngine), kEngineSeconds, MakeTruckEngine);
   clips.Define(std::string(TimeShort), kBeepSeconds, MakeTimeShort);
   clips.Define(std::string(ObstacleHit), kHitSeconds, MakeObstacleHit);
+  DefineCraneClips(clips);
   for (std::uint32_t i = 0; i < kCallLines; ++i) {
     clips.Define(CallLine(true, static_cast<int>(i)), kVoiceSeconds,
                  [i](int rate) { return MakeVoice(rate, 235.0f, 11u + i); });
