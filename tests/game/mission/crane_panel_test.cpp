@@ -172,8 +172,9 @@ class EachCraneKind : public CranePanelTest, public ::testing::WithParamInterfac
 };
 
 // Through the whole crane phase the camera stays well clear of both cars (the one on the hook
-// and the level's own), keeps the truck's rear, the hook and both cars on screen, and stands
-// far enough off that neither car fills the view: on every truck of the garage.
+// and the level's own), looks from behind the truck and off its side, keeps the truck's rear,
+// the hook and both cars on screen, and stands far enough off that neither car fills the view:
+// on every truck of the garage.
 TEST_P(EachCraneKind, CraneViewKeepsTheCarsAwayFromTheCamera) {
   ReachTheCrane(2, GetParam(), true);
   engine::Transform& cam = g().drv_Cam->transform();
@@ -201,6 +202,10 @@ TEST_P(EachCraneKind, CraneViewKeepsTheCarsAwayFromTheCamera) {
     const engine::Transform& truck = selected().transform();
     SCOPED_TRACE("second " + std::to_string(second));
     ASSERT_LT(glm::distance(levelCar.transform().position(), selected().transform().position()), 12.0f);
+    // From behind the truck's rear and off one side: the hook, the car and the rear face it.
+    const glm::vec3 from = truck.InverseTransformPoint(cam.position());
+    EXPECT_LT(from.z, -3.3f) << "the camera is not behind the truck";
+    EXPECT_GT(std::fabs(from.x), 5.0f) << "the camera is not off the truck's side";
     EXPECT_TRUE(view.OnCanvas(truck.TransformPoint({-1.15f, 1.0f, -3.3f}), 20)) << "the truck's rear, left";
     EXPECT_TRUE(view.OnCanvas(truck.TransformPoint({1.15f, 1.0f, -3.3f}), 20)) << "the truck's rear, right";
     EXPECT_TRUE(view.OnCanvas(Hook().position(), 20)) << "the hook";
