@@ -158,8 +158,9 @@ exit status of a scenario run: 0 every check held; 1 a check failed (the file, l
 and actual value are printed); 2 the file cannot be read or parsed, or it uses a command of a
 feature that is not built.
 
-In the window: the mouse is the finger; arrows or WASD drive, Space brakes; Escape is the
-device's back key; F11 toggles fullscreen; F1 shows the inspector.
+In the window: the mouse is the finger; arrows or WASD drive, Space brakes; C cycles the
+cameras; at the crane W/S work the ARM lever and the Up/Down arrows the HOOK lever; Escape is
+the device's back key; F11 toggles fullscreen; F1 shows the inspector.
 )";
 }
 

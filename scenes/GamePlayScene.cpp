@@ -6,6 +6,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/SoundKit.h"
 #include "scenes/UiKit.h"
+#include "scenes/mission/GamePlayCamera.h"
 #include "scenes/mission/GamePlayParts.h"
 
 namespace scenes {
@@ -20,6 +21,7 @@ void BuildGamePlay(engine::Scene& scene) {
   mission::BuildLevels(scene, parts);
   mission::BuildMissionInterface(scene, parts);
   mission::BuildTrucks(scene, parts);
+  mission::BuildMissionViews(scene, parts);
   mission::BuildPhoneCall(scene, parts);
 
   // The in-mission settings sit on a canvas of their own above the driving interface, so

@@ -4,6 +4,7 @@
 
 #include "engine/core/PhysicsComponents.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "game/garage/CraneFeedback.h"
 #include "game/mission/MissionLookup.h"
 #include "game/mission/gamePlayScript.h"
 #include "game/shell/PrefKeys.h"
@@ -27,6 +28,7 @@ void ChooseDummyCar(const std::vector<engine::Ref<engine::GameObject>>& dummyCar
 }
 
 void CompleteHook(engine::GameObject& truck, engine::GameObject* jointer, engine::GameObject* arrow) {
+  if (CraneFeedback* feedback = CraneFeedback::Active()) feedback->Hooked();
   if (gamePlayScript::instance) gamePlayScript::instance->ActiveTaskObj();
   mission::SetActive(jointer, true);
   mission::SetActive(arrow, true);

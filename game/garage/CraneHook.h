@@ -18,7 +18,8 @@ inline constexpr const char* kDummyCarNames[] = {"YellowCompact", "WhiteSedan", 
 /// no mission controller shows none.
 void ChooseDummyCar(const std::vector<engine::Ref<engine::GameObject>>& dummyCars);
 
-/// The hook completion shared by the handlers on `truck`: calls the mission's
+/// The hook completion shared by the handlers on `truck`: plays the hook's clunk and flash
+/// (CraneFeedback), calls the mission's
 /// `ActiveTaskObj`, shows `jointer` and then `arrow`, makes the truck's rigid body
 /// non-kinematic, and pulls the chase camera back through the truck's camera configuration.
 void CompleteHook(engine::GameObject& truck, engine::GameObject* jointer, engine::GameObject* arrow);

@@ -5,10 +5,11 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "game/garage/CraneMotion.h"
 #include "game/garage/NewToeTruckHandler.h"
 #include "game/garage/ToeTruckHandleControl.h"
 #include "game/mission/MissionLookup.h"
-#include "packages/vehicle/CameraConfig.h"
 #include "ui/effects/BubbleFast.h"
 
 namespace game {
@@ -24,11 +25,13 @@ TT_REGISTER(CranePanel, engine::Behaviour, t) {
       .field("dimColor", &CranePanel::dimColor)
       .field("fillingColor", &CranePanel::fillingColor)
       .field("fullColor", &CranePanel::fullColor)
-      .field("viewOrbit", &CranePanel::viewOrbit)
-      .field("viewDistance", &CranePanel::viewDistance)
-      .field("viewHeight", &CranePanel::viewHeight)
-      .field("viewLookAhead", &CranePanel::viewLookAhead)
-      .field("viewLookHeight", &CranePanel::viewLookHeight);
+      .field("hookFace", &CranePanel::hookFace)
+      .field("armReachText", &CranePanel::armReachText)
+      .field("hookReachText", &CranePanel::hookReachText)
+      .field("badgeTextColor", &CranePanel::badgeTextColor)
+      .field("badgeReadyTextColor", &CranePanel::badgeReadyTextColor)
+      .field("faceColor", &CranePanel::faceColor)
+      .field("readyColor", &CranePanel::readyColor);
 }
 
 namespace {
@@ -83,6 +86,11 @@ void Light(engine::Text* prompt, bool on, const engine::Color& lit, const engine
 
 }  // namespace
 
+std::string CranePanel::ReachFigure(float share) {
+  const float s = std::isfinite(share) ? std::clamp(share, 0.0f, 1.0f) : 0.0f;
+  return std::to_string(static_cast<int>(std::floor(s * 100.0f + 1e-3f))) + "%";
+}
+
 CranePanel::Reading CranePanel::ReadCrane() {
   engine::GameObject* truck = mission::SelectedTruck();
   if (!truck) return {};
@@ -99,30 +107,45 @@ void CranePanel::OnEnable() {
       animated->set_enabled(true);
     }
   }
-  if (vehicle::ChaseCamera* cam = vehicle::CameraConfig::ActiveChaseCamera()) {
-    saved_ = {cam->orbitAngle, cam->distance, cam->height, cam->lookAhead, cam->lookHeight};
-    camera_ = cam;
-    cam->orbitAngle = viewOrbit;
-    cam->distance = viewDistance;
-    cam->height = viewHeight;
-    cam->lookAhead = viewLookAhead;
-    cam->lookHeight = viewLookHeight;
-  }
+  armKey_ = hookKey_ = 0;
   Show(ReadCrane());
 }
 
-void CranePanel::LateUpdate() { Show(ReadCrane()); }
+namespace {
 
-void CranePanel::OnDisable() {
-  if (vehicle::ChaseCamera* cam = camera_.Get()) {
-    cam->orbitAngle = saved_.orbit;
-    cam->distance = saved_.distance;
-    cam->height = saved_.height;
-    cam->lookAhead = saved_.lookAhead;
-    cam->lookHeight = saved_.lookHeight;
+/// A lever worked by two keys: while one is held the lever stands at its end (up 1, down 0);
+/// when the key is let go the lever centres. `held` is the direction of the last frame.
+void KeyLever(const engine::Input& in, engine::KeyCode up, engine::KeyCode down, engine::Slider* lever, int& held) {
+  if (!lever) return;
+  const int now = in.GetKey(up) ? 1 : in.GetKey(down) ? -1 : 0;
+  if (now != 0 && lever->interactable) {
+    lever->set_value(now > 0 ? lever->maxValue : lever->minValue);
+  } else if (held != 0) {
+    crane::CentreLever(lever);
   }
-  camera_ = nullptr;
+  held = lever->interactable ? now : 0;
 }
+
+}  // namespace
+
+void CranePanel::Update() {
+  engine::Slider* arm = nullptr;
+  engine::Slider* hook = nullptr;
+  if (engine::GameObject* truck = mission::SelectedTruck()) {
+    if (const auto* direct = truck->GetComponent<ToeTruckHandleControl>()) {
+      arm = direct->RotateSlider.Get();
+      hook = direct->MoveSlider.Get();
+    } else if (const auto* animated = truck->GetComponent<NewToeTruckHandler>()) {
+      arm = animated->RotateSlider.Get();
+      hook = animated->MoveSlider.Get();
+    }
+  }
+  const engine::Input& in = engine::Input::Of(engine());
+  KeyLever(in, engine::KeyCode::W, engine::KeyCode::S, arm, armKey_);
+  KeyLever(in, engine::KeyCode::UpArrow, engine::KeyCode::DownArrow, hook, hookKey_);
+}
+
+void CranePanel::LateUpdate() { Show(ReadCrane()); }
 
 void CranePanel::Show(const Reading& r) {
   if (!r.crane) return;
@@ -146,7 +169,16 @@ void CranePanel::Show(const Reading& r) {
     bar->fillAmount = r.hook;
     bar->color = r.hookFar ? fullColor : fillingColor;
   }
-  SetText(hookBadge.Get(), r.armFar ? kBadgeCanCatch : kBadgeUnlocked);
+  SetText(armReachText.Get(), ReachFigure(r.armFar ? 1.0f : std::min(r.arm, 0.99f)));
+  SetText(hookReachText.Get(), ReachFigure(r.hookFar ? 1.0f : std::min(r.hook, 0.99f)));
+  if (engine::Text* badge = hookBadge.Get()) {
+    SetText(badge, r.armFar ? kBadgeCanCatch : kBadgeUnlocked);
+    badge->color = r.armFar ? badgeReadyTextColor : badgeTextColor;
+    if (engine::Transform* plate = badge->transform().parent()) {
+      if (auto* img = plate->gameObject().GetComponent<engine::Image>()) img->color = r.armFar ? litColor : fullColor;
+    }
+  }
+  if (engine::Image* face = hookFace.Get()) face->color = r.armFar ? readyColor : faceColor;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSynth.h"
+#include "game/settings/CraneSounds.h"
 
 namespace game::audio {
 
@@ -480,6 +481,7 @@ void DefineGameClips(engine::AudioClipLibrary& clips) {
   clips.Define(std::string(TyreSqueal), kSqueakSeconds, MakeTyreSqueal);
   clips.Define(std::string(ReverseBeep), kReverseSeconds, MakeReverseBeep);
   clips.Define(std::string(CraneMotor), kMotorSeconds, MakeCraneMotor);
+  DefineCraneClips(clips);
   for (std::uint32_t i = 0; i < kCallLines; ++i) {
     clips.Define(CallLine(true, static_cast<int>(i)), kVoiceSeconds,
                  [i](int rate) { return MakeVoice(rate, 235.0f, 11u + i); });

@@ -18,7 +18,9 @@ TT_REGISTER(ChaseCamera, engine::Behaviour, t) {
       .field("lookHeight", &ChaseCamera::lookHeight)
       .field("orbitAngle", &ChaseCamera::orbitAngle)
       .field("lookAhead", &ChaseCamera::lookAhead)
-      .field("followSpeed", &ChaseCamera::followSpeed);
+      .field("followSpeed", &ChaseCamera::followSpeed)
+      .field("swingSpeed", &ChaseCamera::swingSpeed)
+      .field("maxSwingRate", &ChaseCamera::maxSwingRate);
 }
 
 void ChaseCamera::SetTarget(engine::GameObject* vehicle) {
@@ -26,25 +28,56 @@ void ChaseCamera::SetTarget(engine::GameObject* vehicle) {
   snap_ = true;
 }
 
+ChaseCamera::View ChaseCamera::Goal() const { return {distance, height, lookHeight, orbitAngle, lookAhead}; }
+
+namespace {
+
+/// The way from `from` to `to` in degrees, the shorter way round (-180..180).
+float AngleStep(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180.0f) d -= 360.0f;
+  if (d < -180.0f) d += 360.0f;
+  return d;
+}
+
+}  // namespace
+
 void ChaseCamera::LateUpdate() {
   engine::Transform* t = target.Get();
   if (!t) return;
+  const float dt = engine::Engine::current().time().deltaTime();
+  const View goal = Goal();
+  if (snap_ || followSpeed <= 0.0f || swingSpeed <= 0.0f) {
+    view_ = goal;
+  } else {
+    const float k = 1.0f - std::exp(-swingSpeed * dt);
+    view_.distance += (goal.distance - view_.distance) * k;
+    view_.height += (goal.height - view_.height) * k;
+    view_.lookHeight += (goal.lookHeight - view_.lookHeight) * k;
+    view_.lookAhead += (goal.lookAhead - view_.lookAhead) * k;
+    // The swing round the target eases in like the rest, but never faster than
+    // maxSwingRate, so that a half turn does not whip the camera round.
+    const float turn = AngleStep(view_.orbitAngle, goal.orbitAngle) * k;
+    const float limit = maxSwingRate * dt;
+    view_.orbitAngle += maxSwingRate > 0.0f ? std::clamp(turn, -limit, limit) : turn;
+  }
   glm::vec3 ahead = t->forward();
   ahead.y = 0.0f;
   ahead = glm::length(ahead) > 1e-5f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
   const glm::vec3 right{ahead.z, 0.0f, -ahead.x};  // the heading turned 90 degrees clockwise
-  const float a = glm::radians(orbitAngle);
+  const float a = glm::radians(view_.orbitAngle);
   const glm::vec3 away = -ahead * std::cos(a) + right * std::sin(a);
-  const glm::vec3 goal = t->position() + away * distance + glm::vec3(0, height, 0);
-  const float dt = engine::Engine::current().time().deltaTime();
+  const glm::vec3 pose = t->position() + away * view_.distance + glm::vec3(0, view_.height, 0);
   if (snap_ || followSpeed <= 0.0f) {
-    transform().set_position(goal);
+    position_ = pose;
     snap_ = false;
   } else {
     const float k = 1.0f - std::exp(-followSpeed * dt);
-    transform().set_position(transform().position() + (goal - transform().position()) * k);
+    position_ += (pose - position_) * k;
   }
-  transform().LookAt(t->position() + ahead * lookAhead + glm::vec3(0, lookHeight, 0));
+  look_ = t->position() + ahead * view_.lookAhead + glm::vec3(0, view_.lookHeight, 0);
+  transform().set_position(position_);
+  transform().LookAt(look_);
 }
 
 }  // namespace vehicle

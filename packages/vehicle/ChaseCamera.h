@@ -3,6 +3,15 @@
 // `height` metres above, looking at a point just above the target, easing towards that pose.
 // `orbitAngle` swings that pose round the target (90: off its right side, 180: ahead of it),
 // and `lookAhead` moves the point looked at along the target's heading.
+//
+// The five view settings (distance, height, look height, orbit, look-ahead) are goals: the
+// camera swings its own view towards them at `swingSpeed`, so a change of view (a reverse
+// view, the crane view) turns smoothly round the target instead of cutting or passing
+// through it. The camera keeps its pose as its own state and writes the full pose every
+// LateUpdate; an effect that runs after it (a shake) may add an offset to the transform
+// without the camera ever reading that offset back.
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -31,6 +40,18 @@ class ChaseCamera : public engine::Behaviour {
   float lookAhead = 0.0f;
   /// How fast the camera closes on its pose, per second (0: it snaps).
   float followSpeed = 4.0f;
+  /// How fast the view settings swing to new goals, per second (0: they snap).
+  float swingSpeed = 2.5f;
+  /// The fastest the camera turns round its target, degrees per second (0: no limit).
+  float maxSwingRate = 100.0f;
+
+  /// The settings the camera is showing now, on their way to the goals above.
+  struct View {
+    float distance, height, lookHeight, orbitAngle, lookAhead;
+  };
+  const View& view() const { return view_; }
+  /// The point the camera looked at in its last LateUpdate.
+  glm::vec3 lookPoint() const { return look_; }
 
   /// Follows `vehicle` from now on (nullptr: follows nothing); the camera jumps to its pose
   /// behind it on the next frame. Main thread only.
@@ -39,7 +60,12 @@ class ChaseCamera : public engine::Behaviour {
   void LateUpdate() override;
 
  private:
+  View Goal() const;
+
   bool snap_ = true;
+  View view_{};
+  glm::vec3 position_{0.0f};
+  glm::vec3 look_{0.0f};
 };
 
 }  // namespace vehicle

@@ -1,5 +1,6 @@
 // The dashboard's controls driving the truck in each phone control mode, the button and tilt
 // sensitivities, the gauges, the chase camera with a vehicle's camera settings, and its shake.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -284,6 +285,48 @@ TEST_F(TruckTest, CameraShakeAddsADecayingOffsetOnTopOfTheChasePose) {
   EXPECT_TRUE(shake.shaking());
   Run(0.3f);
   EXPECT_FALSE(shake.shaking());
+}
+
+// A change of view swings the camera round its target at the swing speed: it never cuts, and
+// it goes round the truck, not through it.
+TEST_F(TruckTest, ChaseCameraSwingsRoundItsTargetToANewView) {
+  auto& truck = MakeTruck();
+  auto& cam = scene().CreateObject("Camera").AddComponent<vehicle::ChaseCamera>();
+  cam.SetTarget(&truck.gameObject());
+  Run(1.0f);
+  cam.orbitAngle = 180.0f;
+  cam.height = 10.0f;
+  glm::vec3 last = cam.transform().position();
+  float biggest = 0.0f, nearest = 1e9f;
+  for (int i = 0; i < 240; ++i) {
+    Run(kDt);
+    const glm::vec3 p = cam.transform().position();
+    biggest = std::max(biggest, glm::distance(p, last));
+    nearest = std::min(nearest, glm::distance(p, truck.transform().position()));
+    last = p;
+  }
+  EXPECT_LT(biggest, 0.6f);  // the pose moves some 18 m in all: a cut would be one jump
+  EXPECT_GT(nearest, cam.distance * 0.8f);
+  EXPECT_NEAR(cam.view().orbitAngle, 180.0f, 1.0f);
+  const glm::vec3 ahead = truck.transform().position() + truck.transform().forward() * cam.distance;
+  EXPECT_LT(glm::distance(glm::vec2(last.x, last.z), glm::vec2(ahead.x, ahead.z)), 0.5f);
+}
+
+// The camera keeps its pose as its own state: an offset that an effect adds to the transform
+// after the camera (a shake) never drifts into the next frame's pose.
+TEST_F(TruckTest, ChaseCameraIgnoresAnOffsetAddedAfterIt) {
+  auto& truck = MakeTruck();
+  auto& shaken = scene().CreateObject("Shaken").AddComponent<vehicle::ChaseCamera>();
+  auto& calm = scene().CreateObject("Calm").AddComponent<vehicle::ChaseCamera>();
+  shaken.SetTarget(&truck.gameObject());
+  calm.SetTarget(&truck.gameObject());
+  truck.input = Throttle();
+  for (int i = 0; i < 120; ++i) {
+    Run(kDt);
+    shaken.transform().set_position(shaken.transform().position() + glm::vec3(0.3f, -0.2f, 0.25f));
+  }
+  Run(kDt);
+  EXPECT_LT(glm::distance(shaken.transform().position(), calm.transform().position()), 1e-4f);
 }
 
 }  // namespace
