@@ -51,6 +51,17 @@ struct UiFonts {
   Font& Get(bool wantBold) { return (wantBold && bold.loaded()) || !regular.loaded() ? bold : regular; }
 };
 
+/// A Text element as it is drawn in its rectangle of `boxWidth` canvas units: the em size it
+/// is drawn at in canvas units (a single word wider than its box is drawn smaller, so that it
+/// stays inside) and its lines, broken to the box's width, measured in pixels of which
+/// `pixelsPerUnit` make one canvas unit. The painter draws exactly this; a layout check that
+/// asks it sees the lines a player sees.
+struct TextPlacement {
+  float fontSize = 0.0f;
+  TextLayout layout;
+};
+TextPlacement PlaceText(UiFonts& fonts, const engine::Text& text, float boxWidth, float pixelsPerUnit);
+
 /// The orange of slider fills and handles' centres.
 inline constexpr glm::vec4 kAccent{1.0f, 0.6f, 0.12f, 1.0f};
 
@@ -82,10 +93,12 @@ class UiPainter {
  private:
   void PaintTree(const engine::Transform& t, float alpha);
   void PaintImage(const engine::Image& image, const PixelRect& r, float alpha, const engine::Selectable* control);
-  void PaintSlider(const engine::Slider& s, const PixelRect& r, float alpha);
+  void PaintSlider(const engine::Slider& s, const PixelRect& r, float alpha, float own);
   void PaintScrollbar(const engine::Scrollbar& s, const PixelRect& r, float alpha);
   void DrawText(const PixelRect& r, std::string_view text, float pixelSize, bool bold, engine::Text::Align align,
                 glm::vec4 color, bool wrap);
+  void DrawLayout(const PixelRect& r, const TextLayout& layout, float pixelSize, engine::Text::Align align,
+                  glm::vec4 color);
   PixelRect ToPixels(const engine::Rect& canvasRect) const;
 
   UiFonts& fonts_;
