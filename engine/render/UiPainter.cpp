@@ -49,6 +49,13 @@ Fill FillOf(const engine::Image& image) {
 
 }  // namespace
 
+PixelRect FitInside(const PixelRect& r, int width, int height) {
+  if (width <= 0 || height <= 0 || r.width <= 0.0f || r.height <= 0.0f) return r;
+  const float s = std::min(r.width / static_cast<float>(width), r.height / static_cast<float>(height));
+  const float w = static_cast<float>(width) * s, h = static_cast<float>(height) * s;
+  return {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+}
+
 glm::vec4 ControlTint(glm::vec4 color, const engine::Selectable* control) {
   if (!control) return color;
   if (!control->interactable) {
@@ -103,7 +110,8 @@ void UiPainter::PaintTree(const engine::Transform& t, float alpha) {
                                   : raw->texture.empty() ? TextureSource::Info{}
                                                          : textures_.FileTexture(raw->texture, raw->textureVersion);
         // Image rows run from the top; the quad's uv0 is its bottom-left corner.
-        list_->AddImage(r, tex.id, {0, 1}, {1, 0}, color, 0.0f);
+        list_->AddImage(raw->preserveAspect ? FitInside(r, tex.width, tex.height) : r, tex.id, {0, 1}, {1, 0}, color,
+                        0.0f);
       }
     }
     for (const auto& c : o.components()) {

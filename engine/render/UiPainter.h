@@ -108,6 +108,9 @@ class UiPainter {
   float scale_ = 1.0f;
 };
 
+/// The largest rectangle of a `width` x `height` picture's shape centred in `r`.
+PixelRect FitInside(const PixelRect& r, int width, int height);
+
 /// A control's colour as drawn: darker while pressed, greyed and faded when not interactable.
 glm::vec4 ControlTint(glm::vec4 color, const engine::Selectable* control);
 

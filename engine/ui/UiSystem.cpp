@@ -57,9 +57,12 @@ void UiSystem::Layout() {
   Rect full{0, 0, canvasW, kReferenceHeight};
   for (Canvas* c : CanvasesInOrder()) {
     if (auto* rt = dynamic_cast<RectTransform*>(&c->transform())) {
-      rt->rect_ = full;
+      // Narrower than its content's minimum: the content is laid out at a larger size and
+      // scaled down onto the canvas.
+      const float fit = c->minWidth > canvasW ? canvasW / c->minWidth : 1.0f;
+      rt->rect_ = Rect{0, 0, canvasW / fit, kReferenceHeight / fit};
       rt->worldRect_ = full;
-      for (Transform* child : rt->children()) LayoutTree(*child, full, full, glm::vec2(1.0f));
+      for (Transform* child : rt->children()) LayoutTree(*child, rt->rect_, full, glm::vec2(fit));
     }
   }
 }

@@ -22,7 +22,7 @@ TT_REGISTER(Slider, Selectable, t) {
 }
 TT_REGISTER(Scrollbar, Selectable, t) { t.field("size", &Scrollbar::size).op("value", &Scrollbar::value); }
 TT_REGISTER(EventTrigger, Behaviour, t) {}
-TT_REGISTER(Canvas, Behaviour, t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+TT_REGISTER(Canvas, Behaviour, t) { t.field("sortingOrder", &Canvas::sortingOrder).field("minWidth", &Canvas::minWidth); }
 TT_REGISTER(CanvasGroup, Behaviour, t) {
   t.field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)
