@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -270,8 +272,13 @@ void UiPainter::PaintToasts(const engine::UiSystem& ui, double now) {
   const float cw = canvasWidth();
   auto toasts = ui.VisibleToasts();
   float y = kBottom;
-  for (auto it = toasts.rbegin(); it != toasts.rend(); ++it) {
+  // The newest few, each message once: a message repeated while it shows (a button pressed
+  // again and again) and a burst of messages never pile up over the screen.
+  std::vector<std::string_view> drawn;
+  for (auto it = toasts.rbegin(); it != toasts.rend() && drawn.size() < kMaxToasts; ++it) {
     const engine::Toast& t = **it;
+    if (std::find(drawn.begin(), drawn.end(), t.text) != drawn.end()) continue;
+    drawn.push_back(t.text);
     const double age = now - t.shownAt, left = t.shownAt + t.duration - now;
     const float a = static_cast<float>(std::clamp(std::min(age / 0.2, left / 0.3), 0.0, 1.0));
     Font& font = fonts_.Get(false);

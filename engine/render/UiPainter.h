@@ -67,6 +67,8 @@ inline constexpr glm::vec4 kAccent{1.0f, 0.6f, 0.12f, 1.0f};
 
 class UiPainter {
  public:
+  static constexpr std::size_t kMaxToasts = 3;
+
   UiPainter(UiFonts& fonts, TextureSource& textures) : fonts_(fonts), textures_(textures) {}
 
   /// Starts painting into `list` for a target of `targetSize` pixels. The canvas is 720 units
@@ -78,7 +80,8 @@ class UiPainter {
 
   /// Every enabled canvas on an active object, in the UI system's order.
   void PaintCanvases(const engine::UiSystem& ui);
-  /// The toasts on screen at real time `now`: dark pills near the bottom centre, newest lowest.
+  /// The toasts on screen at real time `now`: dark pills near the bottom centre, newest lowest,
+  /// at most kMaxToasts of them, a message shown again while it shows drawn once.
   void PaintToasts(const engine::UiSystem& ui, double now);
 
   // ---- primitives in canvas units, for overlays such as the inspector ----
