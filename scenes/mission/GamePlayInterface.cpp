@@ -36,8 +36,9 @@ engine::Image& Dialogue(engine::Scene& scene, engine::Transform& parent, std::st
 
 // The top band that a banner at the top may take (the standard banner at the ad kit's scale,
 // 75 high and 480 wide at the centre, and a gap): the HUD keeps its middle free, so a banner
-// shown during the mission hides none of it.
-constexpr float kBannerBand = 84;
+// shown during the mission hides none of it. A 4:3 window shows the HUD at three quarters of
+// its size and the banner at its own, so the band is 100 units high and a gap.
+constexpr float kBannerBand = 104;
 // Half the width of the column in the top band's middle where the guidance arrow above the
 // truck is seen: no panel of the HUD lies in it.
 constexpr float kArrowColumn = 90;

@@ -235,6 +235,24 @@ struct Walk {
     }
   }
 
+  /// What covers the middle of a control that a finger cannot reach there: the element hit in
+  /// its place, unless that belongs to a dialogue over the whole screen (a dialogue hides what
+  /// lies under it on purpose). Null when nothing covers it.
+  const GameObject* CoveredBy(const GameObject& o) const {
+    const Rect& r = RectOf(o)->worldRect();
+    const GameObject* hit = ui.Raycast(r.center());
+    for (const GameObject* h = hit; h; h = h->transform().parent() ? &h->transform().parent()->gameObject() : nullptr) {
+      if (h == &o) return nullptr;
+      const engine::RectTransform* hr = RectOf(*h);
+      auto* image = h->GetComponent<engine::Image>();
+      if (hr && image && image->enabled() && hr->worldRect().width >= canvasWidth * 0.9f &&
+          hr->worldRect().height >= engine::UiSystem::kReferenceHeight * 0.9f) {
+        return nullptr;
+      }
+    }
+    return hit;
+  }
+
   /// Whether a finger can reach the element: some of its points hit it (not a panel over it).
   bool Reachable(const GameObject& o) const {
     const Rect& r = RectOf(o)->worldRect();
@@ -253,9 +271,14 @@ struct Walk {
     std::vector<const GameObject*> controls;
     for (const engine::Scene* s : engine.scenes().loadedScenes()) {
       s->ForEachObject([&](GameObject& o) {
-        if (RectOf(o) && o.activeInHierarchy() && TakesPresses(o) && ui.Hittable(o) && ui.GroupAlpha(o) > 0.002f &&
-            Reachable(o)) {
+        if (!RectOf(o) || !o.activeInHierarchy() || !TakesPresses(o) || !ui.Hittable(o) || ui.GroupAlpha(o) <= 0.002f) {
+          return;
+        }
+        if (Reachable(o)) {
           controls.push_back(&o);
+        } else if (const GameObject* by = CoveredBy(o); by && !TakesPresses(*by)) {
+          // Controls over controls are reported below, as an overlap.
+          Problem("control " + PathOf(o) + " " + Box(RectOf(o)->worldRect()) + " is covered by " + PathOf(*by));
         }
       });
     }
