@@ -62,6 +62,16 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         return std::nullopt;
       }
       cl.fps = static_cast<int>(n);
+    } else if (arg == "--window-size") {
+      const char* v = value("--window-size");
+      const char* x = v ? std::strchr(v, 'x') : nullptr;
+      long w = 0, h = 0;
+      if (!x || !ParseInt(std::string(v, x).c_str(), 160, 8192, w) || !ParseInt(x + 1, 120, 8192, h)) {
+        if (v) error = "--window-size takes WIDTHxHEIGHT, each from 160 (width) or 120 (height) to 8192";
+        return std::nullopt;
+      }
+      cl.windowWidth = static_cast<int>(w);
+      cl.windowHeight = static_cast<int>(h);
     } else if (arg == "--seed") {
       const char* v = value("--seed");
       long n = 0;
@@ -143,6 +153,7 @@ options:
   --data-dir DIR        where progress and settings are kept (default: $XDG_DATA_HOME/towtruck,
                         or ~/.local/share/towtruck; a scenario gets a fresh temporary directory)
   --fps N               frames per second of the headless clock (default 60)
+  --window-size WxH     the window's size in points (default 1280x720)
   --seed N              seed of the random source (default 1)
   --platform P          the platform the app reports: desktop (default), android, ios
   --setting KEY=VALUE   override one of the app's settings for this run

@@ -27,6 +27,8 @@ struct CommandLine {
   std::filesystem::path scenario;
   std::filesystem::path dataDir;
   int fps = 60;
+  /// The window's size in screen points (--window-size WxH).
+  int windowWidth = 1280, windowHeight = 720;
   std::uint32_t seed = 1;
   bool trace = false;
   /// Scenario runs use the real web client (--live-web).

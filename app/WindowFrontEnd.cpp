@@ -36,6 +36,8 @@ int RunScenarioInWindow(const CommandLine& cl, render::Window& window) {
 int RunWindow(const CommandLine& cl) {
   render::Window window;
   render::WindowOptions wo;
+  wo.width = cl.windowWidth;
+  wo.height = cl.windowHeight;
   if (!window.Open(wo)) {
     std::fprintf(stderr, "towtruck: the window could not be opened\n");
     return 1;

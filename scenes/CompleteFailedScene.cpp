@@ -48,12 +48,12 @@ GameObject& Stars(engine::Scene& scene, engine::Transform& panel) {
   fx.delay = 0.4f;
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{-130.0f + 130.0f * static_cast<float>(i), i == 1 ? 8.0f : 0.0f};
-    Label(scene, stars.transform(), "Slot_" + std::to_string(i), "\u2605", kCenter, at, {120, 110}, 96, kEmptyStar);
+    Label(scene, stars.transform(), "Slot_" + std::to_string(i), "\u2605", kCenter, at, {120, 114}, 96, kEmptyStar);
   }
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{-130.0f + 130.0f * static_cast<float>(i), i == 1 ? 8.0f : 0.0f};
     engine::Text& star = Label(scene, stars.transform(), "starFX_" + std::to_string(i), "\u2605", kCenter, at,
-                               {120, 110}, 96, palette::kAccent);
+                               {120, 114}, 96, palette::kAccent);
     fx.starFX.emplace_back(&star.gameObject());
   }
   stars.SetActive(false);

@@ -34,7 +34,7 @@ GameObject& DayButton(engine::Scene& scene, engine::Transform& page, int day, fl
   engine::Text& caption =
       Label(scene, card.transform(), "dailyRewardText", "", kBottom, {0, 48}, {190, 36}, 24, palette::kText, true);
   engine::Image& tick =
-      Panel(scene, card.transform(), "checkIn", kCenter, {0, 0}, {200, 230}, {0.1f, 0.5f, 0.2f, 0.85f}, 20);
+      Panel(scene, card.transform(), "checkIn", kCenter, {0, 0}, {200, 230}, {0.1f, 0.5f, 0.2f, 1.0f}, 20);
   Label(scene, tick.transform(), "Tick", "CLAIMED", kCenter, {0, 0}, {190, 50}, 28, palette::kText, true);
   tick.gameObject().SetActive(false);
 

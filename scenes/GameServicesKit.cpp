@@ -19,9 +19,9 @@ void CallOnAds(engine::Button& button, void (game::AdsLoader::*wrapper)()) {
 }  // namespace
 
 void BuildGameServicesButtons(engine::Scene& scene, engine::Transform& menuCanvas) {
-  CallOnAds(SoundButton(scene, menuCanvas, "LeaderboardButton", "LEADERBOARD", kBottom, {-150, 135}, {250, 56}),
+  CallOnAds(SoundButton(scene, menuCanvas, "LeaderboardButton", "LEADERBOARD", kBottom, {-135, 194}, {250, 56}),
             &game::AdsLoader::ShowLeaderboardUI);
-  CallOnAds(SoundButton(scene, menuCanvas, "AchievementsButton", "ACHIEVEMENTS", kBottom, {120, 135}, {250, 56}),
+  CallOnAds(SoundButton(scene, menuCanvas, "AchievementsButton", "ACHIEVEMENTS", kBottom, {135, 194}, {250, 56}),
             &game::AdsLoader::ShowAchievementsUI);
 }
 

@@ -142,16 +142,16 @@ void BuildLevelButton(engine::Scene& scene, engine::Transform& page, int i, leve
   auto& b = button.AddComponent<engine::Button>();
   PressFeedback(button);
   button.AddComponent<game::BubbleFast>();
-  Label(scene, button.transform(), "Number", std::to_string(i + 1), kCenter, {0, 12}, {110, 60}, 46, palette::kText,
+  Label(scene, button.transform(), "Number", std::to_string(i + 1), kCenter, {0, 14}, {110, 60}, 46, palette::kText,
         true);
   Label(scene, button.transform(), "Status", "", kBottom, {0, 18}, {120, 28}, 20, palette::kAccent, true);
   engine::Image& lock = Panel(scene, button.transform(), "locks_" + std::to_string(i), kCenter, {0, 0}, kButtonSize,
                               {0.05f, 0.06f, 0.09f, 0.6f}, 20);
   lock.raycastTarget = false;
-  // A padlock under the number.
-  Panel(scene, lock.transform(), "Shackle", kBottom, {0, 36}, {22, 22}, {0.8f, 0.82f, 0.85f, 1.0f}, 9);
-  Panel(scene, lock.transform(), "ShackleHole", kBottom, {0, 34}, {12, 16}, {0.12f, 0.13f, 0.16f, 1.0f}, 5);
-  Panel(scene, lock.transform(), "Body", kBottom, {0, 22}, {34, 24}, {0.8f, 0.82f, 0.85f, 1.0f}, 5);
+  // A padlock under the number, in the status label's place, clear of the number's line.
+  Panel(scene, lock.transform(), "Shackle", kBottom, {0, 27}, {20, 20}, {0.8f, 0.82f, 0.85f, 1.0f}, 8);
+  Panel(scene, lock.transform(), "ShackleHole", kBottom, {0, 26}, {10, 14}, {0.12f, 0.13f, 0.16f, 1.0f}, 4);
+  Panel(scene, lock.transform(), "Body", kBottom, {0, 16}, {30, 20}, {0.8f, 0.82f, 0.85f, 1.0f}, 5);
   s.locks.emplace_back(&lock.gameObject());
   s.levels.emplace_back(&button);
   // The best stars of a won level, on the button's top edge.

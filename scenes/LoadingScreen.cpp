@@ -16,7 +16,7 @@ game::LoadingManager& BuildLoadingScreen(engine::Scene& scene, std::string_view 
 
   engine::GameObject& window = Fill(scene, canvas.transform(), "LoadingWindow");
   auto& shade = window.AddComponent<engine::Image>();
-  shade.color = {0.05f, 0.07f, 0.12f, 0.97f};
+  shade.color = {0.05f, 0.07f, 0.12f, 1.0f};  // opaque: the screen it replaces never shows through
   Label(scene, window.transform(), "Title", "LOADING", kCenter, {0, 120}, {800, 90}, 64, palette::kAccent, true);
   Label(scene, window.transform(), "Hint", "Reverse into the marked spot, then work the crane levers.", kCenter,
         {0, 40}, {1000, 50}, 26, {0.8f, 0.85f, 0.95f, 1.0f});

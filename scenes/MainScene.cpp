@@ -305,7 +305,9 @@ void BuildMain(engine::Scene& scene) {
   Bind(rateButton, ref, &mainMenuScript::rateButtonClicked);
   Bind(SoundButton(scene, c, "LikeButton", "LIKE", kBottomLeft, {285, 56}, {170, 72}), ref,
        &mainMenuScript::likeButtonClicked);
-  Bind(SoundButton(scene, c, "MoreButton", "MORE GAMES", kBottomLeft, {500, 56}, {230, 72}), ref,
+  // Above the band at the bottom's middle that a banner takes (480 x 75 and a gap), beside the
+  // other games and under the game services' row.
+  Bind(SoundButton(scene, c, "MoreButton", "MORE GAMES", kBottom, {-135, 128}, {250, 56}), ref,
        &mainMenuScript::moreButtonClicked);
 
   // The play button keeps the name the loading-screen checks know it by.
@@ -329,7 +331,7 @@ void BuildMain(engine::Scene& scene) {
        "Read our privacy policy to learn what is collected and how to opt out.",
        {0, 40}, {680, 170});
   engine::Button& policy =
-      SoundButton(scene, privacy, "PrivacyPolicyButton", "PRIVACY POLICY", kBottom, {-160, 60}, {280, 72});
+      SoundButton(scene, privacy, "PrivacyPolicyButton", "PRIVACY POLICY", kBottom, {-170, 60}, {310, 72});
   const std::string policyUrl = game::store::Setting(game::store::kPrivacyPolicyKey);
   policy.onClick.AddListener([ref, policyUrl] {
     if (ref) ref->PrivacyPolicyLink(policyUrl);

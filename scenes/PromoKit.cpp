@@ -82,6 +82,7 @@ engine::RawImage& VideoScreen(engine::Scene& scene, engine::Transform& parent, s
   engine::GameObject& node = Node(scene, frame.transform(), std::move(name), kCenter, {0, 0}, size);
   auto& image = node.AddComponent<engine::RawImage>();
   image.color = engine::colors::clear;  // until a video shows in it
+  image.preserveAspect = true;          // a square icon shown in the frame is not stretched
   if (button) {
     node.AddComponent<engine::Button>();
     PressFeedback(node);
@@ -96,7 +97,7 @@ void BuildVideoPromotion(engine::Scene& scene) {
   engine::Image& card = Panel(scene, canvas.transform(), "VideoCard", kBottomLeft, {170, 172}, {280, 112},
                               palette::kPanel, 20);
   engine::RawImage& panelVideo = VideoScreen(scene, card.transform(), "PromoVideoImage", kLeft, {92, 0}, {160, 90});
-  Label(scene, card.transform(), "Heading", "NEW GAME", kRight, {-50, 18}, {100, 26}, 17, palette::kAccent, true);
+  Label(scene, card.transform(), "Heading", "NEW GAME", kRight, {-52, 18}, {104, 26}, 15, palette::kAccent, true);
   Label(scene, card.transform(), "Hint", "Tap to play", kRight, {-50, -12}, {100, 24}, 15, palette::kText);
   auto& panelPlayer = card.gameObject().AddComponent<engine::VideoPlayer>();
 
@@ -240,8 +241,8 @@ void BuildMoreAppsPage(engine::Scene& scene, engine::Transform& menuCanvas) {
   };
   loader.IosApps = loader.AndroidApps;
 
-  engine::Button& open = MakeButton(scene, menuCanvas, "MoreAppsButton", "OUR GAMES", kBottomLeft, {760, 56},
-                                    {230, 72}, palette::kAccent, palette::kTextDark);
+  engine::Button& open = MakeButton(scene, menuCanvas, "MoreAppsButton", "OUR GAMES", kBottom, {135, 128},
+                                    {250, 56}, palette::kAccent, palette::kTextDark);
   auto& handler = root.AddComponent<promo::MoreAppsHandler>();
   handler.logOn = true;
   handler.configFileUrl = promo::PromoSetting(promo::kMoreAppsUrlKey);

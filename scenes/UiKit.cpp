@@ -1,6 +1,9 @@
 #include "scenes/UiKit.h"
 
+#include <algorithm>
+
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "scenes/SoundKit.h"
 #include "ui/effects/BubbleFastMine.h"
 #include "ui/effects/ButtonAnimScript.h"
@@ -16,7 +19,10 @@ engine::RectTransform& Rect(GameObject& o) { return *o.GetComponent<engine::Rect
 
 GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder) {
   GameObject& o = scene.CreateUIObject(std::move(name));
-  o.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+  auto& canvas = o.AddComponent<engine::Canvas>();
+  canvas.sortingOrder = sortingOrder;
+  // The screens are laid out on the 16:9 canvas: a narrower window shows them scaled to fit.
+  canvas.minWidth = engine::UiSystem::kReferenceWidth;
   return o;
 }
 
@@ -59,8 +65,10 @@ engine::Button& MakeButton(engine::Scene& scene, engine::Transform& parent, std:
   engine::Image& img = Panel(scene, parent, std::move(name), anchor, pos, size, face, size.y * 0.3f);
   GameObject& o = img.gameObject();
   auto& button = o.AddComponent<engine::Button>();
+  // The label's size follows the face's height, and its width on a face taller than wide (a
+  // pager arrow), so that the letters keep clear of the rounded edges.
   engine::Text& t = Label(scene, o.transform(), "Text", std::move(label), kCenter, {0, 0}, size,
-                          static_cast<int>(size.y * 0.42f), labelColor, true);
+                          static_cast<int>(std::min(size.y * 0.42f, size.x * 0.6f)), labelColor, true);
   Rect(t.gameObject()).Stretch();
   PressFeedback(o);
   return button;

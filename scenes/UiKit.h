@@ -3,7 +3,9 @@
 // Colours and sizes of the game's look live here, so every screen shares them, and the
 // binding of controls to the operations of behaviours.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -19,7 +21,7 @@
 namespace scenes::ui {
 
 namespace palette {
-inline constexpr engine::Color kPanel{0.09f, 0.13f, 0.22f, 0.94f};
+inline constexpr engine::Color kPanel{0.09f, 0.13f, 0.22f, 1.0f};  // opaque: nothing shows through a dialogue
 inline constexpr engine::Color kPanelLight{0.18f, 0.24f, 0.36f, 1.0f};
 inline constexpr engine::Color kAccent{1.0f, 0.71f, 0.10f, 1.0f};   // tow-truck amber
 inline constexpr engine::Color kGo{0.20f, 0.72f, 0.30f, 1.0f};
@@ -40,7 +42,15 @@ inline constexpr glm::vec2 kBottomRight{1.0f, 0.0f};
 inline constexpr glm::vec2 kLeft{0.0f, 0.5f};
 inline constexpr glm::vec2 kRight{1.0f, 0.5f};
 
-/// A root canvas drawn in `sortingOrder`.
+/// The letters (code points) of a UTF-8 text, for sizing a label to its face.
+inline std::size_t Letters(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+/// A root canvas drawn in `sortingOrder`, laid out at least 1280 units wide (a narrower window
+/// shows it scaled to fit).
 engine::GameObject& Canvas(engine::Scene& scene, std::string name, int sortingOrder = 0);
 /// An empty UI node placed at `anchor` + `pos` with `size`.
 engine::GameObject& Node(engine::Scene& scene, engine::Transform& parent, std::string name, glm::vec2 anchor,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -50,6 +52,13 @@ Fill FillOf(const engine::Image& image) {
 
 }  // namespace
 
+PixelRect FitInside(const PixelRect& r, int width, int height) {
+  if (width <= 0 || height <= 0 || r.width <= 0.0f || r.height <= 0.0f) return r;
+  const float s = std::min(r.width / static_cast<float>(width), r.height / static_cast<float>(height));
+  const float w = static_cast<float>(width) * s, h = static_cast<float>(height) * s;
+  return {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+}
+
 glm::vec4 ControlTint(glm::vec4 color, const engine::Selectable* control) {
   if (!control) return color;
   if (!control->interactable) {
@@ -86,6 +95,9 @@ void UiPainter::PaintTree(const engine::Transform& t, float alpha) {
 
   if (auto* rt = dynamic_cast<const engine::RectTransform*>(&t)) {
     const PixelRect r = ToPixels(rt->worldRect());
+    // The element's own scale (a press, a pulse): its parts and its text grow and shrink
+    // with it, laid out at its unscaled size.
+    const float own = rt->rect().height > 0.0f ? rt->worldRect().height / rt->rect().height : 1.0f;
     const auto* control = o.GetComponent<engine::Selectable>();
     if (control && !control->enabled()) control = nullptr;
     // Backgrounds first, then the controls drawn from their value, then text on top.
@@ -101,14 +113,15 @@ void UiPainter::PaintTree(const engine::Transform& t, float alpha) {
                                   : raw->texture.empty() ? TextureSource::Info{}
                                                          : textures_.FileTexture(raw->texture, raw->textureVersion);
         // Image rows run from the top; the quad's uv0 is its bottom-left corner.
-        list_->AddImage(r, tex.id, {0, 1}, {1, 0}, color, 0.0f);
+        list_->AddImage(raw->preserveAspect ? FitInside(r, tex.width, tex.height) : r, tex.id, {0, 1}, {1, 0}, color,
+                        0.0f);
       } else if (auto* shapes = dynamic_cast<const engine::ShapeList*>(g)) {
         PaintShapes(*shapes, r, alpha);
       }
     }
     for (const auto& c : o.components()) {
       if (auto* slider = dynamic_cast<const engine::Slider*>(c.get()); slider && slider->enabled()) {
-        PaintSlider(*slider, r, alpha);
+        PaintSlider(*slider, r, alpha, own);
       } else if (auto* bar = dynamic_cast<const engine::Scrollbar*>(c.get()); bar && bar->enabled()) {
         PaintScrollbar(*bar, r, alpha);
       }
@@ -118,15 +131,9 @@ void UiPainter::PaintTree(const engine::Transform& t, float alpha) {
       if (!text || !text->enabled() || text->text.empty()) continue;
       glm::vec4 color = text->color;
       color.a *= alpha;
-      float size = static_cast<float>(text->fontSize) * scale_;
-      // A single word cannot wrap: one wider than its box (a long number such as a large
-      // balance) is drawn smaller so that it stays inside.
-      if (text->text.find_first_of(" \n") == std::string::npos && r.width > 0.0f) {
-        Font& font = fonts_.Get(text->bold);
-        const float wide = font.loaded() ? font.Layout(text->text, size).width() : 0.0f;
-        if (wide > r.width) size *= r.width / wide;
-      }
-      DrawText(r, text->text, size, text->bold, text->alignment, color, true);
+      const float ownX = rt->rect().width > 0.0f ? rt->worldRect().width / rt->rect().width : own;
+      TextPlacement placed = PlaceText(fonts_, *text, rt->rect().width, scale_ * ownX);
+      DrawLayout(r, placed.layout, placed.fontSize * scale_ * ownX, text->alignment, color);
     }
   }
   for (const engine::Transform* child : t.children()) PaintTree(*child, alpha);
@@ -184,7 +191,7 @@ void UiPainter::PaintShapes(const engine::ShapeList& list, const PixelRect& r, f
   }
 }
 
-void UiPainter::PaintSlider(const engine::Slider& s, const PixelRect& r, float alpha) {
+void UiPainter::PaintSlider(const engine::Slider& s, const PixelRect& r, float alpha, float own) {
   const float n = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
   glm::vec4 accent = ControlTint(kAccent, &s);
   glm::vec4 knobColor = ControlTint(glm::vec4(0.98f, 0.98f, 0.98f, 1.0f), &s);
@@ -194,34 +201,29 @@ void UiPainter::PaintSlider(const engine::Slider& s, const PixelRect& r, float a
   trackColor.a *= alpha;
   const glm::vec4 shadow(0.0f, 0.0f, 0.0f, 0.35f * knobColor.a);
 
+  // The parts sit where the pointer maps onto the track (Slider::GeometryIn).
+  const engine::Slider::Geometry geo = s.GeometryIn({r.x, r.y, r.width, r.height}, scale_ * own, n);
+  const PixelRect track{geo.track.x, geo.track.y, geo.track.width, geo.track.height};
+  const PixelRect k{geo.handle.x, geo.handle.y, geo.handle.width, geo.handle.height};
   if (s.direction == engine::Slider::Direction::LeftToRight) {
-    const float thick = std::min(r.height * 0.36f, 16.0f * scale_);
-    const float knob = std::min(r.height, 46.0f * scale_);
-    const float cy = r.y + r.height * 0.5f;
-    PixelRect track{r.x + knob * 0.5f, cy - thick * 0.5f, std::max(r.width - knob, 0.0f), thick};
+    const float thick = track.height, knob = k.height;
+    const float cy = k.y + knob * 0.5f, hx = k.x + knob * 0.5f;
     list_->AddRect(track, trackColor, thick * 0.5f);
     list_->AddRect({track.x, track.y, track.width * n, thick}, accent, thick * 0.5f);
-    const float hx = track.x + track.width * n;
-    PixelRect k{hx - knob * 0.5f, cy - knob * 0.5f, knob, knob};
     list_->AddShadow({k.x, k.y - 2.0f * scale_, k.width, k.height}, shadow, knob * 0.5f, 6.0f * scale_);
     list_->AddRect(k, knobColor, knob * 0.5f);
     const float dot = knob * 0.36f;
     list_->AddRect({hx - dot * 0.5f, cy - dot * 0.5f, dot, dot}, accent, dot * 0.5f);
   } else {
     // A lever: a vertical slot with a wide grip.
-    const float thick = std::min(r.width * 0.3f, 18.0f * scale_);
-    const float gripW = std::min(r.width, 84.0f * scale_);
-    const float gripH = std::min(gripW * 0.42f, r.height * 0.3f);
-    const float cx = r.x + r.width * 0.5f;
-    PixelRect track{cx - thick * 0.5f, r.y + gripH * 0.5f, thick, std::max(r.height - gripH, 0.0f)};
+    const float thick = track.width, gripW = k.width, gripH = k.height;
+    const float hy = k.y + gripH * 0.5f;
     list_->AddRect(track, trackColor, thick * 0.5f);
     list_->AddRect({track.x, track.y, thick, track.height * n}, accent, thick * 0.5f);
-    const float hy = track.y + track.height * n;
-    PixelRect g{cx - gripW * 0.5f, hy - gripH * 0.5f, gripW, gripH};
-    list_->AddShadow({g.x, g.y - 3.0f * scale_, g.width, g.height}, shadow, gripH * 0.4f, 8.0f * scale_);
-    list_->AddRect(g, knobColor, gripH * 0.4f);
+    list_->AddShadow({k.x, k.y - 3.0f * scale_, k.width, k.height}, shadow, gripH * 0.4f, 8.0f * scale_);
+    list_->AddRect(k, knobColor, gripH * 0.4f);
     const float lineH = std::max(2.0f * scale_, 1.0f);
-    list_->AddRect({g.x + gripW * 0.2f, hy - lineH * 0.5f, gripW * 0.6f, lineH}, accent, lineH * 0.5f);
+    list_->AddRect({k.x + gripW * 0.2f, hy - lineH * 0.5f, gripW * 0.6f, lineH}, accent, lineH * 0.5f);
   }
 }
 
@@ -242,13 +244,32 @@ void UiPainter::PaintScrollbar(const engine::Scrollbar& s, const PixelRect& r, f
   }
 }
 
+TextPlacement PlaceText(UiFonts& fonts, const engine::Text& text, float boxWidth, float pixelsPerUnit) {
+  TextPlacement p;
+  p.fontSize = static_cast<float>(text.fontSize);
+  Font& font = fonts.Get(text.bold);
+  if (!font.loaded() || text.text.empty() || pixelsPerUnit <= 0.0f) return p;
+  // A single word cannot wrap: one wider than its box (a long number such as a large
+  // balance) is drawn smaller so that it stays inside.
+  if (text.text.find_first_of(" \n") == std::string::npos && boxWidth > 0.0f) {
+    const float wide = font.Layout(text.text, p.fontSize * pixelsPerUnit).width() / pixelsPerUnit;
+    if (wide > boxWidth) p.fontSize *= boxWidth / wide;
+  }
+  p.layout = font.Layout(text.text, p.fontSize * pixelsPerUnit, boxWidth * pixelsPerUnit);
+  return p;
+}
+
 void UiPainter::DrawText(const PixelRect& r, std::string_view text, float pixelSize, bool bold, Align align,
                          glm::vec4 color, bool wrap) {
   if (color.a <= 0.0f || pixelSize < 1.0f) return;
   Font& font = fonts_.Get(bold);
   if (!font.loaded()) return;
-  TextLayout layout = font.Layout(text, pixelSize, wrap ? r.width : 0.0f);
-  if (!layout.atlas) return;
+  DrawLayout(r, font.Layout(text, pixelSize, wrap ? r.width : 0.0f), pixelSize, align, color);
+}
+
+void UiPainter::DrawLayout(const PixelRect& r, const TextLayout& layout, float pixelSize, Align align,
+                           glm::vec4 color) {
+  if (color.a <= 0.0f || pixelSize < 1.0f || !layout.atlas) return;
   const TextureId atlas = textures_.AtlasTexture(*layout.atlas);
   const glm::vec2 f = AlignFactors(align);
   const float blockH = layout.height();
@@ -277,8 +298,13 @@ void UiPainter::PaintToasts(const engine::UiSystem& ui, double now) {
   const float cw = canvasWidth();
   auto toasts = ui.VisibleToasts();
   float y = kBottom;
-  for (auto it = toasts.rbegin(); it != toasts.rend(); ++it) {
+  // The newest few, each message once: a message repeated while it shows (a button pressed
+  // again and again) and a burst of messages never pile up over the screen.
+  std::vector<std::string_view> drawn;
+  for (auto it = toasts.rbegin(); it != toasts.rend() && drawn.size() < kMaxToasts; ++it) {
     const engine::Toast& t = **it;
+    if (std::find(drawn.begin(), drawn.end(), t.text) != drawn.end()) continue;
+    drawn.push_back(t.text);
     const double age = now - t.shownAt, left = t.shownAt + t.duration - now;
     const float a = static_cast<float>(std::clamp(std::min(age / 0.2, left / 0.3), 0.0, 1.0));
     Font& font = fonts_.Get(false);

@@ -52,11 +52,24 @@ struct UiFonts {
   Font& Get(bool wantBold) { return (wantBold && bold.loaded()) || !regular.loaded() ? bold : regular; }
 };
 
+/// A Text element as it is drawn in its rectangle of `boxWidth` canvas units: the em size it
+/// is drawn at in canvas units (a single word wider than its box is drawn smaller, so that it
+/// stays inside) and its lines, broken to the box's width, measured in pixels of which
+/// `pixelsPerUnit` make one canvas unit. The painter draws exactly this; a layout check that
+/// asks it sees the lines a player sees.
+struct TextPlacement {
+  float fontSize = 0.0f;
+  TextLayout layout;
+};
+TextPlacement PlaceText(UiFonts& fonts, const engine::Text& text, float boxWidth, float pixelsPerUnit);
+
 /// The orange of slider fills and handles' centres.
 inline constexpr glm::vec4 kAccent{1.0f, 0.6f, 0.12f, 1.0f};
 
 class UiPainter {
  public:
+  static constexpr std::size_t kMaxToasts = 3;
+
   UiPainter(UiFonts& fonts, TextureSource& textures) : fonts_(fonts), textures_(textures) {}
 
   /// Starts painting into `list` for a target of `targetSize` pixels. The canvas is 720 units
@@ -68,7 +81,8 @@ class UiPainter {
 
   /// Every enabled canvas on an active object, in the UI system's order.
   void PaintCanvases(const engine::UiSystem& ui);
-  /// The toasts on screen at real time `now`: dark pills near the bottom centre, newest lowest.
+  /// The toasts on screen at real time `now`: dark pills near the bottom centre, newest lowest,
+  /// at most kMaxToasts of them, a message shown again while it shows drawn once.
   void PaintToasts(const engine::UiSystem& ui, double now);
 
   // ---- primitives in canvas units, for overlays such as the inspector ----
@@ -84,10 +98,12 @@ class UiPainter {
   void PaintTree(const engine::Transform& t, float alpha);
   void PaintImage(const engine::Image& image, const PixelRect& r, float alpha, const engine::Selectable* control);
   void PaintShapes(const engine::ShapeList& list, const PixelRect& r, float alpha);
-  void PaintSlider(const engine::Slider& s, const PixelRect& r, float alpha);
+  void PaintSlider(const engine::Slider& s, const PixelRect& r, float alpha, float own);
   void PaintScrollbar(const engine::Scrollbar& s, const PixelRect& r, float alpha);
   void DrawText(const PixelRect& r, std::string_view text, float pixelSize, bool bold, engine::Text::Align align,
                 glm::vec4 color, bool wrap);
+  void DrawLayout(const PixelRect& r, const TextLayout& layout, float pixelSize, engine::Text::Align align,
+                  glm::vec4 color);
   PixelRect ToPixels(const engine::Rect& canvasRect) const;
 
   UiFonts& fonts_;
@@ -96,6 +112,9 @@ class UiPainter {
   glm::vec2 size_{1280.0f, 720.0f};
   float scale_ = 1.0f;
 };
+
+/// The largest rectangle of a `width` x `height` picture's shape centred in `r`.
+PixelRect FitInside(const PixelRect& r, int width, int height);
 
 /// A control's colour as drawn: darker while pressed, greyed and faded when not interactable.
 glm::vec4 ControlTint(glm::vec4 color, const engine::Selectable* control);

@@ -54,6 +54,9 @@ class RawImage : public Graphic {
   /// Pixels made at run time (a decoded image, a video's frames); drawn in place of `texture`
   /// when set.
   std::shared_ptr<const Texture2D> textureAsset;
+  /// Draws the picture whole at its own shape, centred in the rectangle, in place of
+  /// stretching it over the rectangle (a square icon in a 16:9 frame).
+  bool preserveAspect = false;
 };
 
 class Text : public Graphic {

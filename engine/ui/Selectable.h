@@ -6,6 +6,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
+#include "engine/core/RectTransform.h"
 
 namespace engine {
 
@@ -60,6 +61,19 @@ class Slider : public Selectable, public IPointerDownHandler, public IPointerUpH
   TT_TYPE(Slider)
  public:
   enum class Direction { LeftToRight, BottomToTop };
+  /// Where a slider's parts sit in its rectangle: the track that the handle's centre runs
+  /// along (the value's 0 at its start, 1 at its end) and the handle, a round knob across a
+  /// horizontal slider or a wide grip across a lever. The painter draws these and the
+  /// pointer maps onto the same track, so a press lands the handle under the finger.
+  struct Geometry {
+    Rect track;        // the full track, drawn as a slot
+    Rect handle;       // the handle at the current value
+    glm::vec2 start;   // the handle's centre at the minimum
+    glm::vec2 end;     // the handle's centre at the maximum
+  };
+  /// The parts of this slider in `r` (its rectangle in any units; `unit` is one canvas unit
+  /// in them) at normalised value `n`.
+  Geometry GeometryIn(const Rect& r, float unit, float n) const;
   float minValue = 0.0f;
   float maxValue = 1.0f;
   bool wholeNumbers = false;

@@ -57,9 +57,12 @@ void UiSystem::Layout() {
   Rect full{0, 0, canvasW, kReferenceHeight};
   for (Canvas* c : CanvasesInOrder()) {
     if (auto* rt = dynamic_cast<RectTransform*>(&c->transform())) {
-      rt->rect_ = full;
+      // Narrower than its content's minimum: the content is laid out at a larger size and
+      // scaled down onto the canvas.
+      const float fit = c->minWidth > canvasW ? canvasW / c->minWidth : 1.0f;
+      rt->rect_ = Rect{0, 0, canvasW / fit, kReferenceHeight / fit};
       rt->worldRect_ = full;
-      for (Transform* child : rt->children()) LayoutTree(*child, full, full, glm::vec2(1.0f));
+      for (Transform* child : rt->children()) LayoutTree(*child, rt->rect_, full, glm::vec2(fit));
     }
   }
 }
@@ -117,12 +120,25 @@ bool UiSystem::Hittable(const GameObject& o) const {
   return true;
 }
 
+namespace {
+bool DrawsItself(const GameObject& o) {
+  for (auto& c : o.components()) {
+    auto* s = dynamic_cast<const Selectable*>(c.get());
+    if (s && s->enabled() && (dynamic_cast<const Slider*>(s) || dynamic_cast<const Scrollbar*>(s))) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void UiSystem::HitTest(Transform& t, glm::vec2 p, GameObject*& best) const {
   GameObject& o = t.gameObject();
   if (!o.activeSelf()) return;
   if (auto* rt = dynamic_cast<RectTransform*>(&t)) {
     auto* g = o.GetComponent<Graphic>();
-    if (g && g->enabled() && g->raycastTarget && rt->worldRect().Contains(p) && Hittable(o)) best = &o;
+    // A slider or scrollbar draws itself from its value, so it takes the hit over its whole
+    // rectangle with or without a graphic of its own.
+    const bool drawn = (g && g->enabled() && g->raycastTarget) || DrawsItself(o);
+    if (drawn && rt->worldRect().Contains(p) && Hittable(o)) best = &o;
   }
   for (Transform* child : t.children()) HitTest(*child, p, best);
 }

@@ -22,7 +22,7 @@ TT_REGISTER(Slider, Selectable, t) {
 }
 TT_REGISTER(Scrollbar, Selectable, t) { t.field("size", &Scrollbar::size).op("value", &Scrollbar::value); }
 TT_REGISTER(EventTrigger, Behaviour, t) {}
-TT_REGISTER(Canvas, Behaviour, t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+TT_REGISTER(Canvas, Behaviour, t) { t.field("sortingOrder", &Canvas::sortingOrder).field("minWidth", &Canvas::minWidth); }
 TT_REGISTER(CanvasGroup, Behaviour, t) {
   t.field("alpha", &CanvasGroup::alpha)
       .field("interactable", &CanvasGroup::interactable)
@@ -69,12 +69,47 @@ float Slider::normalizedValue() const {
   return maxValue == minValue ? 0.0f : (value_ - minValue) / (maxValue - minValue);
 }
 
+Slider::Geometry Slider::GeometryIn(const Rect& r, float unit, float n) const {
+  Geometry g;
+  n = std::clamp(n, 0.0f, 1.0f);
+  if (direction == Direction::LeftToRight) {
+    const float thick = std::min(r.height * 0.36f, 16.0f * unit);
+    const float knob = std::min(r.height, 46.0f * unit);
+    const float cy = r.y + r.height * 0.5f;
+    g.track = {r.x + knob * 0.5f, cy - thick * 0.5f, std::max(r.width - knob, 0.0f), thick};
+    g.start = {g.track.x, cy};
+    g.end = {g.track.x + g.track.width, cy};
+    const float hx = g.track.x + g.track.width * n;
+    g.handle = {hx - knob * 0.5f, cy - knob * 0.5f, knob, knob};
+  } else {
+    const float thick = std::min(r.width * 0.3f, 18.0f * unit);
+    const float gripW = std::min(r.width, 84.0f * unit);
+    const float gripH = std::min(gripW * 0.42f, r.height * 0.3f);
+    const float cx = r.x + r.width * 0.5f;
+    g.track = {cx - thick * 0.5f, r.y + gripH * 0.5f, thick, std::max(r.height - gripH, 0.0f)};
+    g.start = {cx, g.track.y};
+    g.end = {cx, g.track.y + g.track.height};
+    const float hy = g.track.y + g.track.height * n;
+    g.handle = {cx - gripW * 0.5f, hy - gripH * 0.5f, gripW, gripH};
+  }
+  return g;
+}
+
 void Slider::SetFromPointer(const PointerEvent& e) {
   auto* rt = dynamic_cast<RectTransform*>(&transform());
   if (!rt) return;
+  // The world rectangle is what is drawn: one canvas unit in it is its scale.
   const Rect& r = rt->worldRect();
-  float n = direction == Direction::LeftToRight ? (r.width > 0 ? (e.position.x - r.x) / r.width : 0.0f)
-                                                : (r.height > 0 ? (e.position.y - r.y) / r.height : 0.0f);
+  const float unit = rt->rect().height > 0.0f ? r.height / rt->rect().height : 1.0f;
+  const Geometry g = GeometryIn(r, unit, 0.0f);
+  float n = 0.0f;
+  if (direction == Direction::LeftToRight) {
+    const float len = g.end.x - g.start.x;
+    n = len > 0.0f ? (e.position.x - g.start.x) / len : 0.0f;
+  } else {
+    const float len = g.end.y - g.start.y;
+    n = len > 0.0f ? (e.position.y - g.start.y) / len : 0.0f;
+  }
   n = std::clamp(n, 0.0f, 1.0f);
   set_value(minValue + n * (maxValue - minValue));
 }

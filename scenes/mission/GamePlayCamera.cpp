@@ -83,9 +83,9 @@ void ReadyBadgeOnTheLever(engine::Slider& lever) {
   engine::Transform* badge = lever.transform().Find("Unlocked");
   auto* rect = badge ? badge->gameObject().GetComponent<engine::RectTransform>() : nullptr;
   if (!rect) return;
-  rect->Place(kBottom, {0, 34}, {112, 40});
+  rect->Place(kBottom, {0, 34}, {128, 40});
   if (engine::Transform* label = badge->Find("Text")) {
-    label->gameObject().GetComponent<engine::RectTransform>()->Place(kCenter, {0, 0}, {108, 38});
+    label->gameObject().GetComponent<engine::RectTransform>()->Place(kCenter, {0, 0}, {124, 38});
     if (auto* t = label->gameObject().GetComponent<engine::Text>()) t->fontSize = 18;
   }
 }

@@ -21,10 +21,10 @@ constexpr float kMargin = 4.0f;
 
 // The frame: at the top left, below the top band's counters and the hint under the clock,
 // above the steering controls (the wheel of its control mode reaches 440 from the top).
-constexpr float kFrameTop = 264.0f;
+constexpr float kFrameTop = 288.0f;
 constexpr float kFrameLeft = 20.0f;
-constexpr float kMapHeight = 160.0f;
-constexpr float kMapWidth = 200.0f;
+constexpr float kMapHeight = 128.0f;
+constexpr float kMapWidth = 176.0f;
 // The ground shown at once, m: the street to the next crossing and the one after.
 constexpr float kViewHeight = 200.0f;
 constexpr float kPadding = 6.0f;

@@ -37,22 +37,29 @@ engine::Image& Dialogue(engine::Scene& scene, engine::Transform& parent, std::st
 
 // The top band that a banner at the top may take (the standard banner at the ad kit's scale,
 // 75 high and 480 wide at the centre, and a gap): the HUD keeps its middle free, so a banner
-// shown during the mission hides none of it.
-constexpr float kBannerBand = 84;
+// shown during the mission hides none of it. A 4:3 window shows the HUD at three quarters of
+// its size and the banner at its own, so the band is 100 units high and a gap.
+constexpr float kBannerBand = 104;
+// Half the width of the column in the top band's middle where the guidance arrow above the
+// truck is seen: no panel of the HUD lies in it.
+constexpr float kArrowColumn = 90;
 
 void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
-  engine::Image& level = Panel(scene, canvas, "LevelPanel", kTopLeft, {170, -44}, {300, 64});
-  g.levelText = &Label(scene, level.transform(), "levelText", "Mission 1", kCenter, {0, 0}, {280, 60}, 32,
+  // The left column: the mission, the crashes and the coins, kept above the crane's ARM lever.
+  engine::Image& level = Panel(scene, canvas, "LevelPanel", kTopLeft, {170, -40}, {300, 60});
+  g.levelText = &Label(scene, level.transform(), "levelText", "Mission 1", kCenter, {0, 0}, {280, 56}, 32,
                        palette::kAccent, true);
 
-  engine::Image& crashes = Panel(scene, canvas, "CrashPanel", kTopLeft, {170, -114}, {300, 56});
-  Label(scene, crashes.transform(), "CrashLabel", "CRASHES", kCenter, {-60, 0}, {160, 50}, 22, kDim);
+  engine::Image& crashes = Panel(scene, canvas, "CrashPanel", kTopLeft, {170, -100}, {300, 52});
+  Label(scene, crashes.transform(), "CrashLabel", "CRASHES", kCenter, {-60, 0}, {160, 46}, 22, kDim);
   g.hitText =
-      &Label(scene, crashes.transform(), "hitText", "0/0", kCenter, {80, 0}, {120, 50}, 30, palette::kText, true);
+      &Label(scene, crashes.transform(), "hitText", "0/0", kCenter, {80, 0}, {120, 46}, 30, palette::kText, true);
 
-  engine::Image& clock = Panel(scene, canvas, "ClockPanel", kTop, {0, -kBannerBand - 40}, {240, 76});
+  // The clock left of the middle and the parking bar right of it (Parking): the guidance
+  // arrow above the truck shows between them.
+  engine::Image& clock = Panel(scene, canvas, "ClockPanel", kTop, {-kArrowColumn - 100, -kBannerBand - 40}, {200, 76});
   engine::Text& time =
-      Label(scene, clock.transform(), "TimeText", "0 : 00", kCenter, {0, 0}, {230, 70}, 46, palette::kText, true);
+      Label(scene, clock.transform(), "TimeText", "0 : 00", kCenter, {0, 0}, {190, 70}, 46, palette::kText, true);
   time.gameObject().AddComponent<game::BubbleFast>().set_enabled(false);
   g.TimeText = &time;
   GameObject& warning = scene.CreateUIObject("timeShort", &clock.transform());
@@ -61,9 +68,10 @@ void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
   beep.mixerGroup = "Sound";
   g.timeShort = &beep;
 
-  engine::Image& cash = Panel(scene, canvas, "CashPanel", kTopRight, {-150, -134}, {220, 60});
-  Label(scene, cash.transform(), "CashLabel", "COINS", kCenter, {-55, 0}, {100, 50}, 20, palette::kAccent, true);
-  g.ShopText = &Label(scene, cash.transform(), "ShopText", "0", kCenter, {45, 0}, {120, 50}, 28, palette::kText, true);
+  // Under the crash counter, so that the right side keeps clear for the crane's hook lever.
+  engine::Image& cash = Panel(scene, canvas, "CashPanel", kTopLeft, {170, -156}, {300, 48});
+  Label(scene, cash.transform(), "CashLabel", "COINS", kCenter, {-60, 0}, {160, 44}, 22, palette::kAccent, true);
+  g.ShopText = &Label(scene, cash.transform(), "ShopText", "0", kCenter, {80, 0}, {120, 44}, 28, palette::kText, true);
 
   engine::Button& pause = MakeButton(scene, canvas, "PauseButton", "\u25AE\u25AE", kTopRight, {-62, -48}, {84, 84});
   ui::Bind(pause, g, &gamePlayScript::PauseButtonClicked);
@@ -75,12 +83,13 @@ void Hud(engine::Scene& scene, engine::Transform& canvas, gamePlayScript& g) {
 }
 
 void Parking(engine::Scene& scene, engine::Transform& canvas, MissionParts& parts) {
-  engine::Image& back = Panel(scene, canvas, "ParkingBar", kTop, {0, -kBannerBand - 98}, {380, 30}, palette::kPanelLight, 15);
-  engine::Image& bar = Panel(scene, back.transform(), "parkingImg", kCenter, {0, 0}, {372, 22}, palette::kGo, 11);
+  engine::Image& back =
+      Panel(scene, canvas, "ParkingBar", kTop, {kArrowColumn + 140, -kBannerBand - 40}, {280, 30}, palette::kPanelLight, 15);
+  engine::Image& bar = Panel(scene, back.transform(), "parkingImg", kCenter, {0, 0}, {272, 22}, palette::kGo, 11);
   bar.type = engine::Image::ImageType::Filled;
   bar.fillMethod = engine::Image::FillMethod::Horizontal;
   bar.fillAmount = 0;
-  Label(scene, back.transform(), "ParkingLabel", "PARKING", kCenter, {0, 0}, {370, 28}, 18, palette::kText, true);
+  Label(scene, back.transform(), "ParkingLabel", "PARKING", kCenter, {0, 0}, {270, 28}, 18, palette::kText, true);
   parts.parkingBar = &bar;
 
   engine::Image& hint = Panel(scene, canvas, "reverseParkingObj", kTop, {0, -kBannerBand - 148}, {840, 50}, palette::kPanel, 14);
@@ -89,7 +98,7 @@ void Parking(engine::Scene& scene, engine::Transform& canvas, MissionParts& part
   parts.reverseHint = &hint.gameObject();
 
   engine::Text& reverse =
-      Label(scene, canvas, "ReverseText", "Park in reverse", kCenter, {0, 170}, {700, 70}, 46, palette::kAccent, true);
+      Label(scene, canvas, "ReverseText", "Park in reverse", kCenter, {0, 50}, {600, 64}, 46, palette::kAccent, true);
   reverse.gameObject().SetActive(false);
   parts.reverseText = &reverse;
 }
@@ -98,7 +107,10 @@ vehicle::ControlButton& DriveButton(engine::Scene& scene, engine::Transform& par
                                     std::string label, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                                     vehicle::ControlButton::Axis axis, engine::Color face) {
   engine::Image& img = Panel(scene, parent, std::move(name), anchor, pos, size, face, 24);
-  Label(scene, img.transform(), "Text", std::move(label), kCenter, {0, 0}, size, static_cast<int>(size.y * 0.3f),
+  // The label fills the face's height, and its width for a longer word, with a margin.
+  const auto letters = static_cast<float>(std::max<std::size_t>(ui::Letters(label), 1));
+  const float fontSize = std::min(size.y * 0.3f, size.x * 0.9f / letters);
+  Label(scene, img.transform(), "Text", std::move(label), kCenter, {0, 0}, size, static_cast<int>(fontSize),
         palette::kText, true);
   img.gameObject().tag = "ScalableButton";  // the in-mission settings scale them
   auto& b = img.gameObject().AddComponent<vehicle::ControlButton>();
@@ -179,7 +191,7 @@ void Dashboard(engine::Scene& scene, engine::Transform& canvas, MissionParts& pa
   g.ControlHandAnim1 =
       &Hand(scene, panel.transform(), "ControlHandAnim1", "\u25BC HOLD TO STEER", kBottomLeft, {195, 230});
   g.ControlHandAnim2 =
-      &Hand(scene, panel.transform(), "ControlHandAnim2", "\u25BC HOLD TO DRIVE", kBottomRight, {-150, 260});
+      &Hand(scene, panel.transform(), "ControlHandAnim2", "\u25BC HOLD TO DRIVE", kBottomRight, {-150, 290});
   // The hints go once the control they point at is first used.
   for (vehicle::ControlButton* b : {&left, &right}) {
     ui::Bind(b->gameObject().AddComponent<engine::EventTrigger>().onPointerDown, g, &gamePlayScript::HandDeactive1);

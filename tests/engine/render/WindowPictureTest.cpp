@@ -427,6 +427,54 @@ TEST_F(WindowPictureTest, ToastIsADarkPillWithWhiteTextUntilItExpires) {
   EXPECT_EQ(FindInk(after, {cw / 2 - 300, 60, 600, 120}).count, 0);
 }
 
+// Five messages at once, one of them twice: the three newest distinct ones show, one above the
+// other, and nothing else piles up over the screen.
+TEST_F(WindowPictureTest, ABurstOfToastsShowsTheNewestFewEachOnce) {
+  Load([&](engine::Scene& s) {
+    engine::GameObject& canvas = AddCanvas(s);
+    AddBackdrop(s, canvas.transform(), {0.55f, 0.55f, 0.55f, 1});
+  });
+  for (const char* text : {"First", "Saved", "No internet", "Saved", "Ready"}) {
+    engine::UiSystem::Of(engine()).ShowToast(text, true);
+  }
+  Frames(20);
+  Picture p = Capture();
+  const float cw = static_cast<float>(p.width()) / (p.height() / 720.0f);
+  // Pills (and their letters) crossed by a line up the screen's middle, from below the lowest
+  // to far above; the backdrop shows between two pills.
+  int pills = 0;
+  float lastPill = -100;
+  for (float y = 60; y < 700; y += 1.0f) {
+    if (std::abs(Luma(p.AtCanvas({cw / 2, y})) - 0.55f) < 0.08f) continue;
+    if (y - lastPill > 5) ++pills;
+    lastPill = y;
+  }
+  EXPECT_EQ(pills, 3);
+}
+
+// A square picture in a wide frame keeps its shape: it stands centred, the frame's colour
+// beside it.
+TEST_F(WindowPictureTest, ARawImageThatKeepsItsShapeIsNotStretched) {
+  const std::string file = (dir_ / "square.png").string();
+  std::vector<std::uint8_t> red;
+  for (int i = 0; i < 64; ++i) red.insert(red.end(), {255, 0, 0});
+  ASSERT_TRUE(WritePng(file, 8, 8, red, false));
+  Load([&](engine::Scene& s) {
+    engine::GameObject& canvas = AddCanvas(s);
+    AddBackdrop(s, canvas.transform(), {0, 0, 1, 1});
+    engine::GameObject& o = s.CreateUIObject("Wide", &canvas.transform());
+    Rect(o).Place({0, 0}, {640, 360}, {320, 180});  // x 480..800, y 270..450
+    auto& raw = o.AddComponent<engine::RawImage>();
+    raw.texture = file;
+    raw.preserveAspect = true;
+  });
+  Picture p = Capture();
+  EXPECT_TRUE(Near(p.AtCanvas({640, 360}), {1, 0, 0}));
+  EXPECT_TRUE(Near(p.AtCanvas({560, 360}), {1, 0, 0}));  // inside the 180 x 180 square
+  EXPECT_TRUE(Near(p.AtCanvas({520, 360}), {0, 0, 1}));  // beside it
+  EXPECT_TRUE(Near(p.AtCanvas({760, 360}), {0, 0, 1}));
+}
+
 TEST_F(WindowPictureTest, CaptureAtASizeFactorDrawsTheFrameLarger) {
   TinyScene scene;
   Load([&](engine::Scene& s) { scene.Build(s); });

@@ -72,16 +72,17 @@ class SliderPointer : public UiTest {
     Frames(1);
   }
   GameObject& canvas = MakeCanvas();
-  GameObject& object = MakeImage("Slider", canvas, {.5f, .5f}, {0, 0}, {400, 40});  // x 440..840
+  // x 440..840; the knob (40 across) runs with its centre from 460 to 820.
+  GameObject& object = MakeImage("Slider", canvas, {.5f, .5f}, {0, 0}, {400, 40});
   Slider& slider = object.AddComponent<Slider>();
   std::vector<float> values;
 };
 
 TEST_F(SliderPointer, PressingAndDraggingSetsTheValueAlongTheTrack) {
-  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {540, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {550, 360});
   Frames(1);
   EXPECT_FLOAT_EQ(slider.value(), 25);
-  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {740, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {730, 360});
   Frames(1);
   EXPECT_FLOAT_EQ(slider.value(), 75);
   engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {2000, 300});  // beyond the end, off the track
@@ -93,6 +94,50 @@ TEST_F(SliderPointer, PressingAndDraggingSetsTheValueAlongTheTrack) {
   Frames(1);
   EXPECT_THAT(values, ElementsAre(25, 75, 100));
   EXPECT_FALSE(slider.pressed());
+}
+
+// A slider draws itself from its value: with no graphic of its own (a bare node in a dialogue)
+// it still takes the finger, over the panel behind it.
+TEST_F(SliderPointer, ASliderWithoutAGraphicTakesTheFingerOverThePanelBehindIt) {
+  GameObject& panel = MakeImage("Panel", canvas, {.5f, .5f}, {0, 0}, {800, 400});
+  GameObject& bare = scene().CreateUIObject("Bare", &panel.transform());
+  Rect(bare).Place({.5f, .5f}, {0, -100}, {400, 40});  // x 440..840, y 240..280
+  Slider& s = bare.AddComponent<Slider>();
+  Frames(1);
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {730, 260});
+  Frames(1);
+  EXPECT_FLOAT_EQ(s.value(), 0.75f);
+  EXPECT_TRUE(s.pressed());
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {550, 290});  // a drag may leave the rectangle
+  Frames(1);
+  EXPECT_FLOAT_EQ(s.value(), 0.25f);
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {550, 290});
+  Frames(1);
+  EXPECT_FALSE(s.pressed());
+}
+
+// The handle is drawn where the finger put it, on a slider and on a lever, also while the
+// element is scaled (a press animation).
+TEST_F(SliderPointer, TheHandleLandsUnderTheFinger) {
+  GameObject& lever = MakeImage("Lever", canvas, {.5f, .5f}, {-400, 0}, {120, 380});  // x 180..300, y 170..550
+  Slider& l = lever.AddComponent<Slider>();
+  l.direction = Slider::Direction::BottomToTop;
+  Rect(lever).localScale = {0.9f, 0.9f, 1.0f};
+  Frames(1);
+  struct Case {
+    Slider* slider;
+    glm::vec2 at;
+  };
+  for (Case c : {Case{&slider, {600, 360}}, Case{&slider, {800, 360}}, Case{&l, {240, 300}}, Case{&l, {240, 480}}}) {
+    engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, c.at);
+    engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, c.at);
+    Frames(1);
+    const auto& rt = static_cast<engine::RectTransform&>(c.slider->transform());
+    const float unit = rt.worldRect().height / rt.rect().height;
+    const glm::vec2 centre = c.slider->GeometryIn(rt.worldRect(), unit, c.slider->normalizedValue()).handle.center();
+    const bool across = c.slider->direction == Slider::Direction::LeftToRight;
+    EXPECT_NEAR(across ? centre.x : centre.y, across ? c.at.x : c.at.y, 0.01f) << c.slider->gameObject().name;
+  }
 }
 
 TEST_F(SliderPointer, ANonInteractableSliderIgnoresTheFinger) {
@@ -110,7 +155,7 @@ TEST_F(SliderPointer, AnEventTriggerOnTheSliderHearsTheRelease) {
     ++ups;
     valueAtRelease = slider.value();
   });
-  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {540, 360});
+  engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Began, {550, 360});
   Frames(1);
   engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Moved, {640, 360});
   engine::Input::Of(engine).QueueTouch(engine::TouchPhase::Ended, {640, 360});
