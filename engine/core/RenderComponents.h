@@ -51,6 +51,9 @@ class MeshRenderer : public Behaviour {
   bool decal = false;
   /// Drawn in place of `mesh` when set: a shape built in code, at the object's transform.
   std::shared_ptr<const MeshShape> shape;
+  /// Beyond this distance from the camera to its nearest point the renderer leaves it out
+  /// (small props far away); 0 draws it at any distance.
+  float cullDistance = 0.0f;
 };
 
 }  // namespace engine

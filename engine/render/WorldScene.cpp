@@ -80,6 +80,10 @@ WorldView CollectWorld(const engine::SceneManager& scenes, float aspect, float d
                                 glm::length(glm::vec3(item.model[2]))});
         item.shape = r->shape;
         item.radius = (r->shape ? r->shape->boundingRadius : MeshRadius(r->mesh)) * scale;
+        if (r->cullDistance > 0.0f && w.hasCamera &&
+            glm::length(item.centre - w.view.position) - item.radius > r->cullDistance) {
+          continue;
+        }
         w.items.push_back(item);
       }
     });

@@ -19,8 +19,13 @@ using engine::MeshRenderer;
 
 namespace {
 
-/// Merged props are split by the town's blocks, so that the view draws only the near ones.
-constexpr float kPropCell = kGridStep;
+/// Merged props are split by quarters of the town, so that the view draws only the near ones
+/// while the whole town stays a few dozen draws.
+constexpr float kPropCell = kGridStep * 2.0f;
+/// How far off the small details are still drawn: a tree at 200 m is a dozen pixels high.
+constexpr float kMarkReach = 120.0f;
+constexpr float kPropReach = 200.0f;
+constexpr float kFacadeReach = 250.0f;
 /// The markings' height: just above the higher of the two street slabs.
 constexpr float kMarkY = 0.056f;
 
@@ -71,7 +76,7 @@ void BuildStreets(engine::Scene& scene, engine::Transform& town) {
   for (float z = kGridMax + kRoadWidth * 0.5f + 3.0f; z + 3.0f < kYardGateZ - 2.0f; z += 7.0f) {
     marks.Flat(colors::kMarking, {0, kMarkY, z + 1.5f}, {0.18f, 3.0f});
   }
-  marks.Emit(scene, &streets.transform(), "Markings", false);
+  marks.Emit(scene, &streets.transform(), "Markings", false, kMarkReach);
 }
 
 /// Trees and lamp posts along the four sides of the pavement of the block centred at `centre`.
@@ -84,7 +89,7 @@ void StreetFurniture(ShapeBatch& props, glm::vec2 centre, int seed) {
     const glm::vec3 along(out.z, 0, out.x);
     const glm::vec3 mid(centre.x, kTop, centre.y);
     for (float a : {-33.0f, 33.0f}) LampPost(props, mid + out * (edge - 1.0f) + along * a, out);
-    for (float a : {-20.0f, 0.0f, 20.0f}) Tree(props, mid + out * (edge - 3.2f) + along * a, n++);
+    for (float a : {-18.0f, 18.0f}) Tree(props, mid + out * (edge - 3.2f) + along * a, n++);
   }
 }
 
@@ -92,7 +97,7 @@ void StreetFurniture(ShapeBatch& props, glm::vec2 centre, int seed) {
 void OuterTrees(ShapeBatch& props) {
   const float ring = kGridMax + kRoadWidth * 0.5f + 10.0f;
   int n = 0;
-  for (float a = -ring; a <= ring; a += 18.0f) {
+  for (float a = -ring; a <= ring; a += 30.0f) {
     const float jitter = static_cast<float>((n * 7) % 5) - 2.0f;
     for (glm::vec2 p : {glm::vec2(a, -ring - jitter), glm::vec2(-ring + jitter, a), glm::vec2(ring + jitter, a),
                         glm::vec2(a, ring + jitter)}) {
@@ -110,7 +115,7 @@ void BuildTownProps(engine::Scene& scene, engine::Transform& town) {
     for (float cz = kGridMin + kGridStep * 0.5f; cz < kGridMax; cz += kGridStep) StreetFurniture(props, {cx, cz}, n++);
   }
   OuterTrees(props);
-  props.Emit(scene, &town, "StreetProps");
+  props.Emit(scene, &town, "StreetProps", true, kPropReach);
 }
 
 void BuildBlocks(engine::Scene& scene, engine::Transform& town) {
@@ -132,12 +137,13 @@ void BuildBlocks(engine::Scene& scene, engine::Transform& town) {
         engine::GameObject& b = Solid(scene, &blocks.transform(), "Building_" + std::to_string(n),
                                       {cx + ox, height * 0.5f, cz + oz}, {30, height, 30}, kFacades[shade % 4]);
         Tagged(b, "Hardle", false);
-        const glm::vec3 front = k % 2 == 0 ? glm::vec3(ox > 0 ? 1 : -1, 0, 0) : glm::vec3(0, 0, oz > 0 ? 1 : -1);
-        BuildingFront(fronts, b.transform().localPosition, b.transform().localScale, front, n);
+        const glm::vec3 sideX(ox > 0 ? 1 : -1, 0, 0), sideZ(0, 0, oz > 0 ? 1 : -1);
+        BuildingFront(fronts, b.transform().localPosition, b.transform().localScale, sideX, sideZ, k % 2 == 0, n);
       }
     }
   }
-  fronts.Emit(scene, &blocks.transform(), "Facades");
+  // Windows lie flat on the walls: they cast no shadow of their own.
+  fronts.Emit(scene, &blocks.transform(), "Facades", false, kFacadeReach);
 }
 
 engine::GameObject& BuildGate(engine::Scene& scene, engine::Transform& yard, std::string name, float hingeX,

@@ -43,7 +43,6 @@ inline constexpr glm::vec4 kRoof{0.36f, 0.36f, 0.38f, 1.0f};
 inline constexpr glm::vec4 kConcrete{0.70f, 0.69f, 0.66f, 1.0f};
 inline constexpr glm::vec4 kBark{0.40f, 0.28f, 0.18f, 1.0f};
 inline constexpr glm::vec4 kLeaves{0.24f, 0.50f, 0.22f, 1.0f};
-inline constexpr glm::vec4 kLeavesDark{0.16f, 0.40f, 0.20f, 1.0f};
 inline constexpr glm::vec4 kLampPost{0.20f, 0.22f, 0.24f, 1.0f};
 inline constexpr glm::vec4 kLampLight{1.0f, 0.95f, 0.75f, 1.0f};
 inline constexpr glm::vec4 kLaneYellow{0.98f, 0.78f, 0.15f, 1.0f};

@@ -60,17 +60,16 @@ void Wheel(ShapeBatch& b, glm::vec3 centre, float radius, float width, bool left
 
 void Tree(ShapeBatch& b, glm::vec3 base, int variant) {
   const float trunk = 2.0f + static_cast<float>(variant % 3) * 0.6f;
-  b.Cylinder(colors::kBark, base, 0.2f, trunk + 0.6f, 6);
-  const glm::vec4 leaves = variant % 2 == 0 ? colors::kLeaves : colors::kLeavesDark;
+  b.Box(colors::kBark, base + glm::vec3(0, (trunk + 0.6f) * 0.5f, 0), {0.35f, trunk + 0.6f, 0.35f}, {0, 45, 0});
+  // Every other crown a darker green, on the same material.
   const float r = 1.5f + static_cast<float>(variant % 4) * 0.25f;
-  b.Sphere(leaves, base + glm::vec3(0, trunk + r * 0.8f, 0), {r, r * 1.1f, r}, 8, 5);
-  b.Sphere(leaves, base + glm::vec3(r * 0.35f, trunk + r * 1.6f, -r * 0.2f), glm::vec3(r * 0.65f), 7, 4);
+  b.Sphere(colors::kLeaves, base + glm::vec3(0, trunk + r * 0.9f, 0), {r, r * 1.2f, r}, 6, 4,
+           variant % 2 == 0 ? 1.0f : 0.75f);
 }
 
 void LampPost(ShapeBatch& b, glm::vec3 base, glm::vec3 toward) {
   constexpr float kHeight = 6.5f;
-  b.Box(colors::kLampPost, base + glm::vec3(0, 0.25f, 0), {0.36f, 0.5f, 0.36f});
-  b.Cylinder(colors::kLampPost, base, 0.09f, kHeight, 6);
+  b.Box(colors::kLampPost, base + glm::vec3(0, kHeight * 0.5f, 0), {0.16f, kHeight, 0.16f});
   const float yaw = glm::degrees(std::atan2(toward.x, toward.z));
   const glm::vec3 top = base + glm::vec3(0, kHeight, 0);
   b.Box(colors::kLampPost, top + toward * 0.8f, {0.08f, 0.08f, 1.6f}, {0, yaw, 0});
@@ -78,21 +77,20 @@ void LampPost(ShapeBatch& b, glm::vec3 base, glm::vec3 toward) {
   b.Box(colors::kLampLight, top + toward * 1.6f + glm::vec3(0, -0.13f, 0), {0.26f, 0.03f, 0.56f}, {0, yaw, 0});
 }
 
-void BuildingFront(ShapeBatch& b, glm::vec3 centre, glm::vec3 size, glm::vec3 front, int seed) {
+void BuildingFront(ShapeBatch& b, glm::vec3 centre, glm::vec3 size, glm::vec3 sideX, glm::vec3 sideZ, bool doorOnX,
+                   int seed) {
   const float base = centre.y - size.y * 0.5f;
   const int floors = static_cast<int>((size.y - 1.2f) / 3.2f);
   struct Face {
     glm::vec3 normal, along;
     float width, depth;
   };
-  const Face faces[] = {{{0, 0, 1}, {1, 0, 0}, size.x, size.z},
-                        {{0, 0, -1}, {1, 0, 0}, size.x, size.z},
-                        {{1, 0, 0}, {0, 0, 1}, size.z, size.x},
-                        {{-1, 0, 0}, {0, 0, 1}, size.z, size.x}};
-  for (std::uint32_t f = 0; f < 4; ++f) {
+  // The faces towards the courtyard of the block are seen only through the gaps: no windows.
+  const Face faces[] = {{sideX, {0, 0, 1}, size.z, size.x}, {sideZ, {1, 0, 0}, size.x, size.z}};
+  for (std::uint32_t f = 0; f < 2; ++f) {
     const Face& face = faces[f];
     const glm::vec3 onFace = centre + face.normal * (face.depth * 0.5f + 0.03f);
-    const bool isFront = glm::dot(face.normal, front) > 0.7f;
+    const bool isFront = (f == 0) == doorOnX;
     const int columns = static_cast<int>(face.width / 3.6f);
     const float pitch = face.width / static_cast<float>(columns);
     for (int floor = 0; floor < floors; ++floor) {
@@ -108,7 +106,7 @@ void BuildingFront(ShapeBatch& b, glm::vec3 centre, glm::vec3 size, glm::vec3 fr
       }
     }
     if (isFront) {
-      b.Panel(colors::kTrim, glm::vec3(onFace.x, base + 1.3f, onFace.z), {2.4f, 2.6f}, face.normal);
+      b.Panel(colors::kWindow, glm::vec3(onFace.x, base + 1.3f, onFace.z), {2.4f, 2.6f}, face.normal, 0.55f);
       b.Box(colors::kRoof, glm::vec3(onFace.x, base + 2.8f, onFace.z) + face.normal * 0.6f,
             face.normal.x != 0.0f ? glm::vec3(1.2f, 0.15f, 3.4f) : glm::vec3(3.4f, 0.15f, 1.2f));
     }
@@ -120,7 +118,7 @@ void BuildingFront(ShapeBatch& b, glm::vec3 centre, glm::vec3 size, glm::vec3 fr
   b.Box(colors::kRoof, {centre.x + size.x * 0.5f - 0.2f, top + 0.3f, centre.z}, {0.4f, 0.6f, size.z - 0.8f});
   b.Box(colors::kRoof, {centre.x - size.x * 0.5f + 0.2f, top + 0.3f, centre.z}, {0.4f, 0.6f, size.z - 0.8f});
   const float ox = static_cast<float>(seed % 3 - 1) * size.x * 0.2f;
-  b.Box(colors::kConcrete, {centre.x + ox, top + 1.0f, centre.z - size.z * 0.15f}, {5, 2, 4});
+  b.Box(colors::kRoof, {centre.x + ox, top + 1.0f, centre.z - size.z * 0.15f}, {5, 2, 4}, {0, 0, 0}, 1.4f);
 }
 
 void BlockLetters(ShapeBatch& b, glm::vec4 color, const std::string& text, glm::vec3 centre, float cell) {

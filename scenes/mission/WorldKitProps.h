@@ -18,10 +18,11 @@ namespace scenes::mission {
 void Tree(ShapeBatch& batch, glm::vec3 base, int variant);
 /// A street lamp at `base` whose arm reaches over the road along `toward` (a unit vector in XZ).
 void LampPost(ShapeBatch& batch, glm::vec3 base, glm::vec3 toward);
-/// Rows of windows on the four faces of a box building of `size` centred at `centre` (its
-/// base on y = centre.y - size.y / 2), a door on the face towards `front`, a parapet and roof
-/// plant. `seed` picks the lit windows.
-void BuildingFront(ShapeBatch& batch, glm::vec3 centre, glm::vec3 size, glm::vec3 front, int seed);
+/// Rows of windows on the two street faces of a box building of `size` centred at `centre`
+/// (its base on y = centre.y - size.y / 2), facing `sideX` and `sideZ`, with the door on the
+/// first (`doorOnX`) or the second; a parapet and roof plant. `seed` picks the lit windows.
+void BuildingFront(ShapeBatch& batch, glm::vec3 centre, glm::vec3 size, glm::vec3 sideX, glm::vec3 sideZ, bool doorOnX,
+                   int seed);
 /// `text` in block letters (A-Z, space) of `cell` metres per dot on a plane facing -Z, centred
 /// at `centre`.
 void BlockLetters(ShapeBatch& batch, glm::vec4 color, const std::string& text, glm::vec3 centre, float cell);

@@ -127,7 +127,7 @@ void ShapeBatch::Cylinder(glm::vec4 color, glm::vec3 base, float radius, float h
   }
 }
 
-void ShapeBatch::Sphere(glm::vec4 color, glm::vec3 centre, glm::vec3 radii, int slices, int rings) {
+void ShapeBatch::Sphere(glm::vec4 color, glm::vec3 centre, glm::vec3 radii, int slices, int rings, float shade) {
   Part& part = PartAt(color, centre);
   engine::MeshShape& s = part.shape;
   const auto first = static_cast<std::uint32_t>(s.vertices.size());
@@ -138,7 +138,7 @@ void ShapeBatch::Sphere(glm::vec4 color, glm::vec3 centre, glm::vec3 radii, int 
       const glm::vec3 unit(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
       glm::vec3 n = unit / radii;
       n = glm::length(n) > 1e-6f ? glm::normalize(n) : glm::vec3(0, 1, 0);
-      Vertex(s, centre + unit * radii, n, {phi * radii.x, theta * radii.y}, 1.0f);
+      Vertex(s, centre + unit * radii, n, {phi * radii.x, theta * radii.y}, shade);
     }
   }
   const auto row = static_cast<std::uint32_t>(slices + 1);
@@ -160,7 +160,7 @@ void ShapeBatch::Flat(glm::vec4 color, glm::vec3 centre, glm::vec2 size, float y
   Quad(part, c, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 1.0f);
 }
 
-void ShapeBatch::Panel(glm::vec4 color, glm::vec3 centre, glm::vec2 size, glm::vec3 normal) {
+void ShapeBatch::Panel(glm::vec4 color, glm::vec3 centre, glm::vec2 size, glm::vec3 normal, float shade) {
   Part& part = PartAt(color, centre);
   // The two axes across the face, in the order x, y, z that are not the normal's.
   const glm::vec3 a = std::fabs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(std::fabs(normal.x) > 0.5f ? 0 : 1, 0,
@@ -168,7 +168,7 @@ void ShapeBatch::Panel(glm::vec4 color, glm::vec3 centre, glm::vec2 size, glm::v
   const glm::vec3 b = std::fabs(normal.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::vec3 hu = a * (size.x * 0.5f), hv = b * (size.y * 0.5f);
   const glm::vec3 c[4] = {centre - hu - hv, centre + hu - hv, centre + hu + hv, centre - hu + hv};
-  Quad(part, c, normal, a, b, 1.0f);
+  Quad(part, c, normal, a, b, shade);
 }
 
 std::size_t ShapeBatch::triangles() const {
@@ -183,7 +183,7 @@ const engine::MeshShape* ShapeBatch::ShapeOf(glm::vec4 color, glm::vec3 at) cons
 }
 
 std::vector<engine::GameObject*> ShapeBatch::Emit(engine::Scene& scene, engine::Transform* parent,
-                                                  const std::string& name, bool castShadows) {
+                                                  const std::string& name, bool castShadows, float cullDistance) {
   std::vector<engine::GameObject*> made;
   int n = 0;
   for (auto& [key, part] : parts_) {
@@ -199,6 +199,7 @@ std::vector<engine::GameObject*> ShapeBatch::Emit(engine::Scene& scene, engine::
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.color = {std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key)};
     r.castShadows = castShadows;
+    r.cullDistance = cullDistance;
     r.shape = std::move(shape);
     made.push_back(&o);
   }

@@ -33,11 +33,11 @@ class ShapeBatch {
   void Cylinder(glm::vec4 color, glm::vec3 base, float radius, float height, int sides = 8,
                 glm::vec3 euler = {0, 0, 0});
   /// An ellipsoid of radii `radii` at `centre`.
-  void Sphere(glm::vec4 color, glm::vec3 centre, glm::vec3 radii, int slices = 8, int rings = 5);
+  void Sphere(glm::vec4 color, glm::vec3 centre, glm::vec3 radii, int slices = 8, int rings = 5, float shade = 1.0f);
   /// A flat mark facing up: `size` in X and Z at `centre`, turned by `yaw` degrees.
   void Flat(glm::vec4 color, glm::vec3 centre, glm::vec2 size, float yaw = 0.0f);
   /// A rectangle facing `normal` (one of the six axis directions), `size` across it.
-  void Panel(glm::vec4 color, glm::vec3 centre, glm::vec2 size, glm::vec3 normal);
+  void Panel(glm::vec4 color, glm::vec3 centre, glm::vec2 size, glm::vec3 normal, float shade = 1.0f);
 
   /// The triangles gathered so far, over every colour and cell.
   std::size_t triangles() const;
@@ -45,9 +45,10 @@ class ShapeBatch {
   const engine::MeshShape* ShapeOf(glm::vec4 color, glm::vec3 at = {0, 0, 0}) const;
 
   /// One object per colour and cell under `parent`, named `name` and a number, each at its
-  /// cell's centre with a mesh renderer of that colour. Returns the objects.
+  /// cell's centre with a mesh renderer of that colour, left out of the view beyond
+  /// `cullDistance` when it is not 0. Returns the objects.
   std::vector<engine::GameObject*> Emit(engine::Scene& scene, engine::Transform* parent, const std::string& name,
-                                        bool castShadows = true);
+                                        bool castShadows = true, float cullDistance = 0.0f);
 
  private:
   using Key = std::tuple<int, int, float, float, float, float>;
