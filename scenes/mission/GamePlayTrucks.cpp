@@ -90,8 +90,9 @@ std::vector<engine::Ref<GameObject>> DummyCars(engine::Scene& scene, engine::Tra
     car.transform().localRotation = turn;
     car.transform().localScale = glm::vec3(1.0f / pose.armScale);  // full size under a scaled arm
     const float length = i == 0 ? 3.8f : 4.6f;
-    // The model's front at the hook: the car of the level, shifted back by half its length.
-    GameObject& model = Empty(scene, &car.transform(), "Model", {0, -0.55f, -length * 0.5f});
+    // The model's front at the hook: the car of the level, shifted back by half its length and
+    // down so that its rear wheels meet the road under the raised nose.
+    GameObject& model = Empty(scene, &car.transform(), "Model", {0, -0.42f, -length * 0.5f});
     CarShape(scene, model.transform(), kPaint[i], length);
     car.SetActive(false);
     cars.emplace_back(&car);

@@ -25,25 +25,152 @@ std::uint32_t Mix(std::uint32_t a, std::uint32_t b) {
 /// Dots of the block letters, 5 wide and 7 high, a row at a time from the top.
 const char* Glyph(char c) {
   switch (c) {
-    case 'A': return ".###." "#...#" "#...#" "#####" "#...#" "#...#" "#...#";
-    case 'C': return ".####" "#...." "#...." "#...." "#...." "#...." ".####";
-    case 'D': return "####." "#...#" "#...#" "#...#" "#...#" "#...#" "####.";
-    case 'E': return "#####" "#...." "#...." "####." "#...." "#...." "#####";
-    case 'I': return "#####" "..#.." "..#.." "..#.." "..#.." "..#.." "#####";
-    case 'K': return "#...#" "#..#." "#.#.." "##..." "#.#.." "#..#." "#...#";
-    case 'L': return "#...." "#...." "#...." "#...." "#...." "#...." "#####";
-    case 'M': return "#...#" "##.##" "#.#.#" "#...#" "#...#" "#...#" "#...#";
-    case 'N': return "#...#" "##..#" "#.#.#" "#..##" "#...#" "#...#" "#...#";
-    case 'O': return ".###." "#...#" "#...#" "#...#" "#...#" "#...#" ".###.";
-    case 'P': return "####." "#...#" "#...#" "####." "#...." "#...." "#....";
-    case 'R': return "####." "#...#" "#...#" "####." "#.#.." "#..#." "#...#";
-    case 'S': return ".####" "#...." "#...." ".###." "....#" "....#" "####.";
-    case 'T': return "#####" "..#.." "..#.." "..#.." "..#.." "..#.." "..#..";
-    case 'U': return "#...#" "#...#" "#...#" "#...#" "#...#" "#...#" ".###.";
-    case 'W': return "#...#" "#...#" "#...#" "#.#.#" "#.#.#" "#.#.#" ".#.#.";
-    case 'Y': return "#...#" "#...#" ".#.#." "..#.." "..#.." "..#.." "..#..";
-    case 'Z': return "#####" "....#" "...#." "..#.." ".#..." "#...." "#####";
-    default: return nullptr;
+    case 'A':
+      return ".###."
+             "#...#"
+             "#...#"
+             "#####"
+             "#...#"
+             "#...#"
+             "#...#";
+    case 'C':
+      return ".####"
+             "#...."
+             "#...."
+             "#...."
+             "#...."
+             "#...."
+             ".####";
+    case 'D':
+      return "####."
+             "#...#"
+             "#...#"
+             "#...#"
+             "#...#"
+             "#...#"
+             "####.";
+    case 'E':
+      return "#####"
+             "#...."
+             "#...."
+             "####."
+             "#...."
+             "#...."
+             "#####";
+    case 'I':
+      return "#####"
+             "..#.."
+             "..#.."
+             "..#.."
+             "..#.."
+             "..#.."
+             "#####";
+    case 'K':
+      return "#...#"
+             "#..#."
+             "#.#.."
+             "##..."
+             "#.#.."
+             "#..#."
+             "#...#";
+    case 'L':
+      return "#...."
+             "#...."
+             "#...."
+             "#...."
+             "#...."
+             "#...."
+             "#####";
+    case 'M':
+      return "#...#"
+             "##.##"
+             "#.#.#"
+             "#...#"
+             "#...#"
+             "#...#"
+             "#...#";
+    case 'N':
+      return "#...#"
+             "##..#"
+             "#.#.#"
+             "#..##"
+             "#...#"
+             "#...#"
+             "#...#";
+    case 'O':
+      return ".###."
+             "#...#"
+             "#...#"
+             "#...#"
+             "#...#"
+             "#...#"
+             ".###.";
+    case 'P':
+      return "####."
+             "#...#"
+             "#...#"
+             "####."
+             "#...."
+             "#...."
+             "#....";
+    case 'R':
+      return "####."
+             "#...#"
+             "#...#"
+             "####."
+             "#.#.."
+             "#..#."
+             "#...#";
+    case 'S':
+      return ".####"
+             "#...."
+             "#...."
+             ".###."
+             "....#"
+             "....#"
+             "####.";
+    case 'T':
+      return "#####"
+             "..#.."
+             "..#.."
+             "..#.."
+             "..#.."
+             "..#.."
+             "..#..";
+    case 'U':
+      return "#...#"
+             "#...#"
+             "#...#"
+             "#...#"
+             "#...#"
+             "#...#"
+             ".###.";
+    case 'W':
+      return "#...#"
+             "#...#"
+             "#...#"
+             "#.#.#"
+             "#.#.#"
+             "#.#.#"
+             ".#.#.";
+    case 'Y':
+      return "#...#"
+             "#...#"
+             ".#.#."
+             "..#.."
+             "..#.."
+             "..#.."
+             "..#..";
+    case 'Z':
+      return "#####"
+             "....#"
+             "...#."
+             "..#.."
+             ".#..."
+             "#...."
+             "#####";
+    default:
+      return nullptr;
   }
 }
 
@@ -73,9 +200,9 @@ void LampPost(ShapeBatch& b, glm::vec3 base, glm::vec3 toward) {
   b.Box(colors::kLampPost, base + glm::vec3(0, kHeight * 0.5f, 0), {0.16f, kHeight, 0.16f});
   const float yaw = glm::degrees(std::atan2(toward.x, toward.z));
   const glm::vec3 top = base + glm::vec3(0, kHeight, 0);
-  b.Box(colors::kLampPost, top + toward * 0.8f, {0.08f, 0.08f, 1.6f}, {0, yaw, 0});
-  b.Box(colors::kLampPost, top + toward * 1.6f + glm::vec3(0, -0.05f, 0), {0.34f, 0.14f, 0.7f}, {0, yaw, 0});
-  b.Box(colors::kLampLight, top + toward * 1.6f + glm::vec3(0, -0.13f, 0), {0.26f, 0.03f, 0.56f}, {0, yaw, 0});
+  // The arm and the lamp's housing in one piece, its light facing the road below.
+  b.Box(colors::kLampPost, top + toward * 1.0f, {0.3f, 0.14f, 2.0f}, {0, yaw, 0});
+  b.Panel(colors::kLampLight, top + toward * 1.6f + glm::vec3(0, -0.08f, 0), {0.3f, 0.3f}, {0, -1, 0});
 }
 
 void BuildingFront(ShapeBatch& b, glm::vec3 centre, glm::vec3 size, glm::vec3 sideX, glm::vec3 sideZ, bool doorOnX,
@@ -100,7 +227,8 @@ void BuildingFront(ShapeBatch& b, glm::vec3 centre, glm::vec3 size, glm::vec3 si
         const float along = (static_cast<float>(c) + 0.5f) * pitch - face.width * 0.5f;
         // The middle of the ground floor of the front is the door.
         if (isFront && floor == 0 && std::fabs(along) < pitch) continue;
-        const bool lit = Mix(static_cast<std::uint32_t>(seed) * 4u + f, static_cast<std::uint32_t>(floor * 31 + c)) % 6u == 0u;
+        const bool lit =
+            Mix(static_cast<std::uint32_t>(seed) * 4u + f, static_cast<std::uint32_t>(floor * 31 + c)) % 6u == 0u;
         const glm::vec3 at = glm::vec3(onFace.x, y, onFace.z) + face.along * along;
         const glm::vec2 windowSize = floor == 0 ? glm::vec2(pitch * 0.7f, 1.9f) : glm::vec2(1.7f, 1.6f);
         b.Panel(lit ? colors::kWindowLit : colors::kWindow, at, windowSize, face.normal);

@@ -163,8 +163,9 @@ void ShapeBatch::Flat(glm::vec4 color, glm::vec3 centre, glm::vec2 size, float y
 void ShapeBatch::Panel(glm::vec4 color, glm::vec3 centre, glm::vec2 size, glm::vec3 normal, float shade) {
   Part& part = PartAt(color, centre);
   // The two axes across the face, in the order x, y, z that are not the normal's.
-  const glm::vec3 a = std::fabs(normal.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(std::fabs(normal.x) > 0.5f ? 0 : 1, 0,
-                                                                                       std::fabs(normal.x) > 0.5f ? 1 : 0);
+  const glm::vec3 a = std::fabs(normal.y) > 0.5f
+                          ? glm::vec3(1, 0, 0)
+                          : glm::vec3(std::fabs(normal.x) > 0.5f ? 0 : 1, 0, std::fabs(normal.x) > 0.5f ? 1 : 0);
   const glm::vec3 b = std::fabs(normal.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const glm::vec3 hu = a * (size.x * 0.5f), hv = b * (size.y * 0.5f);
   const glm::vec3 c[4] = {centre - hu - hv, centre + hu - hv, centre + hu + hv, centre - hu + hv};

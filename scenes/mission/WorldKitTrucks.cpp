@@ -18,10 +18,8 @@ struct Style {
   float beam;
 };
 constexpr Style kStyles[kTruckCount] = {
-    {"LIGHT TOW", Cab::Short, Bed::Rails, 1.0f},
-    {"TWIN BOOM", Cab::Aero, Bed::Toolboxes, 0.85f},
-    {"CITY WRECKER", Cab::Sleeper, Bed::Lockers, 1.2f},
-    {"ALL-TERRAIN", Cab::OffRoad, Bed::RollBar, 1.1f},
+    {"LIGHT TOW", Cab::Short, Bed::Rails, 1.0f},         {"TWIN BOOM", Cab::Aero, Bed::Toolboxes, 0.85f},
+    {"CITY WRECKER", Cab::Sleeper, Bed::Lockers, 1.2f},  {"ALL-TERRAIN", Cab::OffRoad, Bed::RollBar, 1.1f},
     {"HEAVY WRECKER", Cab::LongNose, Bed::Heavy, 1.45f},
 };
 
@@ -112,7 +110,8 @@ void TruckBody(ShapeBatch& b, int index, glm::vec4 paint) {
       b.Box(colors::kChrome, {0, 1.7f, 3.45f}, {1.8f, 0.09f, 0.09f});
       b.Box(colors::kChrome, {0, 1.15f, 3.45f}, {2.3f, 0.09f, 0.09f});
       b.Box(colors::kTrim, {0, cabTop + 0.08f, 2.0f}, {2.1f, 0.08f, 1.8f});
-      for (float x : {-0.75f, -0.25f, 0.25f, 0.75f}) b.Box(colors::kHeadlight, {x, cabTop + 0.22f, 2.85f}, {0.3f, 0.2f, 0.1f});
+      for (float x : {-0.75f, -0.25f, 0.25f, 0.75f})
+        b.Box(colors::kHeadlight, {x, cabTop + 0.22f, 2.85f}, {0.3f, 0.2f, 0.1f});
       b.Box(colors::kTrim, {1.25f, 2.2f, 3.0f}, {0.14f, 1.6f, 0.14f});
       Beacon(b, cabTop + 0.12f, 1.4f, false);
       break;
@@ -163,8 +162,8 @@ void TruckBody(ShapeBatch& b, int index, glm::vec4 paint) {
       }
       // Warning stripes across the back.
       for (int k = 0; k < 6; ++k) {
-        b.Box(k % 2 == 0 ? colors::kLaneYellow : colors::kTrim, {-0.96f + static_cast<float>(k) * 0.385f, 1.3f, kRear - 0.02f},
-              {0.385f, 0.3f, 0.03f});
+        b.Box(k % 2 == 0 ? colors::kLaneYellow : colors::kTrim,
+              {-0.96f + static_cast<float>(k) * 0.385f, 1.3f, kRear - 0.02f}, {0.385f, 0.3f, 0.03f});
       }
       break;
   }
