@@ -7,6 +7,7 @@
 
 #include "engine/core/RenderComponents.h"
 #include "game/garage/CamRotate.h"
+#include "game/garage/TruckNamePlate.h"
 #include "game/garage/carSelectionScript.h"
 #include "scenes/BackKeyKit.h"
 #include "scenes/LoadingScreen.h"
@@ -14,6 +15,8 @@
 #include "scenes/Scenes.h"
 #include "scenes/SoundKit.h"
 #include "scenes/UiKit.h"
+#include "scenes/mission/WorldKit.h"
+#include "scenes/mission/WorldKitTrucks.h"
 
 namespace scenes {
 
@@ -25,53 +28,38 @@ using Mesh = engine::MeshRenderer::Mesh;
 
 namespace {
 
-/// How each truck of the garage looks, in garage order; the paints are the mission's.
+/// How each truck of the garage looks, in garage order; the paints are the mission's, the
+/// bodies and names the mission kit's (WorldKitTrucks).
 struct TruckLook {
   const char* name;
   engine::Color paint;
-  float length;       // chassis length, metres
-  int rearAxles;      // 1 or 2
-  float armLength;    // crane arm, metres
-  engine::Color arm;
+  bool animatedCrane;
 };
 constexpr TruckLook kTrucks[] = {
-    {"Rookie", {0.96f, 0.55f, 0.08f, 1}, 6.4f, 1, 3.0f, {0.98f, 0.85f, 0.20f, 1}},
-    {"CityHook", {0.15f, 0.40f, 0.80f, 1}, 6.6f, 1, 3.3f, {0.95f, 0.95f, 0.95f, 1}},
-    {"Wrecker", {0.75f, 0.10f, 0.12f, 1}, 6.9f, 2, 3.6f, {0.98f, 0.80f, 0.15f, 1}},
-    {"Ranger", {0.16f, 0.55f, 0.30f, 1}, 7.2f, 2, 3.9f, {0.98f, 0.75f, 0.10f, 1}},
-    {"Titan", {0.12f, 0.12f, 0.14f, 1}, 7.8f, 2, 4.4f, {1.0f, 0.55f, 0.05f, 1}},
+    {"Rookie", {0.96f, 0.55f, 0.08f, 1}, false}, {"CityHook", {0.15f, 0.40f, 0.80f, 1}, false},
+    {"Wrecker", {0.75f, 0.10f, 0.12f, 1}, true}, {"Ranger", {0.16f, 0.55f, 0.30f, 1}, true},
+    {"Titan", {0.12f, 0.12f, 0.14f, 1}, true},
 };
+static_assert(std::size(kTrucks) == mission::kTruckCount);
 /// Coins per truck; truck 0 is free.
 const std::vector<int> kPrices = {0, 3000, 6000, 10000, 15000};
 
-/// A display model: chassis, cab, bed, crane arm with its hook, and wheels.
-void BuildTruck(engine::Scene& scene, engine::Transform& parent, const TruckLook& look) {
+/// A display model: the truck's body, its crane arm stowed upright with the hook, and wheels.
+void BuildTruck(engine::Scene& scene, engine::Transform& parent, int index) {
+  const TruckLook& look = kTrucks[index];
   GameObject& truck = scene.CreateObject(look.name, &parent);
   engine::Transform& t = truck.transform();
-  const engine::Color dark{0.16f, 0.17f, 0.19f, 1.0f};
-  const engine::Color glass{0.10f, 0.16f, 0.24f, 1.0f};
-  const float half = look.length * 0.5f;
-  const float cabZ = half - 1.3f;
-  Prop(scene, t, "Chassis", Mesh::Cube, {0, 0.78f, 0}, {2.1f, 0.32f, look.length}, dark);
-  Prop(scene, t, "Cab", Mesh::Cube, {0, 1.75f, cabZ}, {2.2f, 1.6f, 1.9f}, look.paint);
-  Prop(scene, t, "Bonnet", Mesh::Cube, {0, 1.25f, half - 0.1f}, {2.2f, 0.65f, 0.6f}, look.paint);
-  Prop(scene, t, "Windscreen", Mesh::Cube, {0, 2.05f, cabZ + 0.96f}, {1.95f, 0.75f, 0.04f}, glass);
-  Prop(scene, t, "LightBar", Mesh::Cube, {0, 2.63f, cabZ}, {1.5f, 0.14f, 0.32f}, {1.0f, 0.55f, 0.05f, 1.0f});
-  const float bedLength = look.length - 2.6f;
-  const float bedZ = -half + bedLength * 0.5f;
-  Prop(scene, t, "Bed", Mesh::Cube, {0, 1.2f, bedZ}, {2.2f, 0.5f, bedLength}, look.paint * glm::vec4(0.8f, 0.8f, 0.8f, 1));
-  Prop(scene, t, "CraneBase", Mesh::Cube, {0, 1.75f, cabZ - 1.5f}, {0.9f, 0.6f, 0.9f}, dark);
-  const float armZ = cabZ - 1.5f - look.armLength * 0.45f;
-  Prop(scene, t, "CraneArm", Mesh::Cube, {0, 2.35f, armZ}, {0.36f, 0.36f, look.armLength}, look.arm, {-16, 0, 0});
-  const float tipZ = cabZ - 1.5f - look.armLength * 0.93f;
-  Prop(scene, t, "HookLine", Mesh::Cylinder, {0, 2.3f, tipZ}, {0.05f, 0.45f, 0.05f}, dark);
-  Prop(scene, t, "Hook", Mesh::Cube, {0, 1.8f, tipZ}, {0.3f, 0.22f, 0.2f}, {0.7f, 0.7f, 0.72f, 1.0f});
-  std::vector<float> axles = {half - 1.1f, -half + 1.25f};
-  if (look.rearAxles == 2) axles.push_back(-half + 2.45f);
+  mission::ShapeBatch body;
+  mission::TruckBody(body, index, look.paint);
+  const float beam = 0.27f * mission::TruckBeam(index);
+  body.Box(look.paint, {0.27f, 2.74f, -2.75f}, {beam, 2.4f, beam});
+  body.Box(mission::colors::kTyre, {0.27f, 2.2f, -2.75f}, {0.42f, 0.24f, 0.42f});
+  if (index == 1) body.Box(mission::colors::kSteel, {-0.52f, 2.4f, -2.5f}, {0.14f, 1.68f, 0.14f});
+  body.Emit(scene, &t, "Body");
   int n = 0;
-  for (float x : {-1.02f, 1.02f}) {
-    for (float z : axles)
-      Prop(scene, t, "Wheel_" + std::to_string(n++), Mesh::Wheel, {x, 0.55f, z}, {0.45f, 1.1f, 1.1f},
+  for (float x : {-1.15f, 1.15f}) {
+    for (float z : {-2.2f, 2.1f})
+      Prop(scene, t, "Wheel_" + std::to_string(n++), Mesh::Wheel, {x, 0.55f, z}, {0.4f, 1.1f, 1.1f},
            {0.12f, 0.12f, 0.13f, 1.0f});
   }
 }
@@ -128,7 +116,7 @@ void BuildVehicleSelection(engine::Scene& scene) {
 
   // The trucks are the direct children of the garage object, in truck-index order.
   GameObject& garage = scene.CreateObject("carSelectionScript");
-  for (const TruckLook& look : kTrucks) BuildTruck(scene, garage.transform(), look);
+  for (int i = 0; i < mission::kTruckCount; ++i) BuildTruck(scene, garage.transform(), i);
   auto& g = garage.AddComponent<carSelectionScript>();
   engine::Ref<carSelectionScript> ref(&g);
   g.CarPrices = kPrices;
@@ -182,6 +170,14 @@ void BuildVehicleSelection(engine::Scene& scene) {
   Label(scene, lock.transform(), "LockedText", "LOCKED", kCenter, {0, 0}, {220, 60}, 32, palette::kText, true);
   lock.gameObject().SetActive(false);
   g.Locked = &lock.gameObject();
+
+  // The name of the truck on show, under the title.
+  engine::Image& plate = Panel(scene, b, "TruckNamePlate", kTop, {0, -126}, {420, 48}, palette::kPanel, 24);
+  auto& names = plate.gameObject().AddComponent<game::TruckNamePlate>();
+  for (int i = 0; i < mission::kTruckCount; ++i) names.names.emplace_back(mission::TruckName(i));
+  names.garage = &g;
+  names.text = &Label(scene, plate.transform(), "TruckName", names.names[0], kCenter, {0, 0}, {400, 44}, 30,
+                      palette::kText, true);
 
   engine::Image& priceBox = Panel(scene, b, "PricePanel", kRight, {-190, -30}, {320, 200}, palette::kPanel, 20);
   Label(scene, priceBox.transform(), "PriceTitle", "PRICE", kTop, {0, -30}, {280, 36}, 26, palette::kAccent, true);

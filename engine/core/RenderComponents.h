@@ -2,12 +2,14 @@
 // What the renderer reads from the scene: cameras, lights and simple meshes. The engine
 // never draws; in the window build engine/render turns these into GL calls each frame.
 
+#include <memory>
 #include <string>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/MeshShape.h"
 
 namespace engine {
 
@@ -35,7 +37,8 @@ class Light : public Behaviour {
   bool shadows = true;
 };
 
-/// A solid primitive drawn at the object's transform (unit size, scaled by the transform).
+/// A solid primitive drawn at the object's transform (unit size, scaled by the transform), or a
+/// shape built in code.
 class MeshRenderer : public Behaviour {
   TT_TYPE(MeshRenderer)
  public:
@@ -46,6 +49,11 @@ class MeshRenderer : public Behaviour {
   bool castShadows = true;
   /// Marked areas (parking spots) are drawn as flat translucent decals on the road.
   bool decal = false;
+  /// Drawn in place of `mesh` when set: a shape built in code, at the object's transform.
+  std::shared_ptr<const MeshShape> shape;
+  /// Beyond this distance from the camera to its nearest point the renderer leaves it out
+  /// (small props far away); 0 draws it at any distance.
+  float cullDistance = 0.0f;
 };
 
 }  // namespace engine

@@ -23,14 +23,17 @@ glm::mat4 DecalModel(const DrawItem& item) {
 }
 }  // namespace
 
+void WorldRenderer::Drop(GpuMesh& m) {
+  if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  if (m.vbo) glDeleteBuffers(1, &m.vbo);
+  if (m.ibo) glDeleteBuffers(1, &m.ibo);
+  m = {};
+}
+
 WorldRenderer::~WorldRenderer() {
-  auto drop = [](GpuMesh& m) {
-    if (m.vao) glDeleteVertexArrays(1, &m.vao);
-    if (m.vbo) glDeleteBuffers(1, &m.vbo);
-    if (m.ibo) glDeleteBuffers(1, &m.ibo);
-  };
-  for (auto& m : meshes_) drop(m);
-  drop(decal_);
+  for (auto& m : meshes_) Drop(m);
+  Drop(decal_);
+  for (auto& [key, s] : shapes_) Drop(s.gpu);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
@@ -62,6 +65,33 @@ WorldRenderer::GpuMesh WorldRenderer::Upload(const MeshData& data) {
   glBindVertexArray(0);
   m.indexCount = static_cast<GLsizei>(data.indices.size());
   return m;
+}
+
+const WorldRenderer::GpuMesh& WorldRenderer::MeshOf(const DrawItem& item) {
+  if (!item.shape) return meshes_[static_cast<std::size_t>(item.mesh)];
+  ShapeMesh& cached = shapes_[item.shape.get()];
+  // A new shape, or a new one where a freed one lived.
+  if (!cached.gpu.vao || cached.owner.expired()) {
+    Drop(cached.gpu);
+    MeshData data;
+    data.vertices.reserve(item.shape->vertices.size());
+    for (const auto& v : item.shape->vertices) data.vertices.push_back({v.position, v.normal, v.uv, v.shade, 0.0f});
+    data.indices = item.shape->indices;
+    cached.gpu = Upload(data);
+    cached.owner = item.shape;
+  }
+  return cached.gpu;
+}
+
+void WorldRenderer::DropUnusedShapes() {
+  for (auto it = shapes_.begin(); it != shapes_.end();) {
+    if (it->second.owner.expired()) {
+      Drop(it->second.gpu);
+      it = shapes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 bool WorldRenderer::Init() {
@@ -136,7 +166,7 @@ void WorldRenderer::ShadowPass(const WorldView& world, const glm::mat4& lightVie
         !volume.Intersects(item.centre, item.radius)) {
       continue;
     }
-    const GpuMesh& m = meshes_[static_cast<std::size_t>(item.mesh)];
+    const GpuMesh& m = MeshOf(item);
     glUniformMatrix4fv(du_.model, 1, GL_FALSE, glm::value_ptr(item.model));
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -155,7 +185,7 @@ void WorldRenderer::DrawMesh(const DrawItem& item, bool decalPass) {
   if (decalPass) {
     glUniform2f(lu_.decalSize, glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
   }
-  const GpuMesh& m = decalPass ? decal_ : meshes_[static_cast<std::size_t>(item.mesh)];
+  const GpuMesh& m = decalPass ? decal_ : MeshOf(item);
   glBindVertexArray(m.vao);
   glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
   ++stats_.meshesDrawn;
@@ -163,6 +193,7 @@ void WorldRenderer::DrawMesh(const DrawItem& item, bool decalPass) {
 
 void WorldRenderer::Render(const WorldView& world, const QualitySettings& quality, const RenderTarget& target) {
   stats_ = {};
+  DropUnusedShapes();
   if (!world.hasCamera) {
     target.BindWorld();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <unordered_map>
 
 #include "engine/render/GlObjects.h"
 #include "engine/render/MeshBuilder.h"
@@ -38,12 +39,22 @@ class WorldRenderer {
     GLsizei indexCount = 0;
   };
   GpuMesh Upload(const MeshData& data);
+  static void Drop(GpuMesh& m);
   bool EnsureShadowMap(int size);
   void ShadowPass(const WorldView& world, const glm::mat4& lightViewProj, int mapSize);
   void DrawMesh(const DrawItem& item, bool decalPass);
+  /// The uploaded mesh of an item: its primitive's, or its shape's (uploaded at first use).
+  const GpuMesh& MeshOf(const DrawItem& item);
+  /// Frees the buffers of shapes that nothing holds any longer.
+  void DropUnusedShapes();
 
   std::array<GpuMesh, std::size(kAllMeshes)> meshes_{};
   GpuMesh decal_{};
+  struct ShapeMesh {
+    std::weak_ptr<const engine::MeshShape> owner;
+    GpuMesh gpu;
+  };
+  std::unordered_map<const engine::MeshShape*, ShapeMesh> shapes_;
   GLuint emptyVao_ = 0;
   GlProgram sky_, lit_, depth_;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;

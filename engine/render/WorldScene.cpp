@@ -78,7 +78,12 @@ WorldView CollectWorld(const engine::SceneManager& scenes, float aspect, float d
         item.centre = glm::vec3(item.model[3]);
         float scale = std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
                                 glm::length(glm::vec3(item.model[2]))});
-        item.radius = MeshRadius(r->mesh) * scale;
+        item.shape = r->shape;
+        item.radius = (r->shape ? r->shape->boundingRadius : MeshRadius(r->mesh)) * scale;
+        if (r->cullDistance > 0.0f && w.hasCamera &&
+            glm::length(item.centre - w.view.position) - item.radius > r->cullDistance) {
+          continue;
+        }
         w.items.push_back(item);
       }
     });

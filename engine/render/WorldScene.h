@@ -2,6 +2,7 @@
 // What the world renderer draws this frame, read from the loaded scenes: the main camera, the
 // sun and every mesh renderer. Pure reading of the scene model; no GL here.
 
+#include <memory>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -25,6 +26,8 @@ struct DrawItem {
   float radius = 0.0f;
   bool castShadows = true;
   bool decal = false;
+  /// A shape built in code, drawn in place of `mesh` when set.
+  std::shared_ptr<const engine::MeshShape> shape;
 };
 
 struct SunLight {

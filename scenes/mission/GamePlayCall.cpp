@@ -9,6 +9,7 @@
 #include "scenes/UiKit.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/WorldKit.h"
+#include "scenes/mission/WorldKitProps.h"
 #include "ui/effects/BubbleFast.h"
 #include "ui/effects/TextTyper.h"
 
@@ -44,10 +45,8 @@ GameObject& Office(engine::Scene& scene, game::gamePlayScript& g) {
 
   GameObject& cop = Empty(scene, &cut.transform(), "PoliceMan", {0, 0, 2.0f}, 180);
   cop.AddComponent<engine::Animator>().SetBool("PickPhone", false);
-  Solid(scene, &cop.transform(), "Figure", {0, 0.85f, 0}, {0.55f, 0.85f, 0.4f}, colors::kPolice,
-        MeshRenderer::Mesh::Capsule);
-  Solid(scene, &cop.transform(), "Head", {0, 1.75f, 0}, {0.3f, 0.3f, 0.3f}, colors::kSkin, MeshRenderer::Mesh::Sphere);
-  Solid(scene, &cop.transform(), "Cap", {0, 1.92f, 0}, {0.34f, 0.1f, 0.34f}, colors::kPolice,
+  Person(scene, cop.transform(), colors::kPolice, false);
+  Solid(scene, &cop.transform(), "Cap", {0, 1.8f, 0}, {0.3f, 0.05f, 0.3f}, colors::kPolice,
         MeshRenderer::Mesh::Cylinder);
 
   GameObject& policeCam = Empty(scene, &cut.transform(), "PoliceCallCam", {0, 1.7f, -1.5f});

@@ -9,6 +9,7 @@
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/LevelLayouts.h"
 #include "scenes/mission/WorldKit.h"
+#include "scenes/mission/WorldKitProps.h"
 
 namespace scenes::mission {
 
@@ -22,28 +23,9 @@ glm::vec4 CarColor(const std::string& name) {
   return {0.80f, 0.12f, 0.12f, 1};  // RedHybrid
 }
 
-/// A car model facing +z: body, cabin, glass, four wheels. Compact cars are shorter.
+/// A car model facing +z (WorldKitProps). Compact cars are shorter.
 void CarModel(engine::Scene& scene, engine::Transform& car, const std::string& name) {
-  const bool compact = name == "YellowCompact";
-  const float length = compact ? 3.8f : 4.6f;
-  const glm::vec4 paint = CarColor(name);
-  Solid(scene, &car, "Body", {0, 0.75f, 0}, {1.8f, 0.7f, length}, paint);
-  Solid(scene, &car, "Cabin", {0, 1.35f, -0.2f}, {1.6f, 0.6f, length * 0.5f}, paint);
-  Solid(scene, &car, "Glass", {0, 1.36f, -0.2f}, {1.62f, 0.45f, length * 0.46f}, colors::kGlass);
-  const float ax = 0.85f, az = length * 0.32f;
-  int i = 0;
-  for (float x : {-ax, ax}) {
-    for (float z : {-az, az}) {
-      Solid(scene, &car, "Wheel_" + std::to_string(i++), {x, 0.38f, z}, {0.3f, 0.76f, 0.76f}, colors::kTyre,
-            MeshRenderer::Mesh::Wheel);
-    }
-  }
-}
-
-/// A standing person: body and head.
-void Person(engine::Scene& scene, engine::Transform& at, glm::vec4 clothes) {
-  Solid(scene, &at, "Figure", {0, 0.85f, 0}, {0.5f, 0.85f, 0.35f}, clothes, MeshRenderer::Mesh::Capsule);
-  Solid(scene, &at, "Head", {0, 1.72f, 0}, {0.28f, 0.28f, 0.28f}, colors::kSkin, MeshRenderer::Mesh::Sphere);
+  CarShape(scene, car, CarColor(name), name == "YellowCompact" ? 3.8f : 4.6f);
 }
 
 engine::GameObject& Spot(engine::Scene& scene, engine::Transform* parent, std::string name, Pose pose, glm::vec3 size,
@@ -125,7 +107,7 @@ void BuildLevels(engine::Scene& scene, MissionParts& parts) {
 
     const glm::vec2 callerAt = CallerSpot(level);
     engine::GameObject& caller = Empty(scene, &root.transform(), "Caller", Ground(callerAt, 0.12f), carPose.yaw);
-    Person(scene, caller.transform(), {0.65f, 0.25f, 0.55f, 1});
+    Person(scene, caller.transform(), {0.65f, 0.25f, 0.55f, 1}, true);
 
     // The caller camera, as the layout poses it.
     engine::GameObject& cam = Empty(scene, &root.transform(), "CivilianCamPos_" + n, level.callerCamera);

@@ -1,18 +1,54 @@
 #include <cmath>
 #include <string>
 
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/RenderComponents.h"
 #include "game/mission/GateSwing.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/LevelLayouts.h"
 #include "scenes/mission/WorldKit.h"
+#include "scenes/mission/WorldKitProps.h"
+#include "scenes/mission/WorldKitShapes.h"
 
 namespace scenes::mission {
 
 using engine::MeshRenderer;
 
 namespace {
+
+/// Merged props are split by quarters of the town, so that the view draws only the near ones
+/// while the whole town stays a few dozen draws.
+constexpr float kPropCell = kGridStep * 2.0f;
+/// How far off the small details are still drawn: a tree at 200 m is a dozen pixels high.
+constexpr float kMarkReach = 120.0f;
+constexpr float kPropReach = 200.0f;
+constexpr float kFacadeReach = 250.0f;
+/// The markings' height: just above the higher of the two street slabs.
+constexpr float kMarkY = 0.056f;
+
+/// The markings of one street along `axis` (0: along Z at x = `at`, 1: along X at z = `at`)
+/// between two crossroads centred at `from` and `to`: a dashed centre line, edge lines and a
+/// zebra crossing before each crossroads.
+void StreetMarks(ShapeBatch& marks, int axis, float at, float from, float to) {
+  auto place = [&](float across, float along) {
+    return axis == 0 ? glm::vec3(at + across, kMarkY, along) : glm::vec3(along, kMarkY, at + across);
+  };
+  auto size = [&](float across, float along) { return axis == 0 ? glm::vec2(across, along) : glm::vec2(along, across); };
+  const float half = kRoadWidth * 0.5f;
+  const float start = from + half + 4.5f, end = to - half - 4.5f;
+  for (float z = start + 1.5f; z + 1.5f <= end; z += 7.0f) marks.Flat(colors::kMarking, place(0, z + 1.5f), size(0.18f, 3.0f));
+  for (float side : {-1.0f, 1.0f}) {
+    marks.Flat(colors::kMarking, place(side * (half - 0.5f), (start + end) * 0.5f), size(0.14f, end - start));
+  }
+  for (float edge : {from + half + 2.0f, to - half - 2.0f}) {
+    for (int k = 0; k < 6; ++k) {
+      marks.Flat(colors::kMarking, place(-half + 1.0f + static_cast<float>(k) * 2.0f, edge), size(0.9f, 3.0f));
+    }
+  }
+}
 
 void BuildStreets(engine::Scene& scene, engine::Transform& town) {
   engine::GameObject& streets = Empty(scene, &town, "Streets", {0, 0, 0});
@@ -28,12 +64,65 @@ void BuildStreets(engine::Scene& scene, engine::Transform& town) {
   const float yardStreetLength = kYardGateZ - kGridMax;
   Solid(scene, &streets.transform(), "YardStreet", {0, 0.02f, kGridMax + yardStreetLength * 0.5f},
         {kRoadWidth, 0.04f, yardStreetLength}, colors::kAsphalt);
+
+  ShapeBatch marks(kPropCell);
+  for (float g = kGridMin; g <= kGridMax + 0.5f; g += kGridStep) {
+    for (float from = kGridMin; from + kGridStep <= kGridMax + 0.5f; from += kGridStep) {
+      StreetMarks(marks, 0, g, from, from + kGridStep);
+      StreetMarks(marks, 1, g, from, from + kGridStep);
+    }
+  }
+  // The yard street's centre line, up to the gateway.
+  for (float z = kGridMax + kRoadWidth * 0.5f + 3.0f; z + 3.0f < kYardGateZ - 2.0f; z += 7.0f) {
+    marks.Flat(colors::kMarking, {0, kMarkY, z + 1.5f}, {0.18f, 3.0f});
+  }
+  marks.Emit(scene, &streets.transform(), "Markings", false, kMarkReach);
+}
+
+/// Trees and lamp posts along the four sides of the pavement of the block centred at `centre`.
+void StreetFurniture(ShapeBatch& props, glm::vec2 centre, int seed) {
+  const float edge = (kGridStep - kRoadWidth) * 0.5f;
+  constexpr float kTop = 0.12f;  // the pavement's top
+  const glm::vec3 outward[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+  int n = seed;
+  for (const glm::vec3& out : outward) {
+    const glm::vec3 along(out.z, 0, out.x);
+    const glm::vec3 mid(centre.x, kTop, centre.y);
+    for (float a : {-33.0f, 33.0f}) LampPost(props, mid + out * (edge - 1.0f) + along * a, out);
+    for (float a : {-18.0f, 18.0f}) Tree(props, mid + out * (edge - 3.2f) + along * a, n++);
+  }
+}
+
+/// A ring of trees on the grass round the town, clear of the yard and its street.
+void OuterTrees(ShapeBatch& props) {
+  const float ring = kGridMax + kRoadWidth * 0.5f + 10.0f;
+  int n = 0;
+  for (float a = -ring; a <= ring; a += 30.0f) {
+    const float jitter = static_cast<float>((n * 7) % 5) - 2.0f;
+    for (glm::vec2 p : {glm::vec2(a, -ring - jitter), glm::vec2(-ring + jitter, a), glm::vec2(ring + jitter, a),
+                        glm::vec2(a, ring + jitter)}) {
+      const bool byYard = p.y > kGridMax && std::fabs(p.x) < kYardHalfWidth + 8.0f;
+      if (!byYard) Tree(props, {p.x, 0, p.y}, n);
+      ++n;
+    }
+  }
+}
+
+void BuildTownProps(engine::Scene& scene, engine::Transform& town) {
+  ShapeBatch props(kPropCell);
+  int n = 0;
+  for (float cx = kGridMin + kGridStep * 0.5f; cx < kGridMax; cx += kGridStep) {
+    for (float cz = kGridMin + kGridStep * 0.5f; cz < kGridMax; cz += kGridStep) StreetFurniture(props, {cx, cz}, n++);
+  }
+  OuterTrees(props);
+  props.Emit(scene, &town, "StreetProps", true, kPropReach);
 }
 
 void BuildBlocks(engine::Scene& scene, engine::Transform& town) {
   engine::GameObject& blocks = Empty(scene, &town, "Buildings", {0, 0, 0});
   static constexpr glm::vec4 kFacades[] = {
       {0.78f, 0.70f, 0.60f, 1}, {0.60f, 0.66f, 0.74f, 1}, {0.82f, 0.80f, 0.74f, 1}, {0.70f, 0.52f, 0.45f, 1}};
+  ShapeBatch fronts(kPropCell);
   int n = 0;
   for (float cx = kGridMin + kGridStep * 0.5f; cx < kGridMax; cx += kGridStep) {
     for (float cz = kGridMin + kGridStep * 0.5f; cz < kGridMax; cz += kGridStep) {
@@ -48,9 +137,13 @@ void BuildBlocks(engine::Scene& scene, engine::Transform& town) {
         engine::GameObject& b = Solid(scene, &blocks.transform(), "Building_" + std::to_string(n),
                                       {cx + ox, height * 0.5f, cz + oz}, {30, height, 30}, kFacades[shade % 4]);
         Tagged(b, "Hardle", false);
+        const glm::vec3 sideX(ox > 0 ? 1 : -1, 0, 0), sideZ(0, 0, oz > 0 ? 1 : -1);
+        BuildingFront(fronts, b.transform().localPosition, b.transform().localScale, sideX, sideZ, k % 2 == 0, n);
       }
     }
   }
+  // Windows lie flat on the walls: they cast no shadow of their own.
+  fronts.Emit(scene, &blocks.transform(), "Facades", false, kFacadeReach);
 }
 
 engine::GameObject& BuildGate(engine::Scene& scene, engine::Transform& yard, std::string name, float hingeX,
@@ -65,6 +158,52 @@ engine::GameObject& BuildGate(engine::Scene& scene, engine::Transform& yard, std
   Solid(scene, &door.transform(), "Stripe", {dir * kGateHalfWidth * 0.5f, 1.4f, -0.2f}, {kGateHalfWidth, 0.4f, 0.1f},
         colors::kMarking);
   return door;
+}
+
+/// The yard's fence over its walls, its lamps, the gate sign's lettering and the guard booth
+/// beside the gateway, outside the walls and off the street.
+void YardProps(engine::Scene& scene, engine::Transform& yard) {
+  ShapeBatch b;
+  const float depth = kYardBackZ - kYardGateZ;
+  auto fence = [&](glm::vec3 from, glm::vec3 to) {
+    const glm::vec3 run = to - from;
+    const float length = glm::length(run);
+    const float yaw = glm::degrees(std::atan2(run.x, run.z));
+    const glm::vec3 mid = (from + to) * 0.5f;
+    for (float y : {3.6f, 4.3f}) b.Box(colors::kFence, mid + glm::vec3(0, y, 0), {0.07f, 0.07f, length}, {0, yaw, 0});
+    const int posts = static_cast<int>(length / 4.0f);
+    for (int i = 0; i <= posts; ++i) {
+      b.Box(colors::kFence, from + run * (static_cast<float>(i) / static_cast<float>(posts)) + glm::vec3(0, 3.75f, 0),
+            {0.1f, 1.5f, 0.1f});
+    }
+  };
+  const float w = kYardHalfWidth, gz = kYardGateZ, bz = kYardBackZ;
+  fence({-w, 0, gz}, {-w, 0, bz});
+  fence({w, 0, gz}, {w, 0, bz});
+  fence({-w, 0, bz}, {w, 0, bz});
+  fence({-w, 0, gz}, {-kGateHalfWidth - 0.7f, 0, gz});
+  fence({kGateHalfWidth + 0.7f, 0, gz}, {w, 0, gz});
+  for (float z : {gz + depth * 0.3f, gz + depth * 0.75f}) {
+    LampPost(b, {-w + 1.0f, 0.06f, z}, {1, 0, 0});
+    LampPost(b, {w - 1.0f, 0.06f, z}, {-1, 0, 0});
+  }
+  BlockLetters(b, colors::kMarking, "CITY IMPOUND", {0, 5.8f, gz - 0.17f}, 0.13f);
+  // The booth: walls, windows on the street side, a flat roof with an overhang, a door.
+  const glm::vec3 booth{-kGateHalfWidth - 5.5f, 0, gz - 3.0f};
+  b.Box(colors::kConcrete, booth + glm::vec3(0, 0.15f, 0), {3.6f, 0.3f, 3.0f});
+  b.Box(colors::kBooth, booth + glm::vec3(0, 1.45f, 0), {3.0f, 2.3f, 2.4f});
+  b.Box(colors::kPolice, booth + glm::vec3(0, 2.75f, 0), {3.6f, 0.3f, 3.0f});
+  b.Box(colors::kPolice, booth + glm::vec3(0, 2.2f, 0), {3.02f, 0.2f, 2.42f});
+  b.Panel(colors::kWindow, booth + glm::vec3(1.51f, 1.6f, 0), {1.8f, 0.9f}, {1, 0, 0});
+  b.Panel(colors::kWindow, booth + glm::vec3(0, 1.6f, -1.21f), {1.6f, 0.9f}, {0, 0, -1});
+  b.Panel(colors::kTrim, booth + glm::vec3(-1.51f, 1.2f, 0.3f), {0.9f, 1.9f}, {-1, 0, 0});
+  // A sign on posts by the street: the letters face the traffic coming up to the gate.
+  const glm::vec3 board{kGateHalfWidth + 6.0f, 0, gz - 6.0f};
+  for (float x : {-1.6f, 1.6f}) b.Box(colors::kSteel, board + glm::vec3(x, 1.4f, 0), {0.15f, 2.8f, 0.15f});
+  b.Box(colors::kPolice, board + glm::vec3(0, 2.6f, 0), {4.0f, 1.4f, 0.12f});
+  BlockLetters(b, colors::kMarking, "TOW AWAY", board + glm::vec3(0, 2.85f, -0.07f), 0.08f);
+  BlockLetters(b, colors::kLaneYellow, "ZONE", board + glm::vec3(0, 2.2f, -0.07f), 0.06f);
+  b.Emit(scene, &yard, "YardProps");
 }
 
 void BuildYard(engine::Scene& scene, engine::Transform& town, game::gamePlayScript& g) {
@@ -94,6 +233,8 @@ void BuildYard(engine::Scene& scene, engine::Transform& town, game::gamePlayScri
   Solid(scene, &yard.transform(), "GateSign", {0, 5.8f, kYardGateZ}, {kGateHalfWidth * 2 + 1.4f, 1.2f, 0.3f},
         colors::kPolice);
 
+  YardProps(scene, yard.transform());
+
   // Gate leaves swing inwards (towards +z) about their hinges.
   g.PoliceDoor1 = &BuildGate(scene, yard.transform(), "PoliceDoor1", -kGateHalfWidth, -90.0f);
   g.PoliceDoor2 = &BuildGate(scene, yard.transform(), "PoliceDoor2", kGateHalfWidth, 90.0f);
@@ -117,6 +258,7 @@ void BuildTown(engine::Scene& scene, MissionParts& parts) {
   BuildStreets(scene, town.transform());
   BuildBlocks(scene, town.transform());
   BuildYard(scene, town.transform(), *parts.controller);
+  BuildTownProps(scene, town.transform());
 }
 
 }  // namespace scenes::mission

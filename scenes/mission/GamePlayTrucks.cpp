@@ -29,6 +29,8 @@
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/TruckSoundKit.h"
 #include "scenes/mission/WorldKit.h"
+#include "scenes/mission/WorldKitProps.h"
+#include "scenes/mission/WorldKitTrucks.h"
 
 namespace scenes::mission {
 
@@ -89,8 +91,10 @@ std::vector<engine::Ref<GameObject>> DummyCars(engine::Scene& scene, engine::Tra
     car.transform().localRotation = turn;
     car.transform().localScale = glm::vec3(1.0f / pose.armScale);  // full size under a scaled arm
     const float length = i == 0 ? 3.8f : 4.6f;
-    Solid(scene, &car.transform(), "Body", {0, 0.2f, -length * 0.5f}, {1.8f, 0.7f, length}, kPaint[i]);
-    Solid(scene, &car.transform(), "Cabin", {0, 0.8f, -length * 0.55f}, {1.6f, 0.6f, length * 0.5f}, kPaint[i]);
+    // The model's front at the hook: the car of the level, shifted back by half its length and
+    // down so that its rear wheels meet the road under the raised nose.
+    GameObject& model = Empty(scene, &car.transform(), "Model", {0, -0.42f, -length * 0.5f});
+    CarShape(scene, model.transform(), kPaint[i], length);
     car.SetActive(false);
     cars.emplace_back(&car);
   }
@@ -99,13 +103,11 @@ std::vector<engine::Ref<GameObject>> DummyCars(engine::Scene& scene, engine::Tra
 
 /// The truck's body and its four wheel models; returns the wheels front left, front right,
 /// rear left, rear right (the raycast vehicle's order).
-std::array<engine::Transform*, 4> Chassis(engine::Scene& scene, GameObject& truck, const TruckLook& look) {
+std::array<engine::Transform*, 4> Chassis(engine::Scene& scene, GameObject& truck, int index, const TruckLook& look) {
   engine::Transform* t = &truck.transform();
-  Solid(scene, t, "Frame", {0, 0.9f, 0}, {2.3f, 0.5f, 6.6f}, colors::kSteel);
-  Solid(scene, t, "Cab", {0, 2.0f, 2.0f}, {2.3f, 1.7f, 2.2f}, look.paint);
-  Solid(scene, t, "Windscreen", {0, 2.35f, 3.12f}, {2.1f, 0.8f, 0.05f}, colors::kGlass);
-  Solid(scene, t, "Bed", {0, 1.3f, -1.3f}, {2.3f, 0.35f, 3.8f}, look.paint);
-  Solid(scene, t, "Beacon", {0, 2.95f, 2.0f}, {1.2f, 0.15f, 0.3f}, {1.0f, 0.6f, 0.0f, 1});
+  ShapeBatch body;
+  TruckBody(body, index, look.paint);
+  body.Emit(scene, t, "TruckBody");
   std::array<engine::Transform*, 4> wheels{};
   int i = 0;
   for (float x : {-1.15f, 1.15f}) {
@@ -125,10 +127,12 @@ constexpr glm::vec3 kAnimatedArmPos{0, 1.6f, -2.6f};
 
 /// The crane's arm and hook slide of ToeTruckHandleControl. The arm's frame is scaled so that
 /// the slide runs from y 0 to y 70 of it, about two metres. Returns the slide.
-GameObject& DirectCrane(engine::Scene& scene, GameObject& truck, game::ToeTruckHandleControl& crane, const TruckLook& look) {
+GameObject& DirectCrane(engine::Scene& scene, GameObject& truck, game::ToeTruckHandleControl& crane, const TruckLook& look,
+                        float beam) {
   GameObject& arm = Empty(scene, &truck.transform(), "HandleMain", kDirectArmPos);
   arm.transform().localScale = glm::vec3(kDirectArmScale);
-  Solid(scene, &arm.transform(), "ArmBeam", {9, 38, -4.9f}, {9, 80, 9}, look.paint);
+  Solid(scene, &arm.transform(), "ArmBeam", {9, 38, -4.9f}, glm::vec3(9, 80, 9) * glm::vec3(beam, 1, beam),
+        look.paint);
   GameObject& slide = Empty(scene, &arm.transform(), "SubHandleSlide", game::ToeTruckHandleControl::kStartPos);
   Solid(scene, &slide.transform(), "SlideBeam", {0, 8, 0}, {6, 22, 6}, colors::kSteel);
   Solid(scene, &slide.transform(), "Hook", {0, 20, 0}, {14, 8, 14}, colors::kTyre);
@@ -138,12 +142,13 @@ GameObject& DirectCrane(engine::Scene& scene, GameObject& truck, game::ToeTruckH
 }
 
 /// The crane of NewToeTruckHandler, posed by the animator's parameters. Returns its animation.
-game::CraneAnimation& AnimatedCrane(engine::Scene& scene, GameObject& truck, const TruckLook& look) {
+game::CraneAnimation& AnimatedCrane(engine::Scene& scene, GameObject& truck, const TruckLook& look, float beam) {
   auto& animator = truck.AddComponent<engine::Animator>();
   animator.SetFloat("crane_pivot", 0.0f);
   animator.SetFloat("crane_in", 0.0f);
   GameObject& arm = Empty(scene, &truck.transform(), "CraneArm", kAnimatedArmPos);
-  Solid(scene, &arm.transform(), "ArmBeam", {0.27f, 1.14f, -0.15f}, {0.27f, 2.4f, 0.27f}, look.paint);
+  Solid(scene, &arm.transform(), "ArmBeam", {0.27f, 1.14f, -0.15f},
+        glm::vec3(0.27f, 2.4f, 0.27f) * glm::vec3(beam, 1, beam), look.paint);
   GameObject& slide = Empty(scene, &arm.transform(), "CraneSlide", {0.27f, 0, -0.15f});
   Solid(scene, &slide.transform(), "Hook", {0, 0.6f, 0}, {0.42f, 0.24f, 0.42f}, colors::kTyre);
   auto& anim = truck.AddComponent<game::CraneAnimation>();
@@ -188,7 +193,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   vehicle::BulletMotion& model = *motion;
   drive.SetMotionModel(std::move(motion));
   truck.AddComponent<vehicle::CameraConfig>();
-  model.SetWheelVisuals(Chassis(scene, truck, look));
+  model.SetWheelVisuals(Chassis(scene, truck, index, look));
 
   // The body carries the parking check and the contacts; the rear sensor the first spot.
   // The body's box starts 0.6 m above the ground: the wheels' suspension carries it.
@@ -228,7 +233,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
 
   if (!look.animatedCrane) {
     auto& crane = truck.AddComponent<game::ToeTruckHandleControl>();
-    GameObject& slide = DirectCrane(scene, truck, crane, look);
+    GameObject& slide = DirectCrane(scene, truck, crane, look, TruckBeam(index));
     const auto cars = DummyCars(scene, slide.transform(),
                                 {kDirectArmPos, kDirectArmScale, game::ToeTruckHandleControl::kEndAngle,
                                  game::ToeTruckHandleControl::kEndPos});
@@ -246,7 +251,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
                &game::ToeTruckHandleControl::SliderValueReset);
     }
   } else {
-    game::CraneAnimation& anim = AnimatedCrane(scene, truck, look);
+    game::CraneAnimation& anim = AnimatedCrane(scene, truck, look, TruckBeam(index));
     const auto cars = DummyCars(scene, anim.slide->transform(), {kAnimatedArmPos, 1.0f, anim.armEndAngle, anim.slideEnd});
     auto& crane = truck.AddComponent<game::NewToeTruckHandler>();
     crane.JointerObj = &towBar;
