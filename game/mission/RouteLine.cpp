@@ -20,6 +20,7 @@ TT_REGISTER(RouteLine, engine::Behaviour, t) {
   t.field("segments", &RouteLine::segments)
       .field("joints", &RouteLine::joints)
       .field("width", &RouteLine::width)
+      .field("hideWithin", &RouteLine::hideWithin)
       .field("lift", &RouteLine::lift);
 }
 
@@ -122,10 +123,17 @@ Guidance ReadGuidance() {
 void RouteLine::LateUpdate() {
   const Guidance guide = ReadGuidance();
   if (guide.driving)
-    points = guide.route;
+    points = Drawn(guide.route, hideWithin);
   else
     points.clear();
   Draw(points);
+}
+
+std::vector<glm::vec2> RouteLine::Drawn(const std::vector<glm::vec2>& route, float within) {
+  float length = 0.0f;
+  for (std::size_t i = 1; i < route.size(); ++i) length += glm::distance(route[i - 1], route[i]);
+  if (route.size() < 2 || length < within) return {};
+  return route;
 }
 
 void RouteLine::Draw(const std::vector<glm::vec2>& route) {

@@ -53,14 +53,20 @@ class RouteLine : public engine::Behaviour {
  public:
   std::vector<engine::Ref<engine::GameObject>> segments;
   std::vector<engine::Ref<engine::GameObject>> joints;
-  float width = 2.2f;       // m
+  float width = 1.6f;       // m
   float lift = 0.12f;       // m above the ground
   float thickness = 0.03f;  // m
+  /// The last metres to the target are left to the target's own marks (the spot the truck
+  /// backs into, the bay): a route shorter than this is not drawn.
+  float hideWithin = 25.0f;  // m
 
   /// The route drawn this frame (x, z); empty while hidden.
   std::vector<glm::vec2> points;
 
   void LateUpdate() override;
+
+  /// `route` as drawn: all of it, or nothing once it is shorter than `within` metres.
+  static std::vector<glm::vec2> Drawn(const std::vector<glm::vec2>& route, float within);
 
  private:
   void Draw(const std::vector<glm::vec2>& route);

@@ -72,6 +72,28 @@ TEST(RouteFrom, AnEmptyChainIsJustTheTruck) {
   EXPECT_EQ(RouteFrom({1, 2}, {}, 0, false), std::vector<glm::vec2>{glm::vec2(1, 2)});
 }
 
+// The last stretch to the target is left to the target's own marks: the ribbon would lie over
+// the spot the truck backs into.
+TEST(RouteLineDrawn, LeavesOutOnlyARouteShorterThanTheLastStretch) {
+  using P = std::vector<glm::vec2>;
+  struct Case {
+    P route;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {0, 30}}, true},             // one long leg
+      {{{0, 0}, {0, 10}}, false},            // a short last leg
+      {{{0, 0}, {0, 8}, {8, 8}}, true},      // two short legs, 16 m in all
+      {{{0, 0}, {0, 5}, {5, 5}}, false},     // two short legs, 10 m in all
+      {{{3, 4}}, false},                     // the truck alone
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    const P drawn = RouteLine::Drawn(c.route, 14.0f);
+    EXPECT_EQ(drawn, c.drawn ? c.route : P{}) << c.route.size() << " points";
+  }
+}
+
 // ---- in the mission ----
 
 class GuidanceTest : public MissionTest {
