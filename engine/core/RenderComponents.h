@@ -46,6 +46,11 @@ class MeshRenderer : public Behaviour {
   bool castShadows = true;
   /// Marked areas (parking spots) are drawn as flat translucent decals on the road.
   bool decal = false;
+  /// The material's texture by name ("asphalt", "brick", "concrete", "grass"; empty: the plain
+  /// colour), tinted by `color`. It is laid on in world space, one repeat every `textureTile`
+  /// metres (0: the texture's own size), so a long wall shows more bricks, not longer ones.
+  std::string texture;
+  float textureTile = 0.0f;
 };
 
 }  // namespace engine

@@ -6,9 +6,13 @@ namespace render::shaders {
 /// The sky: a gradient from the camera's background colour with a glow around the sun.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-/// Meshes with the sun, hemisphere ambient, the shadow map, decal borders and distance fog.
+/// Meshes with the sun, hemisphere ambient, the shadow map, world-space textures, decal borders
+/// and distance fog.
 extern const char* const kLitVertex;
 extern const char* const kLitFragment;
+/// Effects in one batch: ground strips and soft round sprites, premultiplied, with fog.
+extern const char* const kEffectVertex;
+extern const char* const kEffectFragment;
 /// Depth only, for the shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;

@@ -1,9 +1,11 @@
 #pragma once
-// Draws a WorldView with GL: the sky gradient, the sun's shadow map, lit meshes, translucent
-// meshes back to front, decals on the road, and distance fog that ends at the far plane.
+// Draws a WorldView with GL: the sky gradient, the sun's shadow map, lit meshes with their
+// materials' textures, translucent meshes back to front, decals on the road, the effects (skid
+// marks, dust, smoke and sparks) in one batch, and distance fog that ends at the far plane.
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "engine/render/GlObjects.h"
 #include "engine/render/MeshBuilder.h"
@@ -29,6 +31,9 @@ class WorldRenderer {
   struct Stats {
     int meshesDrawn = 0;
     int shadowCasters = 0;
+    int texturedMeshes = 0;
+    /// Sprites and ground strips of the effects batch.
+    int effects = 0;
   };
   const Stats& lastStats() const { return stats_; }
 
@@ -41,19 +46,35 @@ class WorldRenderer {
   bool EnsureShadowMap(int size);
   void ShadowPass(const WorldView& world, const glm::mat4& lightViewProj, int mapSize);
   void DrawMesh(const DrawItem& item, bool decalPass);
+  void BindMaterial(const DrawItem& item);
+  void DrawEffects(const WorldView& world);
+  void UploadTextures();
+  void SetAnisotropy(float samples);
 
   std::array<GpuMesh, std::size(kAllMeshes)> meshes_{};
   GpuMesh decal_{};
   GLuint emptyVao_ = 0;
-  GlProgram sky_, lit_, depth_;
+  GlProgram sky_, lit_, depth_, effect_;
+  std::vector<GLuint> textures_;  // kProceduralTextures' order
+  GLuint effectVao_ = 0, effectVbo_ = 0;
+  std::size_t effectCapacity_ = 0;
+  // The material state last set on the lit program while drawing: -2 none yet, -1 untextured.
+  int boundTexture_ = -2;
+  float boundTile_ = 0.0f;
+  bool texturesOn_ = true;
+  float anisotropy_ = 0.0f;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
   Stats stats_;
 
   struct LitUniforms {
     GLint model, normalMatrix, viewProj, lightViewProj, lift, color, eye, intensity, fogStart, fogEnd, shadowTaps,
-        shadowMap, shadowTexel, decal, decalSize, skyColor, sunDir, sunColor, normalOffset;
+        shadowMap, shadowTexel, decal, decalSize, skyColor, sunDir, sunColor, normalOffset, texScale, textured,
+        albedo, shadowTexelWorld, shadowDepthScale;
   } lu_{};
+  struct EffectUniforms {
+    GLint viewProj, eye, fogStart, fogEnd, skyColor, sunDir, sunColor;
+  } eu_{};
   struct SkyUniforms {
     GLint invViewProj, eye, skyColor, sunDir, sunColor;
   } su_{};
