@@ -27,6 +27,7 @@
 #include "packages/vehicle/VehicleController.h"
 #include "scenes/UiKit.h"
 #include "scenes/mission/GamePlayParts.h"
+#include "scenes/mission/TruckEffectsKit.h"
 #include "scenes/mission/WorldKit.h"
 
 namespace scenes::mission {
@@ -205,6 +206,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   impact.source = &bang;
   impact.clip = std::string(game::audio::ObstacleHit);
   impact.tag = "Hardle";
+  AddTruckEffects(truck, body);
 
   GameObject& rear = Empty(scene, &truck.transform(), "RearSensor", {0, 0.8f, -3.6f});
   rear.transform().localScale = {2.0f, 1.0f, 0.6f};
