@@ -243,11 +243,13 @@ void WorldRenderer::SetAnisotropy(float samples) {
   anisotropy_ = samples;
   GLfloat most = 1.0f;
   glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  // On the materials' unit: unit 0 holds the shadow map while the meshes are drawn.
+  glActiveTexture(GL_TEXTURE1);
   for (GLuint t : textures_) {
     glBindTexture(GL_TEXTURE_2D, t);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(samples, 1.0f, most));
   }
-  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void WorldRenderer::DrawEffects(const WorldView& world) {
