@@ -23,7 +23,7 @@ TT_REGISTER(TruckEffects, engine::Behaviour, t) {
 TT_REGISTER(ImpactSparks, engine::Behaviour, t) { t.field("minSpeed", &ImpactSparks::minSpeed); }
 
 namespace {
-constexpr glm::vec4 kExhaust{0.30f, 0.30f, 0.32f, 1.0f};
+constexpr glm::vec4 kExhaust{0.58f, 0.58f, 0.60f, 1.0f};
 constexpr glm::vec4 kDust{0.66f, 0.60f, 0.50f, 1.0f};
 constexpr glm::vec4 kSpark{1.0f, 0.72f, 0.28f, 1.0f};
 /// Tyre marks are laid in pieces at least this long.
@@ -196,7 +196,7 @@ void TruckEffects::Update() {
     p.life = random_.Range(0.8f, 1.3f);
     p.startSize = 0.18f;
     p.endSize = 0.9f + 0.5f * in.throttle;
-    p.startAlpha = 0.28f + 0.22f * in.throttle;
+    p.startAlpha = 0.35f + 0.25f * in.throttle;
     const glm::vec3 v = -forward * 0.8f + glm::vec3(0, 0.9f, 0) +
                         glm::vec3(random_.Range(-0.2f, 0.2f), random_.Range(0.0f, 0.3f), random_.Range(-0.2f, 0.2f));
     Emit(smokeEmitter_, t.TransformPoint(exhaust), v + forward * speed * 0.6f, p, kExhaust, maxSprites);

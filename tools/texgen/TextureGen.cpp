@@ -65,7 +65,7 @@ Rgb Asphalt(float u, float v, int px, int py, int size) {
   float l = 0.5f + 0.10f * (Fbm(u, v, 8, 4, 12u) - 0.5f) + 0.16f * grain;
   if (Rand(px, py, 13u) > 0.985f) l += 0.22f;  // a light stone in the mix
   const float patch = Fbm(u, v, 3, 3, 14u);
-  l -= 0.10f * Smooth(0.42f, 0.30f, patch);  // darker, newer tar
+  l -= 0.06f * Smooth(0.42f, 0.30f, patch);  // darker, newer tar
   // A hairline crack along a noise contour.
   const float crack = std::fabs(Fbm(u, v, 4, 3, 15u) - 0.5f);
   l -= 0.10f * Smooth(0.012f, 0.0f, crack) * Smooth(0.45f, 0.6f, Fbm(u, v, 2, 2, 16u));
@@ -133,7 +133,7 @@ struct Entry {
 
 const std::vector<Entry>& Entries() {
   static const std::vector<Entry> entries = {
-      {{"asphalt", 4.0f}, Asphalt}, {{"brick", 2.5f}, Brick}, {{"concrete", 4.0f}, Concrete}, {{"grass", 3.0f}, Grass}};
+      {{"asphalt", 6.0f}, Asphalt}, {{"brick", 2.5f}, Brick}, {{"concrete", 4.0f}, Concrete}, {{"grass", 3.0f}, Grass}};
   return entries;
 }
 

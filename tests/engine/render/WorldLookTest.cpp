@@ -134,6 +134,38 @@ TEST_F(WorldLookTest, TexturedWallShowsDetailAroundItsColourBesidePlainOne) {
   EXPECT_NEAR(brick.mean, plain.mean, 0.06f);
 }
 
+TEST_F(WorldLookTest, BricksKeepTheirSizeOnNarrowAndWideWalls) {
+  // A narrow wall under a wide one, both facing the camera at the same distance: across the
+  // same metres of each, the brick pattern changes as often.
+  constexpr float kDistance = 15.0f;
+  Load([&](engine::Scene& s) {
+    AddCamera(s, {0, 0, 0}, {0, 0, 0});
+    AddSun(s, {0.3f, -0.5f, 1.0f});
+    AddMesh(s, "Wide", Mesh::Cube, {0, 3, kDistance}, {12, 4, 1}, {0.7f, 0.5f, 0.45f, 1}).texture = "brick";
+    AddMesh(s, "Narrow", Mesh::Cube, {0, -3, kDistance}, {4, 4, 1}, {0.7f, 0.5f, 0.45f, 1}).texture = "brick";
+  });
+  Picture p = Capture();
+  const glm::vec2 size(p.width(), p.height());
+  const ViewSetup view = MakeView({0, 0, 0}, glm::quat(1, 0, 0, 0), 60.0f, size.x / size.y, 0.3f, 1000.0f);
+  const float face = kDistance - 0.5f;
+  // Crossings of the row's mean brightness over x -1.8 .. 1.8 m, summed over rows of the wall.
+  auto changes = [&](float centreY) {
+    int n = 0;
+    for (float y = centreY - 1.5f; y <= centreY + 1.5f; y += 0.37f) {
+      const glm::vec3 a = *WorldToScreen(view, {-1.8f, y, face}, size), b = *WorldToScreen(view, {1.8f, y, face}, size);
+      std::vector<float> row;
+      for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) row.push_back(Luma(p.At(x, static_cast<int>(a.y))));
+      float mean = 0.0f;
+      for (float l : row) mean += l / static_cast<float>(row.size());
+      for (std::size_t i = 1; i < row.size(); ++i) n += (row[i - 1] < mean) != (row[i] < mean) ? 1 : 0;
+    }
+    return n;
+  };
+  const int wide = changes(3.0f), narrow = changes(-3.0f);
+  ASSERT_GT(narrow, 20);
+  EXPECT_NEAR(static_cast<float>(wide) / static_cast<float>(narrow), 1.0f, 0.4f);
+}
+
 TEST_F(WorldLookTest, EffectsBatchDrawsSpritesGlowAndGroundStrips) {
   Load([&](engine::Scene& s) {
     AddCamera(s, {0, 10, 0}, {90, 0, 0});
