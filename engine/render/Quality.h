@@ -15,9 +15,11 @@ struct QualitySettings {
   /// Shadow edge filter: 1 hardware-filtered tap, 4 (a 3 x 3 texel tent) or 9 (a 3 x 3 grid of
   /// filtered taps, four texels wide).
   int shadowTaps = 1;
-  /// Materials show their textures (otherwise their plain colour); textures seen at a slant
-  /// are filtered with up to this many anisotropic samples (1 = trilinear only).
+  /// Materials show their textures (otherwise their plain colour), read from the nearest mip
+  /// level or blended between two (`trilinear`); textures seen at a slant are filtered with up
+  /// to `anisotropy` samples (1 = none).
   bool textures = true;
+  bool trilinear = false;
   float anisotropy = 1.0f;
   /// Dust, exhaust, sparks and skid marks are drawn.
   bool effects = true;
@@ -46,6 +48,7 @@ inline QualitySettings QualityForLevel(int level) {
     q.shadowDistance = 70.0f;
     q.shadowTaps = 9;
     q.msaaSamples = 4;
+    q.trilinear = true;
     q.anisotropy = 4.0f;
   }
   return q;

@@ -1,5 +1,7 @@
 #include "engine/render/Shaders.h"
 
+#include <string>
+
 namespace render::shaders {
 
 // The sky's colour for a view direction; the meshes' fog fades into the same colour.
@@ -78,13 +80,13 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = "#version 330 core\n" TT_SKY_FUNCTION R"(
+const char* const kLitFragmentBody = TT_SKY_FUNCTION R"(
 uniform vec4 uColor;
 uniform vec3 uEye;
 uniform float uIntensity;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uShadowTaps;          // 0 none, else 1, 4 or 9 filtered taps
+uniform int uShadowTaps;          // 0 none, else KERNEL_TAPS filtered taps
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;       // one texel in map coordinates
 uniform float uShadowTexelWorld;  // one texel in world units
@@ -103,32 +105,37 @@ in vec4 vLight;
 out vec4 fragColor;
 
 float sunVisibility(float ndl) {
+#if KERNEL_TAPS == 0
+  return 1.0;
+#else
   if (uShadowTaps == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   // The bias grows with the slope of the surface seen from the sun and with the kernel's reach:
   // a tilted receiver's depth changes across the texels the kernel reads.
-  float reach = uShadowTaps == 9 ? 2.0 : (uShadowTaps == 4 ? 1.5 : 1.0);
   float c = clamp(ndl, 0.05, 1.0);
   float slope = min(sqrt(1.0 - c * c) / c, 4.0);
-  p.z -= (0.04 + uShadowTexelWorld * reach * slope) * uShadowDepthScale;
-  if (uShadowTaps == 1) return texture(uShadowMap, p);
-  if (uShadowTaps == 4) {
-    // A 3 x 3 texel tent: four bilinear taps half a texel off the point.
-    vec2 o = vec2(0.5 * uShadowTexel);
-    return 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
-                   texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
-  }
+  p.z -= (0.04 + uShadowTexelWorld * KERNEL_REACH * slope) * uShadowDepthScale;
+  // The kernel is chosen when the program is built: a software renderer runs every side of a
+  // branch and every round of a loop with masks, so each program holds only its own taps.
+#if KERNEL_TAPS == 1
+  return texture(uShadowMap, p);
+#elif KERNEL_TAPS == 4
+  // A 3 x 3 texel tent: four bilinear taps half a texel off the point.
+  vec2 o = vec2(0.5 * uShadowTexel);
+  return 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
+                 texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
+#else
   // A 3 x 3 grid of bilinear taps a texel apart: a smooth edge four texels wide, weighted to
   // the middle.
-  float sum = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      float w = (x == 0 ? 2.0 : 1.0) * (y == 0 ? 2.0 : 1.0);
-      sum += w * texture(uShadowMap, p + vec3(vec2(x, y) * uShadowTexel, 0.0));
-    }
-  }
-  return sum / 16.0;
+  vec3 t = vec3(uShadowTexel, -uShadowTexel, 0.0);
+  float corners = texture(uShadowMap, p + t.yyz) + texture(uShadowMap, p + t.xyz) + texture(uShadowMap, p + t.yxz) +
+                  texture(uShadowMap, p + t.xxz);
+  float sides = texture(uShadowMap, p + t.zyz) + texture(uShadowMap, p + t.yzz) + texture(uShadowMap, p + t.xzz) +
+                texture(uShadowMap, p + t.zxz);
+  return (corners + 2.0 * sides + 4.0 * texture(uShadowMap, p)) / 16.0;
+#endif
+#endif
 }
 
 void main() {
@@ -162,6 +169,13 @@ void main() {
   fragColor = vec4(c, alpha);
 }
 )";
+
+std::string LitFragment(int shadowTaps) {
+  const int taps = shadowTaps >= 9 ? 9 : (shadowTaps >= 4 ? 4 : (shadowTaps >= 1 ? 1 : 0));
+  const char* reach = taps == 9 ? "2.0" : (taps == 4 ? "1.5" : "1.0");
+  return "#version 330 core\n#define KERNEL_TAPS " + std::to_string(taps) + "\n#define KERNEL_REACH " + reach + "\n" +
+         kLitFragmentBody;
+}
 
 const char* const kEffectVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

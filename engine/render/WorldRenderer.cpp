@@ -80,7 +80,10 @@ WorldRenderer::GpuMesh WorldRenderer::Upload(const MeshData& data) {
 
 bool WorldRenderer::Init() {
   if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
-      !lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment) ||
+      !litPrograms_[0].Build("lit", shaders::kLitVertex, shaders::LitFragment(0).c_str()) ||
+      !litPrograms_[1].Build("lit", shaders::kLitVertex, shaders::LitFragment(1).c_str()) ||
+      !litPrograms_[2].Build("lit", shaders::kLitVertex, shaders::LitFragment(4).c_str()) ||
+      !litPrograms_[3].Build("lit", shaders::kLitVertex, shaders::LitFragment(9).c_str()) ||
       !depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment) ||
       !effect_.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment)) {
     return false;
@@ -106,13 +109,15 @@ bool WorldRenderer::Init() {
   decal_ = Upload(BuildDecalQuad());
   glGenVertexArrays(1, &emptyVao_);
 
-  const GLuint l = lit_.id();
-  auto u = [&](const char* n) { return glGetUniformLocation(l, n); };
-  lu_ = {u("uModel"),     u("uNormalMatrix"), u("uViewProj"),  u("uLightViewProj"), u("uLift"),
-         u("uColor"),     u("uEye"),          u("uIntensity"), u("uFogStart"),      u("uFogEnd"),
-         u("uShadowTaps"), u("uShadowMap"),   u("uShadowTexel"), u("uDecal"),       u("uDecalSize"),
-         u("uSkyColor"),  u("uSunDir"),       u("uSunColor"),  u("uNormalOffset"),   u("uTexScale"),
-         u("uTextured"),  u("uAlbedo"),       u("uShadowTexelWorld"), u("uShadowDepthScale")};
+  for (std::size_t k = 0; k < litPrograms_.size(); ++k) {
+    const GLuint l = litPrograms_[k].id();
+    auto u = [&](const char* n) { return glGetUniformLocation(l, n); };
+    litUniforms_[k] = {u("uModel"),     u("uNormalMatrix"), u("uViewProj"),  u("uLightViewProj"), u("uLift"),
+                       u("uColor"),     u("uEye"),          u("uIntensity"), u("uFogStart"),      u("uFogEnd"),
+                       u("uShadowTaps"), u("uShadowMap"),   u("uShadowTexel"), u("uDecal"),       u("uDecalSize"),
+                       u("uSkyColor"),  u("uSunDir"),       u("uSunColor"),  u("uNormalOffset"),   u("uTexScale"),
+                       u("uTextured"),  u("uAlbedo"),       u("uShadowTexelWorld"), u("uShadowDepthScale")};
+  }
   eu_ = {effect_.Uniform("uViewProj"), effect_.Uniform("uEye"),    effect_.Uniform("uFogStart"),
          effect_.Uniform("uFogEnd"),   effect_.Uniform("uSkyColor"), effect_.Uniform("uSunDir"),
          effect_.Uniform("uSunColor")};
@@ -129,9 +134,10 @@ void WorldRenderer::UploadTextures() {
   for (int i = 0; i < kProceduralTextureCount; ++i) {
     const ProceduralTexture& t = kProceduralTextures[i];
     glBindTexture(GL_TEXTURE_2D, textures_[static_cast<std::size_t>(i)]);
-    // The build wrote every level: nothing is filtered down here.
+    // The build wrote every level: nothing is filtered down here. Four bytes a texel sample
+    // faster than three on a software renderer.
     for (int level = 0, size = t.size; level < t.levels; ++level, size /= 2) {
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGB8, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, t.Level(level));
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, t.Level(level));
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t.levels - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -236,18 +242,21 @@ void WorldRenderer::DrawMesh(const DrawItem& item, bool decalPass) {
   ++stats_.meshesDrawn;
 }
 
-void WorldRenderer::SetAnisotropy(float samples) {
-  static const bool supported = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                                epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
-  if (!supported || samples == anisotropy_) return;
-  anisotropy_ = samples;
+void WorldRenderer::SetTextureFiltering(bool trilinear, float anisotropy) {
+  static const bool anisotropic = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  if (!anisotropic) anisotropy = 1.0f;
+  if (trilinear == trilinear_ && anisotropy == anisotropy_) return;
+  trilinear_ = trilinear;
+  anisotropy_ = anisotropy;
   GLfloat most = 1.0f;
-  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  if (anisotropic) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
   // On the materials' unit: unit 0 holds the shadow map while the meshes are drawn.
   glActiveTexture(GL_TEXTURE1);
   for (GLuint t : textures_) {
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(samples, 1.0f, most));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(anisotropy, 1.0f, most));
   }
   glActiveTexture(GL_TEXTURE0);
 }
@@ -302,7 +311,7 @@ void WorldRenderer::DrawEffects(const WorldView& world) {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
   stats_.effects = static_cast<int>(world.sprites.size() + world.strips.size());
-  glUseProgram(lit_.id());
+  glUseProgram(lit_);
 }
 
 void WorldRenderer::Render(const WorldView& world, const QualitySettings& quality, const RenderTarget& target) {
@@ -340,6 +349,10 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
     ShadowPass(world, lightViewProj, quality.shadowMapSize);
   }
 
+  const std::size_t kernel = !shadows ? 0 : (quality.shadowTaps >= 9 ? 3 : (quality.shadowTaps >= 4 ? 2 : 1));
+  lit_ = litPrograms_[kernel].id();
+  lu_ = litUniforms_[kernel];
+
   // 2. Clear to the sky's colour; the sky itself is drawn after the opaque meshes, only where
   //    none covers the pixel.
   target.BindWorld();
@@ -348,7 +361,7 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glDisable(GL_BLEND);
 
   // 3. Opaque meshes, then the sky, then translucent meshes back to front.
-  glUseProgram(lit_.id());
+  glUseProgram(lit_);
   glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniformMatrix4fv(lu_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glUniform3fv(lu_.eye, 1, glm::value_ptr(view.position));
@@ -373,7 +386,7 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glUniform1i(lu_.textured, 0);
   boundTexture_ = -1;
   texturesOn_ = quality.textures;
-  SetAnisotropy(quality.anisotropy);
+  SetTextureFiltering(quality.trilinear, quality.anisotropy);
 
   const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
   std::vector<const DrawItem*> opaque, translucent, decals;
@@ -407,7 +420,7 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glUniform3fv(su_.sunColor, 1, glm::value_ptr(sunColor));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glUseProgram(lit_.id());
+  glUseProgram(lit_);
 
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);

@@ -49,12 +49,15 @@ class WorldRenderer {
   void BindMaterial(const DrawItem& item);
   void DrawEffects(const WorldView& world);
   void UploadTextures();
-  void SetAnisotropy(float samples);
+  void SetTextureFiltering(bool trilinear, float anisotropy);
 
   std::array<GpuMesh, std::size(kAllMeshes)> meshes_{};
   GpuMesh decal_{};
   GLuint emptyVao_ = 0;
-  GlProgram sky_, lit_, depth_, effect_;
+  GlProgram sky_, depth_, effect_;
+  /// The lit program for each shadow kernel (none, 1, 4 and 9 taps), its uniforms, and the one
+  /// this frame draws with.
+  std::array<GlProgram, 4> litPrograms_;
   std::vector<GLuint> textures_;  // kProceduralTextures' order
   GLuint effectVao_ = 0, effectVbo_ = 0;
   std::size_t effectCapacity_ = 0;
@@ -62,6 +65,8 @@ class WorldRenderer {
   int boundTexture_ = -2;
   float boundTile_ = 0.0f;
   bool texturesOn_ = true;
+  // The filtering last set on the textures (none yet: the first frame sets it).
+  bool trilinear_ = false;
   float anisotropy_ = 0.0f;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
@@ -71,7 +76,10 @@ class WorldRenderer {
     GLint model, normalMatrix, viewProj, lightViewProj, lift, color, eye, intensity, fogStart, fogEnd, shadowTaps,
         shadowMap, shadowTexel, decal, decalSize, skyColor, sunDir, sunColor, normalOffset, texScale, textured,
         albedo, shadowTexelWorld, shadowDepthScale;
-  } lu_{};
+  };
+  std::array<LitUniforms, 4> litUniforms_{};
+  LitUniforms lu_{};
+  GLuint lit_ = 0;
   struct EffectUniforms {
     GLint viewProj, eye, fogStart, fogEnd, skyColor, sunDir, sunColor;
   } eu_{};
