@@ -14,7 +14,7 @@ namespace engine {
 
 struct Billboard {
   glm::vec3 position{0.0f};
-  float size = 0.0f;  // metres across
+  float size = 0.0f;      // metres across
   glm::vec4 color{1.0f};  // alpha 0 draws nothing
 };
 

@@ -6,7 +6,8 @@ namespace render {
 
 const std::uint8_t* ProceduralTexture::Level(int level) const {
   std::size_t offset = 0;
-  for (int l = 0, s = size; l < level; ++l, s /= 2) offset += static_cast<std::size_t>(s) * static_cast<std::size_t>(s) * 3;
+  for (int l = 0, s = size; l < level; ++l, s /= 2)
+    offset += static_cast<std::size_t>(s) * static_cast<std::size_t>(s) * 3;
   return rgb + offset;
 }
 

@@ -145,7 +145,8 @@ void TruckEffects::Marks(float dt, bool locked, float slip, float speed) {
     // Locked wheels mark with all four tyres; a slide sideways mostly with the rear ones.
     const bool rear = i >= 2;
     const bool onGround = !bullet || bullet->wheelOnGround(i);
-    const bool marks = onGround && std::abs(speed) >= skidSpeed && (locked || (sliding && (rear || std::abs(slip) > skidSlip * 1.6f)));
+    const bool marks =
+        onGround && std::abs(speed) >= skidSpeed && (locked || (sliding && (rear || std::abs(slip) > skidSlip * 1.6f)));
     const glm::vec3 at = t.TransformPoint(contacts[static_cast<std::size_t>(i)]);
     if (!marks) {
       trail.open = false;
@@ -182,7 +183,8 @@ void TruckEffects::Update() {
   const glm::vec3 forward = t.forward(), right = t.right();
   const float speed = c->speed();
   glm::vec3 velocity(0.0f);
-  if (auto* body = gameObject().GetComponent<engine::Rigidbody>(); body && !body->isKinematic) velocity = body->velocity;
+  if (auto* body = gameObject().GetComponent<engine::Rigidbody>(); body && !body->isKinematic)
+    velocity = body->velocity;
   const float slip = glm::dot(velocity, right);
   const Controls& in = c->input;
   const bool locked = std::max(in.brake, in.handbrake) >= skidBrake && speed > 0.0f;
@@ -213,10 +215,9 @@ void TruckEffects::Update() {
       p.startSize = 0.5f;
       p.endSize = 2.2f + std::min(over * 0.08f, 1.2f);
       p.startAlpha = std::min(0.12f + over * 0.02f, 0.4f);
-      const glm::vec3 v = forward * speed * 0.35f + glm::vec3(0, 0.7f, 0) +
-                          right * random_.Range(-0.8f, 0.8f);
-      const glm::vec3 at = t.TransformPoint(contacts[static_cast<std::size_t>(wheel)]) + glm::vec3(0, 0.25f, 0) -
-                           forward * 0.6f;
+      const glm::vec3 v = forward * speed * 0.35f + glm::vec3(0, 0.7f, 0) + right * random_.Range(-0.8f, 0.8f);
+      const glm::vec3 at =
+          t.TransformPoint(contacts[static_cast<std::size_t>(wheel)]) + glm::vec3(0, 0.25f, 0) - forward * 0.6f;
       Emit(smokeEmitter_, at, v, p, kDust, maxSprites);
     }
   } else {

@@ -32,11 +32,11 @@ class TruckEffects : public engine::Behaviour {
   /// Where the tyres touch the ground: front left, front right, rear left, rear right.
   std::array<glm::vec3, 4> contacts{glm::vec3{-1.15f, 0, 2.1f}, glm::vec3{1.15f, 0, 2.1f}, glm::vec3{-1.15f, 0, -2.2f},
                                     glm::vec3{1.15f, 0, -2.2f}};
-  float dustSpeed = 5.0f;       // m/s
-  float skidSlip = 2.5f;        // m/s sideways at the tyres
-  float skidBrake = 0.6f;       // pedal or handbrake travel that locks the wheels
-  float skidSpeed = 4.0f;       // m/s, slower than this no tyre marks the road
-  float skidLifetime = 10.0f;   // s
+  float dustSpeed = 5.0f;      // m/s
+  float skidSlip = 2.5f;       // m/s sideways at the tyres
+  float skidBrake = 0.6f;      // pedal or handbrake travel that locks the wheels
+  float skidSpeed = 4.0f;      // m/s, slower than this no tyre marks the road
+  float skidLifetime = 10.0f;  // s
   int maxSkids = 200;
   int maxSprites = 160;
 

@@ -11,8 +11,8 @@ namespace {
 
 /// A well-mixed 32-bit hash of a lattice point and a seed.
 std::uint32_t Hash(int x, int y, std::uint32_t seed) {
-  std::uint32_t h = static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u ^
-                    seed * 0xcb1ab31fu;
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 0x8da6b343u ^ static_cast<std::uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
   h ^= h >> 16;
   h *= 0x7feb352du;
   h ^= h >> 15;
@@ -185,15 +185,18 @@ std::vector<Image> MipChain(const Image& base) {
     next.size = last.size / 2;
     next.rgb.resize(static_cast<std::size_t>(next.size) * static_cast<std::size_t>(next.size) * 3);
     auto at = [&](int x, int y, int c) {
-      return static_cast<int>(last.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(last.size) +
-                                        static_cast<std::size_t>(x)) * 3 + static_cast<std::size_t>(c)]);
+      return static_cast<int>(
+          last.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(last.size) + static_cast<std::size_t>(x)) *
+                       3 +
+                   static_cast<std::size_t>(c)]);
     };
     for (int y = 0; y < next.size; ++y) {
       for (int x = 0; x < next.size; ++x) {
         for (int c = 0; c < 3; ++c) {
-          const int sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
-                          at(2 * x + 1, 2 * y + 1, c);
-          next.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(next.size) + static_cast<std::size_t>(x)) * 3 +
+          const int sum =
+              at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c);
+          next.rgb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(next.size) + static_cast<std::size_t>(x)) *
+                       3 +
                    static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2) / 4);
         }
       }

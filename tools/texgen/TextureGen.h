@@ -14,7 +14,7 @@
 namespace texgen {
 
 struct Image {
-  int size = 0;  // pixels per side
+  int size = 0;                   // pixels per side
   std::vector<std::uint8_t> rgb;  // size * size * 3, rows from the top
 };
 

@@ -24,7 +24,8 @@ double ChannelMean(const std::uint8_t* rgb, int size, int channel) {
 }
 
 float PixelLuma(const std::uint8_t* rgb, int size, int x, int y) {
-  const std::uint8_t* p = rgb + (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 3;
+  const std::uint8_t* p =
+      rgb + (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 3;
   return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
 }
 
@@ -154,7 +155,8 @@ TEST_F(WorldLookTest, BricksKeepTheirSizeOnNarrowAndWideWalls) {
     for (float y = centreY - 1.5f; y <= centreY + 1.5f; y += 0.37f) {
       const glm::vec3 a = *WorldToScreen(view, {-1.8f, y, face}, size), b = *WorldToScreen(view, {1.8f, y, face}, size);
       std::vector<float> row;
-      for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x) row.push_back(Luma(p.At(x, static_cast<int>(a.y))));
+      for (int x = static_cast<int>(a.x); x <= static_cast<int>(b.x); ++x)
+        row.push_back(Luma(p.At(x, static_cast<int>(a.y))));
       float mean = 0.0f;
       for (float l : row) mean += l / static_cast<float>(row.size());
       for (std::size_t i = 1; i < row.size(); ++i) n += (row[i - 1] < mean) != (row[i] < mean) ? 1 : 0;
@@ -180,7 +182,8 @@ TEST_F(WorldLookTest, EffectsBatchDrawsSpritesGlowAndGroundStrips) {
   });
   Picture p = Capture();
   const glm::vec2 size(p.width(), p.height());
-  const ViewSetup view = MakeView({0, 10, 0}, engine::Transform::Euler({90, 0, 0}), 60.0f, size.x / size.y, 0.3f, 1000.0f);
+  const ViewSetup view =
+      MakeView({0, 10, 0}, engine::Transform::Euler({90, 0, 0}), 60.0f, size.x / size.y, 0.3f, 1000.0f);
   auto at = [&](glm::vec3 world) { return p.At(glm::vec2(*WorldToScreen(view, world, size))); };
   const glm::vec3 ground = at({0, 0, 3});
   EXPECT_TRUE(IsRed(at({-3, 1, 0})));

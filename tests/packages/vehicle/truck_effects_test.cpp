@@ -18,9 +18,7 @@ int DustCount(const TruckEffects& fx) {
 
 class TruckEffectsTest : public TruckTest {
  protected:
-  TruckEffects& Effects(vehicle::VehicleController& truck) {
-    return truck.gameObject().AddComponent<TruckEffects>();
-  }
+  TruckEffects& Effects(vehicle::VehicleController& truck) { return truck.gameObject().AddComponent<TruckEffects>(); }
 };
 
 TEST_F(TruckEffectsTest, IdleTruckSmokesAtItsTailpipeWithinTheCapAndTheSmokeClearsWhenItStops) {
