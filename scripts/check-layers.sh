@@ -12,6 +12,8 @@ cd "$root"
 # folder: the include prefixes its files may use (its own folder is always allowed).
 # Longest folder first where folders nest (engine/core before engine).
 layers=(
+  # Build-time tools stand alone.
+  "tools:"
   "engine/core:"
   "engine/platform:engine/core"
   "engine/input:engine/core"
@@ -67,7 +69,7 @@ while IFS= read -r file; do
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
            sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/' || true)
-done < <(find engine packages ui ads promo services game scenes -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+done < <(find tools engine packages ui ads promo services game scenes -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
 
 if [[ $status -ne 0 ]]; then
   echo "layer check failed: a lower layer includes a higher one (see scripts/check-layers.sh)" >&2

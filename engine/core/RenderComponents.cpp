@@ -9,7 +9,9 @@ TT_REGISTER(Camera, Behaviour, t) {
       .field("depth", &Camera::depth);
 }
 TT_REGISTER(Light, Behaviour, t) { t.field("intensity", &Light::intensity).field("shadows", &Light::shadows); }
-TT_REGISTER(MeshRenderer, Behaviour, t) { t.field("color", &MeshRenderer::color).field("decal", &MeshRenderer::decal); }
+TT_REGISTER(MeshRenderer, Behaviour, t) {
+  t.field("color", &MeshRenderer::color).field("decal", &MeshRenderer::decal).field("texture", &MeshRenderer::texture);
+}
 
 }  // namespace engine
 

@@ -54,6 +54,11 @@ class MeshRenderer : public Behaviour {
   /// Beyond this distance from the camera to its nearest point the renderer leaves it out
   /// (small props far away); 0 draws it at any distance.
   float cullDistance = 0.0f;
+  /// The material's texture by name ("asphalt", "brick", "concrete", "grass"; empty: the plain
+  /// colour), tinted by `color`. It is laid on in world space, one repeat every `textureTile`
+  /// metres (0: the texture's own size), so a long wall shows more bricks, not longer ones.
+  std::string texture;
+  float textureTile = 0.0f;
 };
 
 }  // namespace engine

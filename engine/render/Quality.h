@@ -12,8 +12,17 @@ struct QualitySettings {
   int shadowMapSize = 0;
   /// World units in front of the camera that the shadow map covers.
   float shadowDistance = 0.0f;
-  /// Shadow edge: 1 hardware-filtered tap, or 4 of them for a softer edge.
+  /// Shadow edge filter: 1 hardware-filtered tap, 4 (a 3 x 3 texel tent) or 9 (a 3 x 3 grid of
+  /// filtered taps, four texels wide).
   int shadowTaps = 1;
+  /// Materials show their textures (otherwise their plain colour), read from the nearest mip
+  /// level or blended between two (`trilinear`); textures seen at a slant are filtered with up
+  /// to `anisotropy` samples (1 = none).
+  bool textures = true;
+  bool trilinear = false;
+  float anisotropy = 1.0f;
+  /// Dust, exhaust, sparks and skid marks are drawn.
+  bool effects = true;
   /// Samples per pixel of the world pass (0 = no multisampling); lowered to what the GL offers.
   int msaaSamples = 0;
   /// The camera's far plane is cut to this many world units (fog ends there).
@@ -31,13 +40,16 @@ inline QualitySettings QualityForLevel(int level) {
     q.shadows = true;
     q.shadowMapSize = 1024;
     q.shadowDistance = 50.0f;
+    q.shadowTaps = 4;
     q.drawDistance = 400.0f;
   } else {
     q.shadows = true;
     q.shadowMapSize = 2048;
     q.shadowDistance = 70.0f;
-    q.shadowTaps = 4;
+    q.shadowTaps = 9;
     q.msaaSamples = 4;
+    q.trilinear = true;
+    q.anisotropy = 4.0f;
   }
   return q;
 }

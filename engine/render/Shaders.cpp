@@ -1,5 +1,7 @@
 #include "engine/render/Shaders.h"
 
+#include <string>
+
 namespace render::shaders {
 
 // The sky's colour for a view direction; the meshes' fog fades into the same colour.
@@ -51,7 +53,9 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uLift;
 uniform float uNormalOffset;
+uniform float uTexScale;          // texture repeats per world metre
 out vec3 vWorld;
+out vec2 vTex;
 out vec3 vNormal;
 out vec2 vUv;
 out float vShade;
@@ -65,24 +69,35 @@ void main() {
   vUv = aUv;
   vShade = aShade;
   vMetal = aMetal;
-  vLight = uLightViewProj * (w + vec4(normalize(vNormal) * uNormalOffset, 0.0));
+  vec3 n = normalize(vNormal);
+  vLight = uLightViewProj * (w + vec4(n * uNormalOffset, 0.0));
+  // Textures lie on in world space, projected along the face's main axis: a face of any size
+  // shows the texture at its own scale, walls upright (v up the wall).
+  vec3 an = abs(n);
+  vec2 t = an.y >= max(an.x, an.z) ? w.xz : (an.x >= an.z ? vec2(w.z, w.y) : w.xy);
+  vTex = t * uTexScale;
   gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kLitFragment = "#version 330 core\n" TT_SKY_FUNCTION R"(
+const char* const kLitFragmentBody = TT_SKY_FUNCTION R"(
 uniform vec4 uColor;
 uniform vec3 uEye;
 uniform float uIntensity;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uShadowTaps;          // 0 none, 1 one filtered tap, 4 a soft kernel
+uniform int uShadowTaps;          // 0 none, else KERNEL_TAPS filtered taps
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
+uniform float uShadowTexel;       // one texel in map coordinates
+uniform float uShadowTexelWorld;  // one texel in world units
+uniform float uShadowDepthScale;  // map depth per world unit
+uniform int uTextured;
+uniform sampler2D uAlbedo;
 uniform int uDecal;
 uniform vec2 uDecalSize;          // world size of a decal, for an even border
 in vec3 vWorld;
 in vec3 vNormal;
+in vec2 vTex;
 in vec2 vUv;
 in float vShade;
 in float vMetal;
@@ -90,20 +105,44 @@ in vec4 vLight;
 out vec4 fragColor;
 
 float sunVisibility(float ndl) {
+#if KERNEL_TAPS == 0
+  return 1.0;
+#else
   if (uShadowTaps == 0) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  p.z -= 0.0005 + 0.0015 * (1.0 - clamp(ndl, 0.0, 1.0));
-  if (uShadowTaps == 1) return texture(uShadowMap, p);
-  // Four filtered taps around the point: a soft edge about three texels wide.
-  vec2 o = vec2(0.75 * uShadowTexel);
+  // The bias grows with the slope of the surface seen from the sun and with the kernel's reach:
+  // a tilted receiver's depth changes across the texels the kernel reads.
+  float c = clamp(ndl, 0.05, 1.0);
+  float slope = min(sqrt(1.0 - c * c) / c, 4.0);
+  p.z -= (0.04 + uShadowTexelWorld * KERNEL_REACH * slope) * uShadowDepthScale;
+  // The kernel is chosen when the program is built: a software renderer runs every side of a
+  // branch and every round of a loop with masks, so each program holds only its own taps.
+#if KERNEL_TAPS == 1
+  return texture(uShadowMap, p);
+#elif KERNEL_TAPS == 4
+  // A 3 x 3 texel tent: four bilinear taps half a texel off the point.
+  vec2 o = vec2(0.5 * uShadowTexel);
   return 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
                  texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
+#else
+  // A 3 x 3 grid of bilinear taps a texel apart: a smooth edge four texels wide, weighted to
+  // the middle.
+  vec3 t = vec3(uShadowTexel, -uShadowTexel, 0.0);
+  float corners = texture(uShadowMap, p + t.yyz) + texture(uShadowMap, p + t.xyz) + texture(uShadowMap, p + t.yxz) +
+                  texture(uShadowMap, p + t.xxz);
+  float sides = texture(uShadowMap, p + t.zyz) + texture(uShadowMap, p + t.yzz) + texture(uShadowMap, p + t.xzz) +
+                texture(uShadowMap, p + t.zxz);
+  return (corners + 2.0 * sides + 4.0 * texture(uShadowMap, p)) / 16.0;
+#endif
+#endif
 }
 
 void main() {
   vec3 n = normalize(vNormal);
-  vec3 base = mix(uColor.rgb * vShade, vec3(0.78, 0.79, 0.82), vMetal);
+  vec3 albedo = uColor.rgb * vShade;
+  if (uTextured == 1) albedo *= texture(uAlbedo, vTex).rgb * 2.0;
+  vec3 base = mix(albedo, vec3(0.78, 0.79, 0.82), vMetal);
   float ndl = dot(n, -uSunDir);
   float sun = ndl > 0.0 ? ndl * sunVisibility(ndl) : 0.0;
   vec3 skyAmbient = mix(uSkyColor, vec3(1.0), 0.55) * 0.58;
@@ -128,6 +167,57 @@ void main() {
   float f = clamp((dist - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
   if (f > 0.0) c = mix(c, skyColor(-v), f * f * (3.0 - 2.0 * f));
   fragColor = vec4(c, alpha);
+}
+)";
+
+std::string LitFragment(int shadowTaps) {
+  const int taps = shadowTaps >= 9 ? 9 : (shadowTaps >= 4 ? 4 : (shadowTaps >= 1 ? 1 : 0));
+  const char* reach = taps == 9 ? "2.0" : (taps == 4 ? "1.5" : "1.0");
+  return "#version 330 core\n#define KERNEL_TAPS " + std::to_string(taps) + "\n#define KERNEL_REACH " + reach + "\n" +
+         kLitFragmentBody;
+}
+
+const char* const kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;  // -1..1 across a sprite; unused on a strip
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;   // 0 strip, 1 blended sprite, 2 glowing sprite
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+flat out int vMode;
+void main() {
+  vCorner = aCorner;
+  vColor = aColor;
+  vWorld = aPos;
+  vMode = int(aMode + 0.5);
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kEffectFragment = "#version 330 core\n" TT_SKY_FUNCTION R"(
+uniform vec3 uEye;
+uniform float uFogStart;
+uniform float uFogEnd;
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+flat in int vMode;
+out vec4 fragColor;
+void main() {
+  float a = vColor.a;
+  if (vMode != 0) {
+    float r = length(vCorner);
+    if (r >= 1.0) discard;
+    a *= 1.0 - smoothstep(0.25, 1.0, r);
+  }
+  vec3 c = vColor.rgb;
+  float dist = length(vWorld - uEye);
+  float f = clamp((dist - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+  if (f > 0.0) c = mix(c, skyColor(normalize(vWorld - uEye)), f * f * (3.0 - 2.0 * f));
+  // Premultiplied: a glowing sprite adds its light and covers nothing.
+  fragColor = vec4(c * a, vMode == 2 ? 0.0 : a);
 }
 )";
 

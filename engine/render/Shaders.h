@@ -1,14 +1,22 @@
 #pragma once
 // GLSL 3.30 core sources of the renderers' programs.
 
+#include <string>
+
 namespace render::shaders {
 
 /// The sky: a gradient from the camera's background colour with a glow around the sun.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-/// Meshes with the sun, hemisphere ambient, the shadow map, decal borders and distance fog.
+/// Meshes with the sun, hemisphere ambient, the shadow map, world-space textures, decal borders
+/// and distance fog.
 extern const char* const kLitVertex;
-extern const char* const kLitFragment;
+/// The lit fragment program with a shadow kernel of 1, 4 or 9 filtered taps (the nearest), or
+/// without shadows (0).
+std::string LitFragment(int shadowTaps);
+/// Effects in one batch: ground strips and soft round sprites, premultiplied, with fog.
+extern const char* const kEffectVertex;
+extern const char* const kEffectFragment;
 /// Depth only, for the shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;

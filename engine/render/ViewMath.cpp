@@ -81,7 +81,7 @@ ShadowFit FitShadow(const ViewSetup& view, glm::vec3 lightDirection, float dista
   float depth = -c.z;  // distance of the centre along the light direction
   glm::mat4 proj = glm::ortho(snapped.x - radius, snapped.x + radius, snapped.y - radius, snapped.y + radius,
                               depth - radius - kCasterReach, depth + radius);
-  return {proj * lightView, texel};
+  return {proj * lightView, texel, 2.0f * radius + kCasterReach};
 }
 
 }  // namespace render

@@ -49,6 +49,7 @@ class Frustum {
 struct ShadowFit {
   glm::mat4 viewProjection{1.0f};  // world -> the light's clip space
   float texelSize = 0.0f;          // world units per shadow map texel
+  float depthRange = 1.0f;         // world units from the map's near plane to its far one
 };
 
 /// An orthographic light view covering the camera's view up to `distance`, for a directional

@@ -143,6 +143,8 @@ struct Window::Impl {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     stats.meshesDrawn = world->lastStats().meshesDrawn;
     stats.shadowCasters = world->lastStats().shadowCasters;
+    stats.texturedMeshes = world->lastStats().texturedMeshes;
+    stats.effects = world->lastStats().effects;
     stats.uiQuads = drawList.quadCount();
   }
 

@@ -54,6 +54,8 @@ struct WindowOptions {
 struct FrameStats {
   int meshesDrawn = 0;
   int shadowCasters = 0;
+  int texturedMeshes = 0;
+  int effects = 0;  // sprites and ground strips
   std::size_t uiQuads = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/render/Shaders.h"
 
 namespace render {
@@ -21,6 +22,16 @@ glm::mat4 DecalModel(const DrawItem& item) {
   float size = item.mesh == Mesh::Plane ? 10.0f : 1.0f;
   return item.model * glm::scale(glm::mat4(1.0f), glm::vec3(size, 1.0f, size));
 }
+
+struct EffectVertex {
+  glm::vec3 position;
+  glm::vec2 corner;
+  glm::vec4 color;
+  float mode;
+};
+
+/// Ground strips sit this far above the surface the wheels stood on.
+constexpr float kStripLift = 0.03f;
 }  // namespace
 
 void WorldRenderer::Drop(GpuMesh& m) {
@@ -35,6 +46,9 @@ WorldRenderer::~WorldRenderer() {
   Drop(decal_);
   for (auto& [key, s] : shapes_) Drop(s.gpu);
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (effectVao_) glDeleteVertexArrays(1, &effectVao_);
+  if (effectVbo_) glDeleteBuffers(1, &effectVbo_);
+  if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
 }
@@ -96,24 +110,73 @@ void WorldRenderer::DropUnusedShapes() {
 
 bool WorldRenderer::Init() {
   if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
-      !lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment) ||
-      !depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment)) {
+      !litPrograms_[0].Build("lit", shaders::kLitVertex, shaders::LitFragment(0).c_str()) ||
+      !litPrograms_[1].Build("lit", shaders::kLitVertex, shaders::LitFragment(1).c_str()) ||
+      !litPrograms_[2].Build("lit", shaders::kLitVertex, shaders::LitFragment(4).c_str()) ||
+      !litPrograms_[3].Build("lit", shaders::kLitVertex, shaders::LitFragment(9).c_str()) ||
+      !depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment) ||
+      !effect_.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment)) {
     return false;
   }
+  UploadTextures();
+  glGenVertexArrays(1, &effectVao_);
+  glGenBuffers(1, &effectVbo_);
+  glBindVertexArray(effectVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+  {
+    const auto stride = static_cast<GLsizei>(sizeof(EffectVertex));
+    auto attrib = [&](GLuint index, GLint count, std::size_t offset) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));  // NOLINT(performance-no-int-to-ptr)
+    };
+    attrib(0, 3, offsetof(EffectVertex, position));
+    attrib(1, 2, offsetof(EffectVertex, corner));
+    attrib(2, 4, offsetof(EffectVertex, color));
+    attrib(3, 1, offsetof(EffectVertex, mode));
+  }
+  glBindVertexArray(0);
   for (std::size_t i = 0; i < meshes_.size(); ++i) meshes_[i] = Upload(BuildMesh(kAllMeshes[i]));
   decal_ = Upload(BuildDecalQuad());
   glGenVertexArrays(1, &emptyVao_);
 
-  const GLuint l = lit_.id();
-  auto u = [&](const char* n) { return glGetUniformLocation(l, n); };
-  lu_ = {u("uModel"),     u("uNormalMatrix"), u("uViewProj"),  u("uLightViewProj"), u("uLift"),
-         u("uColor"),     u("uEye"),          u("uIntensity"), u("uFogStart"),      u("uFogEnd"),
-         u("uShadowTaps"), u("uShadowMap"),   u("uShadowTexel"), u("uDecal"),       u("uDecalSize"),
-         u("uSkyColor"),  u("uSunDir"),       u("uSunColor"),  u("uNormalOffset")};
+  for (std::size_t k = 0; k < litPrograms_.size(); ++k) {
+    const GLuint l = litPrograms_[k].id();
+    auto u = [&](const char* n) { return glGetUniformLocation(l, n); };
+    litUniforms_[k] = {u("uModel"),     u("uNormalMatrix"), u("uViewProj"),  u("uLightViewProj"), u("uLift"),
+                       u("uColor"),     u("uEye"),          u("uIntensity"), u("uFogStart"),      u("uFogEnd"),
+                       u("uShadowTaps"), u("uShadowMap"),   u("uShadowTexel"), u("uDecal"),       u("uDecalSize"),
+                       u("uSkyColor"),  u("uSunDir"),       u("uSunColor"),  u("uNormalOffset"),   u("uTexScale"),
+                       u("uTextured"),  u("uAlbedo"),       u("uShadowTexelWorld"), u("uShadowDepthScale")};
+  }
+  eu_ = {effect_.Uniform("uViewProj"), effect_.Uniform("uEye"),    effect_.Uniform("uFogStart"),
+         effect_.Uniform("uFogEnd"),   effect_.Uniform("uSkyColor"), effect_.Uniform("uSunDir"),
+         effect_.Uniform("uSunColor")};
   su_ = {sky_.Uniform("uInvViewProj"), sky_.Uniform("uEye"), sky_.Uniform("uSkyColor"), sky_.Uniform("uSunDir"),
          sky_.Uniform("uSunColor")};
   du_ = {depth_.Uniform("uModel"), depth_.Uniform("uLightViewProj")};
   return true;
+}
+
+void WorldRenderer::UploadTextures() {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  textures_.assign(static_cast<std::size_t>(kProceduralTextureCount), 0);
+  glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+  for (int i = 0; i < kProceduralTextureCount; ++i) {
+    const ProceduralTexture& t = kProceduralTextures[i];
+    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<std::size_t>(i)]);
+    // The build wrote every level: nothing is filtered down here. Four bytes a texel sample
+    // faster than three on a software renderer.
+    for (int level = 0, size = t.size; level < t.levels; ++level, size /= 2) {
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, t.Level(level));
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t.levels - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool WorldRenderer::EnsureShadowMap(int size) {
@@ -175,7 +238,25 @@ void WorldRenderer::ShadowPass(const WorldView& world, const glm::mat4& lightVie
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void WorldRenderer::BindMaterial(const DrawItem& item) {
+  const int texture = texturesOn_ && item.texture >= 0 ? item.texture : -1;
+  if (texture == boundTexture_ && (texture < 0 || item.textureTile == boundTile_)) return;
+  if (texture >= 0) {
+    if (boundTexture_ < 0) glUniform1i(lu_.textured, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<std::size_t>(texture)]);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1f(lu_.texScale, 1.0f / std::max(item.textureTile, 0.01f));
+    boundTile_ = item.textureTile;
+  } else {
+    glUniform1i(lu_.textured, 0);
+  }
+  boundTexture_ = texture;
+}
+
 void WorldRenderer::DrawMesh(const DrawItem& item, bool decalPass) {
+  if (!decalPass) BindMaterial(item);
+  if (texturesOn_ && item.texture >= 0 && !decalPass) ++stats_.texturedMeshes;
   const glm::mat4 model = decalPass ? DecalModel(item) : item.model;
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
   glFrontFace(glm::determinant(glm::mat3(model)) < 0.0f ? GL_CCW : GL_CW);
@@ -189,6 +270,78 @@ void WorldRenderer::DrawMesh(const DrawItem& item, bool decalPass) {
   glBindVertexArray(m.vao);
   glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
   ++stats_.meshesDrawn;
+}
+
+void WorldRenderer::SetTextureFiltering(bool trilinear, float anisotropy) {
+  static const bool anisotropic = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+  if (!anisotropic) anisotropy = 1.0f;
+  if (trilinear == trilinear_ && anisotropy == anisotropy_) return;
+  trilinear_ = trilinear;
+  anisotropy_ = anisotropy;
+  GLfloat most = 1.0f;
+  if (anisotropic) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  // On the materials' unit: unit 0 holds the shadow map while the meshes are drawn.
+  glActiveTexture(GL_TEXTURE1);
+  for (GLuint t : textures_) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(anisotropy, 1.0f, most));
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void WorldRenderer::DrawEffects(const WorldView& world) {
+  if (world.sprites.empty() && world.strips.empty()) return;
+  const ViewSetup& view = world.view;
+  std::vector<EffectVertex> v;
+  v.reserve((world.sprites.size() + world.strips.size()) * 6);
+  auto quad = [&](const EffectVertex& a, const EffectVertex& b, const EffectVertex& c, const EffectVertex& d) {
+    v.insert(v.end(), {a, b, c, a, c, d});
+  };
+  for (const StripItem& s : world.strips) {
+    glm::vec3 along = s.strip.to - s.strip.from;
+    along.y = 0.0f;
+    if (glm::length(along) < 1e-4f) continue;
+    const glm::vec3 side = glm::normalize(glm::vec3(-along.z, 0.0f, along.x)) * (s.strip.width * 0.5f);
+    const glm::vec3 lift(0.0f, kStripLift, 0.0f);
+    const glm::vec4 cFrom(glm::vec3(s.color), s.color.a * s.strip.fromAlpha), cTo(glm::vec3(s.color), s.color.a * s.strip.alpha);
+    quad({s.strip.from - side + lift, {}, cFrom, 0.0f}, {s.strip.from + side + lift, {}, cFrom, 0.0f},
+         {s.strip.to + side + lift, {}, cTo, 0.0f}, {s.strip.to - side + lift, {}, cTo, 0.0f});
+  }
+  for (const SpriteItem& s : world.sprites) {
+    const glm::vec3 r = view.right * (s.sprite.size * 0.5f), u = view.up * (s.sprite.size * 0.5f);
+    const glm::vec3 p = s.sprite.position;
+    const float mode = s.glow ? 2.0f : 1.0f;
+    quad({p - r - u, {-1, -1}, s.sprite.color, mode}, {p + r - u, {1, -1}, s.sprite.color, mode},
+         {p + r + u, {1, 1}, s.sprite.color, mode}, {p - r + u, {-1, 1}, s.sprite.color, mode});
+  }
+  if (v.empty()) return;
+  glBindVertexArray(effectVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+  const auto bytes = static_cast<GLsizeiptr>(v.size() * sizeof(EffectVertex));
+  if (v.size() > effectCapacity_) {
+    effectCapacity_ = v.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_ * sizeof(EffectVertex)), nullptr,
+                 GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
+  glUseProgram(effect_.id());
+  glUniformMatrix4fv(eu_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
+  glUniform3fv(eu_.eye, 1, glm::value_ptr(view.position));
+  glUniform1f(eu_.fogStart, view.farPlane * 0.6f);
+  glUniform1f(eu_.fogEnd, view.farPlane);
+  glUniform3fv(eu_.skyColor, 1, glm::value_ptr(glm::vec3(world.background)));
+  glUniform3fv(eu_.sunDir, 1, glm::value_ptr(world.sun.direction));
+  glUniform3fv(eu_.sunColor, 1, glm::value_ptr(world.sun.color));
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+  stats_.effects = static_cast<int>(world.sprites.size() + world.strips.size());
+  glUseProgram(lit_);
 }
 
 void WorldRenderer::Render(const WorldView& world, const QualitySettings& quality, const RenderTarget& target) {
@@ -208,7 +361,7 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   // 1. The sun's shadow map.
   const bool shadows = quality.shadows && sun.shadows && EnsureShadowMap(quality.shadowMapSize);
   glm::mat4 lightViewProj(1.0f);
-  float shadowTexel = 0.0f;
+  float shadowTexel = 0.0f, shadowDepthRange = 1.0f;
   if (shadows) {
     // The map covers the view only as deep as something could receive a shadow, in steps of
     // 10 units so that its texels keep their size while the view changes a little.
@@ -223,8 +376,13 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
     const ShadowFit fit = FitShadow(view, sun.direction, depth, quality.shadowMapSize);
     lightViewProj = fit.viewProjection;
     shadowTexel = fit.texelSize;
+    shadowDepthRange = fit.depthRange;
     ShadowPass(world, lightViewProj, quality.shadowMapSize);
   }
+
+  const std::size_t kernel = !shadows ? 0 : (quality.shadowTaps >= 9 ? 3 : (quality.shadowTaps >= 4 ? 2 : 1));
+  lit_ = litPrograms_[kernel].id();
+  lu_ = litUniforms_[kernel];
 
   // 2. Clear to the sky's colour; the sky itself is drawn after the opaque meshes, only where
   //    none covers the pixel.
@@ -234,7 +392,7 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glDisable(GL_BLEND);
 
   // 3. Opaque meshes, then the sky, then translucent meshes back to front.
-  glUseProgram(lit_.id());
+  glUseProgram(lit_);
   glUniformMatrix4fv(lu_.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniformMatrix4fv(lu_.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glUniform3fv(lu_.eye, 1, glm::value_ptr(view.position));
@@ -246,6 +404,8 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glUniform1f(lu_.fogEnd, view.farPlane);
   glUniform1i(lu_.shadowTaps, shadows ? quality.shadowTaps : 0);
   glUniform1f(lu_.shadowTexel, shadows ? 1.0f / static_cast<float>(quality.shadowMapSize) : 0.0f);
+  glUniform1f(lu_.shadowTexelWorld, shadowTexel);
+  glUniform1f(lu_.shadowDepthScale, 1.0f / std::max(shadowDepthRange, 1.0f));
   // Receivers look up the map a texel and a half off their surface: no self-shadowing stripes.
   glUniform1f(lu_.normalOffset, shadowTexel * 1.5f);
   glUniform1i(lu_.shadowMap, 0);
@@ -253,6 +413,11 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
   glUniform1f(lu_.lift, 0.0f);
   glUniform1i(lu_.decal, 0);
+  glUniform1i(lu_.albedo, 1);
+  glUniform1i(lu_.textured, 0);
+  boundTexture_ = -1;
+  texturesOn_ = quality.textures;
+  SetTextureFiltering(quality.trilinear, quality.anisotropy);
 
   const Frustum frustum = Frustum::FromMatrix(view.viewProjection);
   std::vector<const DrawItem*> opaque, translucent, decals;
@@ -286,7 +451,7 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glUniform3fv(su_.sunColor, 1, glm::value_ptr(sunColor));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  glUseProgram(lit_.id());
+  glUseProgram(lit_);
 
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
@@ -295,6 +460,8 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   for (auto* item : translucent) DrawMesh(*item, false);
 
   // 4. Decals, lifted a little off the road they mark.
+  glUniform1i(lu_.textured, 0);
+  boundTexture_ = -1;
   glUniform1i(lu_.decal, 1);
   glUniform1f(lu_.lift, 0.02f);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -302,6 +469,9 @@ void WorldRenderer::Render(const WorldView& world, const QualitySettings& qualit
   glDisable(GL_CULL_FACE);
   for (auto* item : decals) DrawMesh(*item, true);
   glDisable(GL_POLYGON_OFFSET_FILL);
+
+  // 5. Skid marks, dust, smoke and sparks.
+  if (quality.effects) DrawEffects(world);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

@@ -1,10 +1,12 @@
 #pragma once
-// Draws a WorldView with GL: the sky gradient, the sun's shadow map, lit meshes, translucent
-// meshes back to front, decals on the road, and distance fog that ends at the far plane.
+// Draws a WorldView with GL: the sky gradient, the sun's shadow map, lit meshes with their
+// materials' textures, translucent meshes back to front, decals on the road, the effects (skid
+// marks, dust, smoke and sparks) in one batch, and distance fog that ends at the far plane.
 
 #include <array>
 #include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/GlObjects.h"
 #include "engine/render/MeshBuilder.h"
@@ -30,6 +32,9 @@ class WorldRenderer {
   struct Stats {
     int meshesDrawn = 0;
     int shadowCasters = 0;
+    int texturedMeshes = 0;
+    /// Sprites and ground strips of the effects batch.
+    int effects = 0;
   };
   const Stats& lastStats() const { return stats_; }
 
@@ -47,6 +52,10 @@ class WorldRenderer {
   const GpuMesh& MeshOf(const DrawItem& item);
   /// Frees the buffers of shapes that nothing holds any longer.
   void DropUnusedShapes();
+  void BindMaterial(const DrawItem& item);
+  void DrawEffects(const WorldView& world);
+  void UploadTextures();
+  void SetTextureFiltering(bool trilinear, float anisotropy);
 
   std::array<GpuMesh, std::size(kAllMeshes)> meshes_{};
   GpuMesh decal_{};
@@ -56,15 +65,35 @@ class WorldRenderer {
   };
   std::unordered_map<const engine::MeshShape*, ShapeMesh> shapes_;
   GLuint emptyVao_ = 0;
-  GlProgram sky_, lit_, depth_;
+  GlProgram sky_, depth_, effect_;
+  /// The lit program for each shadow kernel (none, 1, 4 and 9 taps), its uniforms, and the one
+  /// this frame draws with.
+  std::array<GlProgram, 4> litPrograms_;
+  std::vector<GLuint> textures_;  // kProceduralTextures' order
+  GLuint effectVao_ = 0, effectVbo_ = 0;
+  std::size_t effectCapacity_ = 0;
+  // The material state last set on the lit program while drawing: -2 none yet, -1 untextured.
+  int boundTexture_ = -2;
+  float boundTile_ = 0.0f;
+  bool texturesOn_ = true;
+  // The filtering last set on the textures (none yet: the first frame sets it).
+  bool trilinear_ = false;
+  float anisotropy_ = 0.0f;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
   Stats stats_;
 
   struct LitUniforms {
     GLint model, normalMatrix, viewProj, lightViewProj, lift, color, eye, intensity, fogStart, fogEnd, shadowTaps,
-        shadowMap, shadowTexel, decal, decalSize, skyColor, sunDir, sunColor, normalOffset;
-  } lu_{};
+        shadowMap, shadowTexel, decal, decalSize, skyColor, sunDir, sunColor, normalOffset, texScale, textured,
+        albedo, shadowTexelWorld, shadowDepthScale;
+  };
+  std::array<LitUniforms, 4> litUniforms_{};
+  LitUniforms lu_{};
+  GLuint lit_ = 0;
+  struct EffectUniforms {
+    GLint viewProj, eye, fogStart, fogEnd, skyColor, sunDir, sunColor;
+  } eu_{};
   struct SkyUniforms {
     GLint invViewProj, eye, skyColor, sunDir, sunColor;
   } su_{};

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/ProceduralTextures.h"
 
 namespace render {
 
@@ -84,7 +85,26 @@ WorldView CollectWorld(const engine::SceneManager& scenes, float aspect, float d
             glm::length(item.centre - w.view.position) - item.radius > r->cullDistance) {
           continue;
         }
+        if (!r->texture.empty()) {
+          item.texture = FindProceduralTexture(r->texture);
+          if (item.texture >= 0) {
+            item.textureTile =
+                r->textureTile > 0.0f ? r->textureTile : kProceduralTextures[item.texture].tileMetres;
+          }
+        }
         w.items.push_back(item);
+      }
+      for (auto* set : o.GetComponents<engine::BillboardSet>()) {
+        if (!set->enabled()) continue;
+        for (const engine::Billboard& b : set->billboards) {
+          if (b.color.a > 0.0f && b.size > 0.0f) w.sprites.push_back({b, set->glow});
+        }
+      }
+      for (auto* set : o.GetComponents<engine::GroundStrips>()) {
+        if (!set->enabled()) continue;
+        for (const engine::GroundStrip& strip : set->strips) {
+          if (std::max(strip.alpha, strip.fromAlpha) > 0.0f) w.strips.push_back({strip, set->color});
+        }
       }
     });
   }

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/EffectComponents.h"
 #include "engine/core/RenderComponents.h"
 #include "engine/render/ViewMath.h"
 
@@ -28,6 +29,22 @@ struct DrawItem {
   bool decal = false;
   /// A shape built in code, drawn in place of `mesh` when set.
   std::shared_ptr<const engine::MeshShape> shape;
+  /// The index of the material's texture in kProceduralTextures (-1: plain colour) and the
+  /// world metres one repeat of it covers.
+  int texture = -1;
+  float textureTile = 1.0f;
+};
+
+/// A sprite of a BillboardSet, with its set's blending.
+struct SpriteItem {
+  engine::Billboard sprite;
+  bool glow = false;
+};
+
+/// A strip of a GroundStrips, with its set's colour.
+struct StripItem {
+  engine::GroundStrip strip;
+  glm::vec4 color{0.0f};
 };
 
 struct SunLight {
@@ -45,6 +62,9 @@ struct WorldView {
   SunLight sun;
   /// Every enabled mesh renderer on an active object, in scene order.
   std::vector<DrawItem> items;
+  /// Every sprite and ground strip of the enabled effect sets on active objects.
+  std::vector<SpriteItem> sprites;
+  std::vector<StripItem> strips;
 };
 
 /// The camera that draws last: the highest `depth` among enabled cameras on active objects

@@ -55,15 +55,18 @@ void BuildStreets(engine::Scene& scene, engine::Transform& town) {
   const float length = kGridMax - kGridMin + kRoadWidth;
   int i = 0;
   for (float g = kGridMin; g <= kGridMax + 0.5f; g += kGridStep, ++i) {
-    Solid(scene, &streets.transform(), "StreetNS_" + std::to_string(i), {g, 0.02f, 0}, {kRoadWidth, 0.04f, length},
-          colors::kAsphalt);
-    Solid(scene, &streets.transform(), "StreetEW_" + std::to_string(i), {0, 0.025f, g}, {length, 0.04f, kRoadWidth},
-          colors::kAsphalt);
+    Textured(Solid(scene, &streets.transform(), "StreetNS_" + std::to_string(i), {g, 0.02f, 0},
+                   {kRoadWidth, 0.04f, length}, colors::kAsphalt),
+             "asphalt");
+    Textured(Solid(scene, &streets.transform(), "StreetEW_" + std::to_string(i), {0, 0.025f, g},
+                   {length, 0.04f, kRoadWidth}, colors::kAsphalt),
+             "asphalt");
   }
   // The street from the grid up to the yard.
   const float yardStreetLength = kYardGateZ - kGridMax;
-  Solid(scene, &streets.transform(), "YardStreet", {0, 0.02f, kGridMax + yardStreetLength * 0.5f},
-        {kRoadWidth, 0.04f, yardStreetLength}, colors::kAsphalt);
+  Textured(Solid(scene, &streets.transform(), "YardStreet", {0, 0.02f, kGridMax + yardStreetLength * 0.5f},
+                 {kRoadWidth, 0.04f, yardStreetLength}, colors::kAsphalt),
+           "asphalt");
 
   ShapeBatch marks(kPropCell);
   for (float g = kGridMin; g <= kGridMax + 0.5f; g += kGridStep) {
@@ -127,8 +130,9 @@ void BuildBlocks(engine::Scene& scene, engine::Transform& town) {
   for (float cx = kGridMin + kGridStep * 0.5f; cx < kGridMax; cx += kGridStep) {
     for (float cz = kGridMin + kGridStep * 0.5f; cz < kGridMax; cz += kGridStep) {
       // A pavement slab and four buildings per block, their heights varying by block.
-      Tagged(Solid(scene, &blocks.transform(), "Pavement_" + std::to_string(n), {cx, 0.06f, cz},
-                   {kGridStep - kRoadWidth, 0.12f, kGridStep - kRoadWidth}, colors::kPavement),
+      Tagged(Textured(Solid(scene, &blocks.transform(), "Pavement_" + std::to_string(n), {cx, 0.06f, cz},
+                            {kGridStep - kRoadWidth, 0.12f, kGridStep - kRoadWidth}, colors::kPavement),
+                      "concrete"),
              "Untagged", false);
       for (int k = 0; k < 4; ++k, ++n) {
         const float ox = (k % 2 == 0 ? -1.0f : 1.0f) * 22.0f, oz = (k < 2 ? -1.0f : 1.0f) * 22.0f;
@@ -136,6 +140,8 @@ void BuildBlocks(engine::Scene& scene, engine::Transform& town) {
         const float height = 8.0f + static_cast<float>(shade % 5) * 5.0f;
         engine::GameObject& b = Solid(scene, &blocks.transform(), "Building_" + std::to_string(n),
                                       {cx + ox, height * 0.5f, cz + oz}, {30, height, 30}, kFacades[shade % 4]);
+        // Warm facades are brick, the grey and cream ones concrete.
+        Textured(b, shade % 4 == 0 || shade % 4 == 3 ? "brick" : "concrete");
         Tagged(b, "Hardle", false);
         const glm::vec3 sideX(ox > 0 ? 1 : -1, 0, 0), sideZ(0, 0, oz > 0 ? 1 : -1);
         BuildingFront(fronts, b.transform().localPosition, b.transform().localScale, sideX, sideZ, k % 2 == 0, n);
@@ -209,10 +215,11 @@ void YardProps(engine::Scene& scene, engine::Transform& yard) {
 void BuildYard(engine::Scene& scene, engine::Transform& town, game::gamePlayScript& g) {
   engine::GameObject& yard = Empty(scene, &town, "ImpoundYard", {0, 0, 0});
   const float depth = kYardBackZ - kYardGateZ;
-  Solid(scene, &yard.transform(), "YardGround", {0, 0.03f, kYardGateZ + depth * 0.5f},
-        {kYardHalfWidth * 2, 0.06f, depth}, colors::kAsphalt);
+  Textured(Solid(scene, &yard.transform(), "YardGround", {0, 0.03f, kYardGateZ + depth * 0.5f},
+                 {kYardHalfWidth * 2, 0.06f, depth}, colors::kAsphalt),
+           "asphalt");
   auto wall = [&](const char* name, glm::vec3 at, glm::vec3 size) {
-    Tagged(Solid(scene, &yard.transform(), name, at, size, colors::kSteel), "Hardle", false);
+    Tagged(Textured(Solid(scene, &yard.transform(), name, at, size, colors::kSteel), "concrete"), "Hardle", false);
   };
   wall("WallWest", {-kYardHalfWidth, 1.5f, kYardGateZ + depth * 0.5f}, {0.5f, 3, depth});
   wall("WallEast", {kYardHalfWidth, 1.5f, kYardGateZ + depth * 0.5f}, {0.5f, 3, depth});
@@ -248,7 +255,8 @@ void BuildTown(engine::Scene& scene, MissionParts& parts) {
   sun.AddComponent<engine::Light>();
 
   engine::GameObject& town = scene.CreateObject("Town");
-  Solid(scene, &town.transform(), "Ground", {0, 0, 0}, {80, 1, 80}, colors::kGrass, MeshRenderer::Mesh::Plane)
+  Textured(Solid(scene, &town.transform(), "Ground", {0, 0, 0}, {80, 1, 80}, colors::kGrass, MeshRenderer::Mesh::Plane),
+           "grass")
       .GetComponent<MeshRenderer>()
       ->castShadows = false;
   // What the wheels stand on: a slab whose top is the ground level under the streets.

@@ -28,6 +28,7 @@
 #include "scenes/UiKit.h"
 #include "scenes/mission/GamePlayParts.h"
 #include "scenes/mission/TruckSoundKit.h"
+#include "scenes/mission/TruckEffectsKit.h"
 #include "scenes/mission/WorldKit.h"
 #include "scenes/mission/WorldKitProps.h"
 #include "scenes/mission/WorldKitTrucks.h"
@@ -212,6 +213,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   impact.clip = std::string(game::audio::ObstacleHit);
   impact.tag = "Hardle";
   AttachTruckSounds(scene, truck, parts);
+  AddTruckEffects(truck, body);
 
   GameObject& rear = Empty(scene, &truck.transform(), "RearSensor", {0, 0.8f, -3.6f});
   rear.transform().localScale = {2.0f, 1.0f, 0.6f};

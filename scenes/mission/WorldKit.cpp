@@ -23,6 +23,11 @@ engine::GameObject& Solid(engine::Scene& scene, engine::Transform* parent, std::
   return o;
 }
 
+engine::GameObject& Textured(engine::GameObject& object, std::string texture) {
+  if (auto* r = object.GetComponent<engine::MeshRenderer>()) r->texture = std::move(texture);
+  return object;
+}
+
 engine::Collider& Tagged(engine::GameObject& object, std::string tag, bool trigger) {
   object.tag = std::move(tag);
   // A unit box: the object's scale is the collider's size.

@@ -19,6 +19,8 @@ engine::GameObject& Empty(engine::Scene& scene, engine::Transform* parent, std::
 engine::GameObject& Solid(engine::Scene& scene, engine::Transform* parent, std::string name, glm::vec3 pos,
                           glm::vec3 size, glm::vec4 color,
                           engine::MeshRenderer::Mesh mesh = engine::MeshRenderer::Mesh::Cube, float yaw = 0.0f);
+/// Names the texture of `object`'s material (see MeshRenderer::texture); returns `object`.
+engine::GameObject& Textured(engine::GameObject& object, std::string texture);
 /// Gives `object` a box collider of its own scale with `tag` (a trigger when `trigger`).
 engine::Collider& Tagged(engine::GameObject& object, std::string tag, bool trigger);
 
