@@ -128,6 +128,17 @@ bool AudioMixer::Seek(const AudioSource& source, long long frame) {
   return false;
 }
 
+bool AudioMixer::FadeStep(Voice& v, float& g) {
+  if (v.fadeOut < 0) return true;
+  if (v.fadeOut == 0) {
+    v.clip = nullptr;
+    return false;
+  }
+  g *= static_cast<float>(v.fadeOut) / kFadeFrames;
+  --v.fadeOut;
+  return true;
+}
+
 void AudioMixer::Mix(std::span<float> out) {
   std::fill(out.begin(), out.end(), 0.0f);
   const std::size_t frames = out.size() / kChannels;
@@ -157,14 +168,7 @@ void AudioMixer::Mix(std::span<float> out) {
           at = 0;
         }
         float g = from + stepGain * static_cast<float>(f + 1);
-        if (v.fadeOut >= 0) {
-          if (v.fadeOut == 0) {
-            v.clip = nullptr;
-            break;
-          }
-          g *= static_cast<float>(v.fadeOut) / kFadeFrames;
-          --v.fadeOut;
-        }
+        if (!FadeStep(v, g)) break;
         const float sample = samples[at++] * g;
         out[f * kChannels] += sample;
         out[f * kChannels + 1] += sample;
@@ -182,14 +186,7 @@ void AudioMixer::Mix(std::span<float> out) {
           v.position = std::fmod(v.position, length);
         }
         float g = from + stepGain * static_cast<float>(f + 1);
-        if (v.fadeOut >= 0) {
-          if (v.fadeOut == 0) {
-            v.clip = nullptr;
-            break;
-          }
-          g *= static_cast<float>(v.fadeOut) / kFadeFrames;
-          --v.fadeOut;
-        }
+        if (!FadeStep(v, g)) break;
         // Between two samples by the distance from the first; past the last one a loop reads
         // its first sample again.
         const auto at = static_cast<std::size_t>(v.position);

@@ -131,6 +131,8 @@ class AudioMixer {
     int fadeOut = -1;    // frames left of a stop fade (-1: not stopping)
   };
   static constexpr int kFadeFrames = 220;  // 5 ms
+  /// One frame of a voice's fade-out on the gain `g`: false once the fade has ended the voice.
+  static bool FadeStep(Voice& v, float& g);
 
   std::map<std::string, float, std::less<>> groups_;
   AudioClipLibrary clips_;

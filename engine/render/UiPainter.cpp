@@ -22,21 +22,6 @@ using Align = engine::Text::Align;
 
 float Luminance(glm::vec4 c) { return glm::dot(glm::vec3(c), glm::vec3(0.299f, 0.587f, 0.114f)); }
 
-/// Horizontal (0 left .. 1 right) and vertical (0 bottom .. 1 top) placement of an alignment.
-glm::vec2 AlignFactors(Align a) {
-  switch (a) {
-    case Align::UpperLeft: return {0.0f, 1.0f};
-    case Align::UpperCenter: return {0.5f, 1.0f};
-    case Align::UpperRight: return {1.0f, 1.0f};
-    case Align::MiddleLeft: return {0.0f, 0.5f};
-    case Align::MiddleCenter: return {0.5f, 0.5f};
-    case Align::MiddleRight: return {1.0f, 0.5f};
-    case Align::LowerLeft: return {0.0f, 0.0f};
-    case Align::LowerCenter: return {0.5f, 0.0f};
-    case Align::LowerRight: return {1.0f, 0.0f};
-  }
-  return {0.5f, 0.5f};
-}
 
 Fill FillOf(const engine::Image& image) {
   if (image.type != engine::Image::ImageType::Filled) return {};
@@ -257,6 +242,22 @@ TextPlacement PlaceText(UiFonts& fonts, const engine::Text& text, float boxWidth
   }
   p.layout = font.Layout(text.text, p.fontSize * pixelsPerUnit, boxWidth * pixelsPerUnit);
   return p;
+}
+
+glm::vec2 AlignFactors(engine::Text::Align a) {
+  using Align = engine::Text::Align;
+  switch (a) {
+    case Align::UpperLeft: return {0.0f, 1.0f};
+    case Align::UpperCenter: return {0.5f, 1.0f};
+    case Align::UpperRight: return {1.0f, 1.0f};
+    case Align::MiddleLeft: return {0.0f, 0.5f};
+    case Align::MiddleCenter: return {0.5f, 0.5f};
+    case Align::MiddleRight: return {1.0f, 0.5f};
+    case Align::LowerLeft: return {0.0f, 0.0f};
+    case Align::LowerCenter: return {0.5f, 0.0f};
+    case Align::LowerRight: return {1.0f, 0.0f};
+  }
+  return {0.5f, 0.5f};
 }
 
 void UiPainter::DrawText(const PixelRect& r, std::string_view text, float pixelSize, bool bold, Align align,

@@ -63,6 +63,10 @@ struct TextPlacement {
 };
 TextPlacement PlaceText(UiFonts& fonts, const engine::Text& text, float boxWidth, float pixelsPerUnit);
 
+/// Where an alignment puts text in its box: horizontal (0 left .. 1 right) and vertical
+/// (0 bottom .. 1 top).
+glm::vec2 AlignFactors(engine::Text::Align a);
+
 /// The orange of slider fills and handles' centres.
 inline constexpr glm::vec4 kAccent{1.0f, 0.6f, 0.12f, 1.0f};
 

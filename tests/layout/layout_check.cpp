@@ -59,23 +59,6 @@ bool IsAncestor(const GameObject& a, const GameObject& b) {  // a above b
   return false;
 }
 
-/// Horizontal (0 left .. 1 right) and vertical (0 bottom .. 1 top) placement of an alignment.
-glm::vec2 AlignFactors(engine::Text::Align a) {
-  using A = engine::Text::Align;
-  switch (a) {
-    case A::UpperLeft: return {0.0f, 1.0f};
-    case A::UpperCenter: return {0.5f, 1.0f};
-    case A::UpperRight: return {1.0f, 1.0f};
-    case A::MiddleLeft: return {0.0f, 0.5f};
-    case A::MiddleCenter: return {0.5f, 0.5f};
-    case A::MiddleRight: return {1.0f, 0.5f};
-    case A::LowerLeft: return {0.0f, 0.0f};
-    case A::LowerCenter: return {0.5f, 0.0f};
-    case A::LowerRight: return {1.0f, 0.0f};
-  }
-  return {0.5f, 0.5f};
-}
-
 std::string Quote(std::string_view text) {
   std::string s(text.substr(0, 40));
   for (char& c : s) {
@@ -155,7 +138,7 @@ struct Walk {
     const Rect& world = rt.worldRect();
     // Where the lines are drawn, on the canvas.
     const float own = box.height > 0 ? world.height / box.height : 1.0f;
-    const glm::vec2 f = AlignFactors(text.alignment);
+    const glm::vec2 f = render::AlignFactors(text.alignment);
     const float bw = w * own, bh = h * own;
     const float top = world.y + world.height - (world.height - bh) * (1.0f - f.y);
     const Rect block{world.x + (world.width - bw) * f.x, top - bh, bw, bh};
