@@ -11,6 +11,22 @@ bool ParseInt(const char* s, long min, long max, long& out) {
   auto r = std::from_chars(s, end, out);
   return r.ec == std::errc() && r.ptr == end && out >= min && out <= max;
 }
+
+/// "N" or "FIRST-LAST", each from `min` to `max`, FIRST no more than LAST.
+bool ParseRange(const char* s, long min, long max, std::pair<int, int>& out) {
+  const char* dash = std::strchr(s, '-');
+  long first = 0, last = 0;
+  if (dash == s) return false;
+  if (!dash) {
+    if (!ParseInt(s, min, max, first)) return false;
+    last = first;
+  } else if (!ParseInt(std::string(s, dash).c_str(), min, max, first) || !ParseInt(dash + 1, min, max, last) ||
+             first > last) {
+    return false;
+  }
+  out = {static_cast<int>(first), static_cast<int>(last)};
+  return true;
+}
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
@@ -37,11 +53,51 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     } else if (arg == "--autoplay") {
       const char* v = value("--autoplay");
       long n = 0;
+      if (v && std::strcmp(v, "all") == 0) {
+        cl.autoplayAll = true;
+        continue;
+      }
       if (!v || !ParseInt(v, 1, 20, n)) {
-        if (v) error = "--autoplay takes a level from 1 to 20";
+        if (v) error = "--autoplay takes a level from 1 to 20, or all";
         return std::nullopt;
       }
       cl.autoplay = static_cast<int>(n);
+    } else if (arg == "--jobs") {
+      const char* v = value("--jobs");
+      long n = 0;
+      if (!v || !ParseInt(v, 1, 1024, n)) {
+        if (v) error = "--jobs takes a whole number of worker processes from 1 to 1024 (got " + std::string(v) + ")";
+        return std::nullopt;
+      }
+      cl.jobs = static_cast<int>(n);
+    } else if (arg == "--levels") {
+      const char* v = value("--levels");
+      if (!v || !ParseRange(v, 1, 20, cl.levels)) {
+        if (v) error = "--levels takes a level or FIRST-LAST, from 1 to 20";
+        return std::nullopt;
+      }
+    } else if (arg == "--trucks") {
+      const char* v = value("--trucks");
+      if (!v || !ParseRange(v, 0, 4, cl.trucks)) {
+        if (v) error = "--trucks takes a truck or FIRST-LAST, from 0 to 4";
+        return std::nullopt;
+      }
+    } else if (arg == "--truck") {
+      const char* v = value("--truck");
+      long n = 0;
+      if (!v || !ParseInt(v, 0, 4, n)) {
+        if (v) error = "--truck takes a truck from 0 to 4";
+        return std::nullopt;
+      }
+      cl.truck = static_cast<int>(n);
+    } else if (arg == "--timeout") {
+      const char* v = value("--timeout");
+      long n = 0;
+      if (!v || !ParseInt(v, 0, 3600, n)) {
+        if (v) error = "--timeout takes whole seconds from 0 to 3600";
+        return std::nullopt;
+      }
+      cl.botTimeout = static_cast<double>(n);
     } else if (arg == "--trace") {
       cl.trace = true;
     } else if (arg == "--live-web") {
@@ -148,6 +204,11 @@ usage:
   towtruck --headless --autoplay LEVEL
                                 let the driving bot play mission LEVEL (1 to 20) headless and
                                 print what it did and the result: seconds, crashes, stars
+  towtruck --headless --autoplay all [--jobs N] [--levels A-B] [--trucks A-B]
+                                the campaign check: the bot plays every level with every
+                                truck, each run in its own process on a fresh data directory,
+                                N at a time (default one per core); prints a table and a
+                                summary line, exit status 1 when any mission was not completed
 
 options:
   --data-dir DIR        where progress and settings are kept (default: $XDG_DATA_HOME/towtruck,
@@ -157,6 +218,11 @@ options:
   --seed N              seed of the random source (default 1)
   --platform P          the platform the app reports: desktop (default), android, ios
   --setting KEY=VALUE   override one of the app's settings for this run
+  --truck N             the truck (0 to 4) the driving bot drives (default: the one selected)
+  --timeout S           seconds of game clock the driving bot has for a mission (default 900)
+  --levels A-B          the levels the campaign check plays (default 1-20; one level: N)
+  --trucks A-B          the trucks the campaign check drives (default 0-4; one truck: N)
+  --jobs N              worker processes of the campaign check (1 to 1024, default one per core)
   --trace               print each scenario command as it runs and every engine log line
   --live-web            a scenario's web requests go to the real network (its http lines are errors)
   --help                this text

@@ -24,6 +24,17 @@ struct CommandLine {
   bool demo = false;
   /// Level 1 to 20 for the driving bot to play (--autoplay), 0 for none.
   int autoplay = 0;
+  /// --autoplay all: the campaign check, every level with every truck in worker processes.
+  bool autoplayAll = false;
+  /// Worker processes of the campaign check (--jobs), 0 for one per core.
+  int jobs = 0;
+  /// The levels (first, last) and trucks (first, last) the campaign check plays.
+  std::pair<int, int> levels{1, 20};
+  std::pair<int, int> trucks{0, 4};
+  /// The truck the bot drives (--truck), -1 for the one the data directory has selected.
+  int truck = -1;
+  /// Seconds of game clock the bot has for one mission (--timeout).
+  double botTimeout = 900.0;
   std::filesystem::path scenario;
   std::filesystem::path dataDir;
   int fps = 60;

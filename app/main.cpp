@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/bot/AutoplayCommand.h"
+#include "app/bot/Campaign.h"
 #include "app/scenario/Runner.h"
 
 #ifdef TT_HAS_WINDOW
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
     std::fputs(app::scenario::Runner::HelpText().c_str(), stdout);
     return 0;
   }
+
+  if (cl->autoplayAll) return app::bot::RunCampaignCommand(*cl);
 
 #ifdef TT_HAS_WINDOW
   if (!cl->headless && app::WindowAvailable()) return app::RunWindow(*cl);

@@ -5,18 +5,16 @@
 
 #include "app/AppHost.h"
 #include "app/bot/Autoplay.h"
+#include "app/bot/Campaign.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/SceneNames.h"
 
 namespace app::bot {
 
-namespace {
-constexpr double kTimeout = 900.0;  // s of real time
-}
-
 int RunAutoplay(const CommandLine& cl) {
   AppOptions o = AppOptionsFrom(cl, true);
   AppHost host(o);
+  if (cl.truck >= 0) host.prefs().SetInt(game::keys::SelectedCar, cl.truck);
   host.prefs().SetInt(game::keys::CurrentLevel, cl.autoplay);
   if (host.prefs().GetInt(game::keys::totalLevels, 0) < cl.autoplay) {
     host.prefs().SetInt(game::keys::totalLevels, cl.autoplay);
@@ -26,8 +24,14 @@ int RunAutoplay(const CommandLine& cl) {
     return 1;
   }
   std::printf("Driving bot, mission %d, %d frames a second of simulated time\n", cl.autoplay, o.fps);
-  AutoplayResult r = Autoplay(host, kTimeout, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+  AutoplayResult r =
+      Autoplay(host, cl.botTimeout, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
   std::printf("%s\n", Summary(cl.autoplay, r).c_str());
+  const auto* scene = host.engine().scenes().activeScene();
+  std::printf("%s\n", ResultLine(cl.autoplay, host.prefs().GetInt(game::keys::SelectedCar, 0), r,
+                                 scene ? scene->name : std::string(), host.prefs().GetInt(game::keys::CurrentLevel))
+                          .c_str());
+  std::fflush(stdout);
   host.Quit();
   return r.completed ? 0 : 1;
 }
