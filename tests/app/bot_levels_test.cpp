@@ -1,45 +1,49 @@
-// The driving bot plays every level headless through the player's controls and completes it
-// within the level's time limit and crash allowance, and a few of them at other frame rates
-// than the default. Each case prints its summary line.
+// The driving bot plays every level headless through the player's controls with every truck
+// and completes it within the level's time limit and crash allowance, and a few levels at
+// other frame rates than the default. Each case runs the campaign check's workers (the game
+// binary, one process and fresh data directory per truck) and prints their table.
 #include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "app/AppHost.h"
-#include "app/bot/Autoplay.h"
-#include "engine/core/Statics.h"
+#include "app/bot/Campaign.h"
 #include "game/mission/LevelTable.h"
-#include "game/shell/PrefKeys.h"
+#include "scenes/mission/WorldKitTrucks.h"
 
 namespace {
 
-/// Starts mission `level` on a host running at `fps`, lets the bot play it and checks that it
-/// completed the mission with room to spare: at most 90 % of the time limit, and fewer crashes
-/// than the allowance.
+// The sanitizer build's game runs a mission some ten times slower: there the bot drives the
+// first truck only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLastTruck = 0;
+#else
+constexpr int kLastTruck = scenes::mission::kTruckCount - 1;
+#endif
+
+/// Lets the bot play mission `level` at `fps` with each truck and checks that every run
+/// completed the mission with room to spare: at most 90 % of the time limit, and fewer
+/// crashes than the allowance; the game went on to the result screen and the next level.
 void ExpectTheBotCompletes(int level, int fps) {
-  engine::ResetStatics();
-  app::AppOptions options;
-  options.fps = fps;
-  app::AppHost host{options};
   const game::mission::LevelRow* row = game::mission::RowOf(level);
   ASSERT_NE(row, nullptr);
-  host.prefs().SetInt(game::keys::CurrentLevel, level);
-  host.prefs().SetInt(game::keys::totalLevels, level);
-  host.prefs().SetInt(game::keys::tutorial, 1);
-  ASSERT_TRUE(host.Start(std::string("GamePlay")));
-  std::vector<std::string> did;
-  const app::bot::AutoplayResult r =
-      app::bot::Autoplay(host, 600.0, [&](const std::string& line) { did.push_back(line); });
-  std::printf("%s at %d fps\n", app::bot::Summary(level, r).c_str(), fps);
-  std::string trail;
-  for (auto& l : did) trail += l + "\n";
-  ASSERT_TRUE(r.completed) << trail;
-  EXPECT_EQ(host.engine().scenes().activeScene()->name, "Complete_Failed");
-  EXPECT_EQ(host.prefs().GetInt(game::keys::CurrentLevel), level + 1);
-  EXPECT_GT(r.seconds, 0);
-  EXPECT_LE(r.seconds, static_cast<int>(row->timeLimit * 0.9f)) << trail;
-  EXPECT_LT(r.crashes, row->crashAllowance) << trail;
+  app::bot::CampaignOptions options;
+  options.binary = TT_GAME_BINARY;
+  options.levels = {level, level};
+  options.trucks = {0, kLastTruck};
+  options.workerArgs = {"--fps", std::to_string(fps), "--timeout", "600"};
+  const std::vector<app::bot::MissionRun> runs = app::bot::RunCampaign(options);
+  std::printf("at %d fps:\n%s", fps, app::bot::CampaignTable(runs).c_str());
+  ASSERT_EQ(runs.size(), static_cast<std::size_t>(kLastTruck + 1));
+  for (const auto& r : runs) {
+    SCOPED_TRACE("truck " + std::to_string(r.mission.truck));
+    ASSERT_TRUE(r.completed()) << r.output;
+    EXPECT_EQ(r.scene, "Complete_Failed");
+    EXPECT_EQ(r.next, level + 1);
+    EXPECT_GT(r.seconds, 0);
+    EXPECT_LE(r.seconds, static_cast<int>(row->timeLimit * 0.9f)) << r.output;
+    EXPECT_LT(r.crashes, row->crashAllowance) << r.output;
+  }
 }
 
 class BotPlaysLevel : public ::testing::TestWithParam<int> {};
