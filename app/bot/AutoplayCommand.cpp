@@ -24,8 +24,7 @@ int RunAutoplay(const CommandLine& cl) {
     return 1;
   }
   std::printf("Driving bot, mission %d, %d frames a second of simulated time\n", cl.autoplay, o.fps);
-  AutoplayResult r =
-      Autoplay(host, cl.botTimeout, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+  AutoplayResult r = Autoplay(host, cl.botTimeout, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
   std::printf("%s\n", Summary(cl.autoplay, r).c_str());
   const auto* scene = host.engine().scenes().activeScene();
   std::printf("%s\n", ResultLine(cl.autoplay, host.prefs().GetInt(game::keys::SelectedCar, 0), r,

@@ -1,11 +1,5 @@
 #include "app/bot/Campaign.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +8,12 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/platform/DataDirectory.h"
 #include "scenes/mission/WorldKitTrucks.h"
@@ -37,7 +37,7 @@ const char* Outcome(const AutoplayResult& r) {
 struct Worker {
   std::size_t index = 0;  // into the missions
   pid_t pid = -1;
-  int fd = -1;            // the read end of its output
+  int fd = -1;  // the read end of its output
   Clock::time_point began;
   std::unique_ptr<engine::TemporaryDataDirectory> dir;
   std::string output;
@@ -51,9 +51,10 @@ bool Spawn(const CampaignOptions& o, const Mission& mission, Worker& w, MissionR
     run.output = std::string("cannot make a data directory: ") + e.what() + "\n";
     return false;
   }
-  std::vector<std::string> args = {o.binary.string(), "--headless",  "--autoplay", std::to_string(mission.level),
-                                   "--truck",         std::to_string(mission.truck), "--data-dir",
-                                   w.dir->Path().string()};
+  std::vector<std::string> args = {o.binary.string(), "--headless",
+                                   "--autoplay",      std::to_string(mission.level),
+                                   "--truck",         std::to_string(mission.truck),
+                                   "--data-dir",      w.dir->Path().string()};
   args.insert(args.end(), o.workerArgs.begin(), o.workerArgs.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -165,8 +166,9 @@ std::vector<MissionRun> RunCampaign(const CampaignOptions& o, const std::functio
 
 std::string ResultLine(int level, int truck, const AutoplayResult& r, const std::string& scene, int next) {
   char line[256];
-  std::snprintf(line, sizeof line, "result level=%d truck=%d outcome=%s seconds=%d crashes=%d stars=%d next=%d scene=%s",
-                level, truck, Outcome(r), r.seconds, r.crashes, r.stars, next, scene.c_str());
+  std::snprintf(line, sizeof line,
+                "result level=%d truck=%d outcome=%s seconds=%d crashes=%d stars=%d next=%d scene=%s", level, truck,
+                Outcome(r), r.seconds, r.crashes, r.stars, next, scene.c_str());
   return line;
 }
 
@@ -184,13 +186,20 @@ bool ReadResultLine(const std::string& output, MissionRun& run) {
     if (eq == std::string::npos) return false;
     const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
     try {
-      if (key == "outcome") read.outcome = value;
-      else if (key == "scene") read.scene = value;
-      else if (key == "seconds") read.seconds = std::stoi(value);
-      else if (key == "crashes") read.crashes = std::stoi(value);
-      else if (key == "stars") read.stars = std::stoi(value);
-      else if (key == "next") read.next = std::stoi(value);
-      else if (key != "level" && key != "truck") continue;
+      if (key == "outcome")
+        read.outcome = value;
+      else if (key == "scene")
+        read.scene = value;
+      else if (key == "seconds")
+        read.seconds = std::stoi(value);
+      else if (key == "crashes")
+        read.crashes = std::stoi(value);
+      else if (key == "stars")
+        read.stars = std::stoi(value);
+      else if (key == "next")
+        read.next = std::stoi(value);
+      else if (key != "level" && key != "truck")
+        continue;
       ++fields;
     } catch (const std::exception&) {
       return false;
@@ -213,8 +222,7 @@ std::string CampaignTable(const std::vector<MissionRun>& runs) {
     std::string result = r.outcome;
     if (r.outcome == "completed" && r.exitStatus != 0) result = "exit " + std::to_string(r.exitStatus);
     if (r.signal != 0) result = "signal " + std::to_string(r.signal);
-    const std::string truck =
-        std::to_string(r.mission.truck) + " " + scenes::mission::TruckName(r.mission.truck);
+    const std::string truck = std::to_string(r.mission.truck) + " " + scenes::mission::TruckName(r.mission.truck);
     std::snprintf(line, sizeof line, "%5d  %-17s  %-14s  %7d  %7d  %5d  %7.2f s\n", r.mission.level, truck.c_str(),
                   result.c_str(), r.seconds, r.crashes, r.stars, r.wallSeconds);
     out += line;
@@ -243,8 +251,9 @@ int RunCampaignCommand(const CommandLine& cl) {
   o.levels = cl.levels;
   o.trucks = cl.trucks;
   o.jobs = cl.jobs;
-  o.workerArgs = {"--fps", std::to_string(cl.fps), "--seed", std::to_string(cl.seed), "--timeout",
-                  std::to_string(static_cast<long>(cl.botTimeout))};
+  o.workerArgs = {"--fps",     std::to_string(cl.fps),
+                  "--seed",    std::to_string(cl.seed),
+                  "--timeout", std::to_string(static_cast<long>(cl.botTimeout))};
   for (const auto& [key, value] : cl.settings) {
     o.workerArgs.push_back("--setting");
     o.workerArgs.push_back(key + "=" + value);

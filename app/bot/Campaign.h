@@ -30,13 +30,13 @@ struct MissionRun {
   /// "completed", "failed", "not-finished", "not-played" (the worker's result line), or
   /// "no-result" when the worker ended without one (it could not start, or it died).
   std::string outcome = "no-result";
-  int seconds = 0;     // the mission's seconds as the result screen shows them
+  int seconds = 0;  // the mission's seconds as the result screen shows them
   int crashes = 0;
   int stars = 0;
-  int next = 0;        // the level the data directory holds after the run (CurrentLevel)
-  std::string scene;   // the scene the worker ended in
-  int exitStatus = -1; // the worker's exit status; -1 when it was ended by a signal
-  int signal = 0;      // the signal that ended it, or 0
+  int next = 0;         // the level the data directory holds after the run (CurrentLevel)
+  std::string scene;    // the scene the worker ended in
+  int exitStatus = -1;  // the worker's exit status; -1 when it was ended by a signal
+  int signal = 0;       // the signal that ended it, or 0
   double wallSeconds = 0;
   std::string output;  // everything the worker printed
 

@@ -1,18 +1,17 @@
 // The campaign check, `towtruck --headless --autoplay all`: its options, the table and summary
 // of a small campaign, the exit status when a mission fails, and how it reads its workers.
-#include <sys/wait.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <algorithm>
-#include <thread>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "app/CommandLine.h"
 #include "app/bot/Campaign.h"
@@ -173,14 +172,15 @@ struct WorkerCase {
 // completed mission: one that printed nothing, was killed, or exited with a failure does not.
 TEST(CampaignRunner, CountsOnlyWorkersThatReportedACompletedMission) {
   const WorkerCase cases[] = {
-      {"completed", "echo 'result level=1 truck=0 outcome=completed seconds=9 crashes=1 stars=2 next=2 scene=X'",
-       true, "completed"},
+      {"completed", "echo 'result level=1 truck=0 outcome=completed seconds=9 crashes=1 stars=2 next=2 scene=X'", true,
+       "completed"},
       {"silent", "echo the bot said nothing", false, "no-result"},
       {"completed but failing",
        "echo 'result level=1 truck=0 outcome=completed seconds=9 crashes=1 stars=2 next=2 scene=X'; exit 3", false,
        "exit 3"},
-      {"killed", "echo 'result level=1 truck=0 outcome=completed seconds=9 crashes=1 stars=2 next=2 scene=X'; "
-                 "kill -9 $$",
+      {"killed",
+       "echo 'result level=1 truck=0 outcome=completed seconds=9 crashes=1 stars=2 next=2 scene=X'; "
+       "kill -9 $$",
        false, "signal 9"},
       {"garbled", "echo 'result level=1 truck=0 outcome=completed seconds=lots'", false, "no-result"},
   };
