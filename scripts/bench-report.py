@@ -19,6 +19,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+from matplotlib.ticker import NullFormatter  # noqa: E402
 
 FRAME_US = 1e6 / 60.0
 TO_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
@@ -201,15 +202,19 @@ def plot(path, title, what, series):
         left.loglog(ns, [points[0][1] * n / ns[0] for n in ns], linestyle=":", color=line.get_color(),
                     linewidth=1)
         right.semilogx(ns, [p[2] for p in points], marker="o", color=line.get_color(), label=label)
-    left.set_title("time per frame (dotted: linear growth)", fontsize=10)
+    left.set_title("time per run (dotted: linear growth)", fontsize=10)
     left.set_xlabel(what)
     left.set_ylabel("µs")
     right.set_title("time per item", fontsize=10)
     right.set_xlabel(what)
     right.set_ylabel("ns per item")
     right.set_ylim(bottom=0)
+    sizes = sorted({p[0] for _, points in series for p in points})
     for ax in (left, right):
         ax.grid(True, which="both", alpha=0.3)
+        ax.set_xticks(sizes)
+        ax.set_xticklabels([f"{n:,}" for n in sizes])
+        ax.xaxis.set_minor_formatter(NullFormatter())
     right.legend(fontsize=8, loc="best")
     fig.suptitle(title)
     fig.tight_layout()
