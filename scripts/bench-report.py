@@ -26,20 +26,24 @@ TO_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
 
 def load(results_dir):
-    """{binary: {benchmark name: run}} and the context of the first file read."""
-    runs, context = {}, None
+    """{binary: {benchmark name: run}} and the context of the first file read, with the
+    range of the one-minute load averages the files recorded."""
+    runs, context, loads = {}, None, []
     for file in sorted(os.listdir(results_dir)):
         if not (file.startswith("bench_") and file.endswith(".json")):
             continue
         with open(os.path.join(results_dir, file), encoding="utf-8") as f:
             data = json.load(f)
         context = context or data.get("context", {})
+        loads += data.get("context", {}).get("load_avg", [])[:1]
         binary = file[: -len(".json")]
         runs[binary] = {
             b["name"]: b
             for b in data.get("benchmarks", [])
             if b.get("run_type", "iteration") == "iteration" and not b.get("error_occurred")
         }
+    if context is not None and loads:
+        context["load_range"] = (min(loads), max(loads))
     return runs, context
 
 
@@ -239,7 +243,10 @@ def main():
         mhz = context.get("mhz_per_cpu")
         when = context.get("date", "")
         out.append("")
-        out.append(f"Measured {when} on {cpus} CPUs at {mhz} MHz.")
+        load_range = context.get("load_range")
+        load_text = f", load average {load_range[0]:.1f} to {load_range[1]:.1f} (at each binary's start)" if load_range else ""
+        out.append(f"Measured {when} on {cpus} CPUs at {mhz} MHz{load_text}. A load near or over "
+                   "the number of CPUs (other work on the machine) inflates every figure.")
     for note in skipped_notes(results_dir):
         out.append("")
         out.append(f"Not run: {note}.")
