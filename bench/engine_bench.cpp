@@ -30,8 +30,12 @@ void BM_FrameIdleBehaviours(benchmark::State& state) {
   e.Frame(1.0 / 60);
   for (auto _ : state) e.Frame(1.0 / 60);
   state.counters["behaviours"] = static_cast<double>(count);
+  // The frame's time per behaviour (includes the empty frame's fixed cost; read it beside /0).
+  state.counters["ns_per_behaviour"] =
+      benchmark::Counter(static_cast<double>(count > 0 ? count : 1),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FrameIdleBehaviours)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameIdleBehaviours)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadScene(benchmark::State& state) {
   engine::Engine e;

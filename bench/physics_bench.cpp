@@ -5,13 +5,19 @@
 //   Falling: the bodies are dropped afresh every 100 steps (setup not timed), so most steps
 //            see moving bodies and new contacts.
 //   Settled: the pile has come to rest and fallen asleep.
+//
+// BM_EngineWorldStep_Colliders/N: one step of a level of N static boxes (300, 3,000, 30,000)
+// with one truck-sized body driving along a row between them. The broadphase should keep the
+// step's growth well under linear in N: ns_per_collider falls as N grows.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <glm/gtc/constants.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -174,9 +180,73 @@ void BM_BareBulletStep_Falling(benchmark::State& s) { Falling<BareScene>(s); }
 void BM_EngineWorldStep_Settled(benchmark::State& s) { Settled<EngineScene>(s); }
 void BM_BareBulletStep_Settled(benchmark::State& s) { Settled<BareScene>(s); }
 
+// ---- a level of N static boxes and one truck driving past them ----
+
+struct LevelScene {
+  static constexpr float kSpacing = 4.0f;
+  static constexpr float kSpeed = 8.0f;  // m/s along +x
+  static constexpr int kLapSteps = 200;  // 32 m, then back to the start
+  engine::Engine engine;
+  engine::PhysicsWorld& world;
+  engine::GameObject* truck = nullptr;
+  int columns = 1;
+
+  explicit LevelScene(int statics) : world(EngineScene::Init(engine)) {
+    columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(statics))));
+    const float extent = static_cast<float>(columns) * kSpacing + 20.0f;
+    engine::Scene& s = *engine.scenes().activeScene();
+    engine::GameObject& ground = s.CreateObject("Ground");
+    ground.transform().localPosition = {extent * 0.5f - 10.0f, -0.5f, extent * 0.5f - 10.0f};
+    ground.AddComponent<engine::BoxCollider>().size = {extent, 1, extent};
+    for (int i = 1; i < statics; ++i) {
+      engine::GameObject& o = s.CreateObject("Static");
+      o.transform().localPosition = {static_cast<float>(i % columns) * kSpacing, 0.25f,
+                                     static_cast<float>(i / columns) * kSpacing};
+      o.AddComponent<engine::BoxCollider>().size = {1.5f, 0.5f, 0.3f};
+    }
+    truck = &s.CreateObject("Truck");
+    truck->AddComponent<engine::BoxCollider>().size = {2.0f, 1.6f, 4.5f};
+    truck->AddComponent<engine::Rigidbody>().mass = 1500.0f;
+    Restart();
+    for (int i = 0; i < 60; ++i) Step();
+  }
+  // The truck back at the start of its row, between the first two rows of boxes.
+  void Restart() {
+    truck->transform().localPosition = {0.0f, 0.85f, kSpacing * 0.5f};
+    truck->transform().localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0));
+    auto* rb = truck->GetComponent<engine::Rigidbody>();
+    rb->velocity = {kSpeed, 0, 0};
+    rb->angularVelocity = glm::vec3(0.0f);
+  }
+  void Step() {
+    auto* rb = truck->GetComponent<engine::Rigidbody>();
+    rb->velocity.x = kSpeed;
+    world.Step(kDt);
+  }
+};
+
+void BM_EngineWorldStep_Colliders(benchmark::State& state) {
+  const int statics = static_cast<int>(state.range(0));
+  LevelScene scene(statics);
+  int n = 0;
+  for (auto _ : state) {
+    if (++n % LevelScene::kLapSteps == 0) {
+      state.PauseTiming();
+      scene.Restart();
+      state.ResumeTiming();
+    }
+    scene.Step();
+  }
+  state.counters["statics"] = static_cast<double>(statics);
+  state.counters["ns_per_collider"] = benchmark::Counter(
+      static_cast<double>(statics), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["truck_x"] = scene.truck->transform().localPosition.x;
+}
+
 BENCHMARK(BM_EngineWorldStep_Falling)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBulletStep_Falling)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineWorldStep_Settled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareBulletStep_Settled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineWorldStep_Colliders)->Arg(300)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

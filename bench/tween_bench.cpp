@@ -6,7 +6,8 @@
 //   BM_TweenUpdateScales  scale ping-pongs only, the same work as the baseline
 //   BM_HandWrittenScales  the baseline: a curve and a write per object, no tween bookkeeping
 // Counters: ns_per_tween (time of one update / tweens), allocs_per_frame (global allocations
-// during the timed updates; 0 in steady state).
+// during the timed updates; 0 in steady state). Each runs at 1k, 10k and 100k tweens, so that
+// ns_per_tween shows how the update grows with the number running (flat: linear).
 
 #include <benchmark/benchmark.h>
 
@@ -76,7 +77,7 @@ void BM_TweenUpdate(benchmark::State& state) {
   benchmark::DoNotOptimize(sink);
   Report(state, n, allocations);
 }
-BENCHMARK(BM_TweenUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdate)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
 
 // The same work as BM_HandWrittenScales, through the tweener.
 void BM_TweenUpdateScales(benchmark::State& state) {
@@ -92,7 +93,7 @@ void BM_TweenUpdateScales(benchmark::State& state) {
   const std::size_t allocations = TimedFrames(state, [&] { tweener.Update(kFrame, kFrame); });
   Report(state, n, allocations);
 }
-BENCHMARK(BM_TweenUpdateScales)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdateScales)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
 
 struct Pulse {
   engine::GameObject* object;
@@ -122,7 +123,7 @@ void BM_TweenUpdatePulses(benchmark::State& state) {
   const std::size_t allocations = TimedFrames(state, [&] { tweener.Update(kFrame, kFrame); });
   Report(state, n, allocations);
 }
-BENCHMARK(BM_TweenUpdatePulses)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdatePulses)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
 
 void BM_HandWrittenScales(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -153,7 +154,7 @@ void BM_HandWrittenScales(benchmark::State& state) {
   });
   Report(state, n, allocations);
 }
-BENCHMARK(BM_HandWrittenScales)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandWrittenScales)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

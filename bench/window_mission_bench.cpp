@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 #include "app/AppHost.h"
@@ -13,6 +14,14 @@
 #include "game/mission/gamePlayScript.h"
 
 namespace {
+
+// 300 frames per quality level; TT_BENCH_ITERATIONS sets fewer for a quick check that the
+// benchmark still runs (the frames of the software renderer are slow).
+int FramesPerRun() {
+  const char* text = std::getenv("TT_BENCH_ITERATIONS");
+  const int n = text ? std::atoi(text) : 0;
+  return n > 0 ? n : 300;
+}
 
 void BM_WindowMissionFrame(benchmark::State& state) {
   if (!render::Window::DisplayAvailable()) {
@@ -56,6 +65,6 @@ void BM_WindowMissionFrame(benchmark::State& state) {
   state.counters["p99_ms"] = at(0.99);
   state.counters["max_ms"] = ms.back();
 }
-BENCHMARK(BM_WindowMissionFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowMissionFrame)->Arg(0)->Arg(1)->Arg(2)->Iterations(FramesPerRun())->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth mesa-utils libgl1-mesa-dri sox
   libavformat-dev libavcodec-dev libswscale-dev
   clang libclang-rt-14-dev
+  python3-matplotlib
 )
 
 missing=()

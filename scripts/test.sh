@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the game and runs every test: the release build's suite, then
-# the same suite built with the address and undefined-behaviour sanitizers, then each fuzz
-# target (clang and libFuzzer) for a bounded number of runs over its seed corpus.
+# Sets up the machine, builds the game and runs every test: the release build's suite and
+# every benchmark once (scripts/bench.sh --smoke), then the same suite built with the address
+# and undefined-behaviour sanitizers, then each fuzz target (clang and libFuzzer) for a bounded
+# number of runs over its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,6 +22,11 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j"$jobs"
   echo "== $preset tests"
   run_tests ctest --preset "$preset" -j"$jobs"
+  if [ "$preset" = release ]; then
+    # Every benchmark once, with the fewest iterations: one that no longer runs fails here.
+    echo "== benchmarks"
+    JOBS="$jobs" bash scripts/bench.sh --smoke
+  fi
 done
 
 if command -v clang++ >/dev/null; then
