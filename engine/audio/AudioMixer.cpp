@@ -168,26 +168,37 @@ void AudioMixer::Skip(Voice& v, std::size_t frames, bool loop, float rateFrom, f
     v.position = static_cast<double>(at);
     return;
   }
-  // At another rate the position moves by the same sums as the mix's, frame by frame.
+  // At another rate the position moves by the same sums as the mix's, frame by frame, in runs
+  // that surely stay inside the clip (each frame moves it by at most the larger rate; one frame
+  // to spare for rounding) and inside the fade.
   const auto len = static_cast<double>(length);
   const double stepRate = static_cast<double>(rateTarget - rateFrom) / static_cast<double>(frames);
-  for (std::size_t f = 0; f < frames; ++f) {
-    if (v.position >= len) {
+  const double fastest = static_cast<double>(std::max(rateFrom, rateTarget));
+  double position = v.position;
+  for (std::size_t f = 0; f < frames;) {
+    if (position >= len) {
       if (!loop || length == 0) {
         v.clip = nullptr;
         return;
       }
-      v.position = std::fmod(v.position, len);
+      position = std::fmod(position, len);
     }
+    std::size_t run = frames - f;
+    const double room = (len - position) / fastest;
+    run = room >= 2.0 ? std::min(run, static_cast<std::size_t>(room) - 1) : 1;
     if (v.fadeOut >= 0) {
       if (v.fadeOut == 0) {
+        v.position = position;
         v.clip = nullptr;
         return;
       }
-      --v.fadeOut;
+      run = std::min(run, static_cast<std::size_t>(v.fadeOut));
+      v.fadeOut -= static_cast<int>(run);
     }
-    v.position += static_cast<double>(rateFrom) + stepRate * static_cast<double>(f + 1);
+    for (const std::size_t end = f + run; f < end; ++f)
+      position += static_cast<double>(rateFrom) + stepRate * static_cast<double>(f + 1);
   }
+  v.position = position;
 }
 
 void AudioMixer::Mix(std::span<float> out) { Run(out, out.size() / kChannels, true); }
