@@ -56,7 +56,7 @@ std::vector<std::string> AudioMixer::Groups() const {
 }
 
 bool AudioMixer::Play(AudioSource& source, std::string_view clipName, bool oneShot, float volumeScale) {
-  auto clip = clipName.empty() ? nullptr : clips_.Get(clipName);
+  auto clip = clipName.empty() ? nullptr : clips_.Find(clipName);
   if (!clip) {
     if (!clipName.empty() && warned_.insert(std::string(clipName)).second)
       log().Warning("Audio clip '" + std::string(clipName) + "' is not in the clip library; nothing plays");
@@ -118,7 +118,7 @@ long long AudioMixer::Position(const AudioSource& source) const {
 bool AudioMixer::Seek(const AudioSource& source, long long frame) {
   for (Voice& v : voices_) {
     if (!v.clip || !IsMain(v.source, source, v.oneShot, v.fadeOut)) continue;
-    const auto length = static_cast<long long>(v.clip->samples.size());
+    const auto length = static_cast<long long>(v.clip->frames());
     if (length == 0) return false;
     frame %= length;
     if (frame < 0) frame += length;
@@ -139,9 +139,72 @@ bool AudioMixer::FadeStep(Voice& v, float& g) {
   return true;
 }
 
-void AudioMixer::Mix(std::span<float> out) {
-  std::fill(out.begin(), out.end(), 0.0f);
-  const std::size_t frames = out.size() / kChannels;
+void AudioMixer::Skip(Voice& v, std::size_t frames, bool loop, float rateFrom, float rateTarget) {
+  const std::size_t length = v.clip->frames();
+  if (rateFrom == 1.0f && rateTarget == 1.0f && v.position == std::floor(v.position)) {
+    // One frame a frame: in runs up to the clip's end or the fade's, whichever comes first.
+    auto at = static_cast<std::size_t>(v.position);
+    std::size_t left = frames;
+    while (left > 0) {
+      if (at >= length) {
+        if (!loop || length == 0) {
+          v.clip = nullptr;
+          break;
+        }
+        at = 0;
+      }
+      std::size_t run = std::min(left, length - at);
+      if (v.fadeOut >= 0) {
+        if (v.fadeOut == 0) {
+          v.clip = nullptr;
+          break;
+        }
+        run = std::min(run, static_cast<std::size_t>(v.fadeOut));
+        v.fadeOut -= static_cast<int>(run);
+      }
+      at += run;
+      left -= run;
+    }
+    v.position = static_cast<double>(at);
+    return;
+  }
+  // At another rate the position moves by the same sums as the mix's, frame by frame, in runs
+  // that surely stay inside the clip (each frame moves it by at most the larger rate; one frame
+  // to spare for rounding) and inside the fade.
+  const auto len = static_cast<double>(length);
+  const double stepRate = static_cast<double>(rateTarget - rateFrom) / static_cast<double>(frames);
+  const double fastest = static_cast<double>(std::max(rateFrom, rateTarget));
+  double position = v.position;
+  for (std::size_t f = 0; f < frames;) {
+    if (position >= len) {
+      if (!loop || length == 0) {
+        v.clip = nullptr;
+        return;
+      }
+      position = std::fmod(position, len);
+    }
+    std::size_t run = frames - f;
+    const double room = (len - position) / fastest;
+    run = room >= 2.0 ? std::min(run, static_cast<std::size_t>(room) - 1) : 1;
+    if (v.fadeOut >= 0) {
+      if (v.fadeOut == 0) {
+        v.position = position;
+        v.clip = nullptr;
+        return;
+      }
+      run = std::min(run, static_cast<std::size_t>(v.fadeOut));
+      v.fadeOut -= static_cast<int>(run);
+    }
+    for (const std::size_t end = f + run; f < end; ++f)
+      position += static_cast<double>(rateFrom) + stepRate * static_cast<double>(f + 1);
+  }
+  v.position = position;
+}
+
+void AudioMixer::Mix(std::span<float> out) { Run(out, out.size() / kChannels, true); }
+
+void AudioMixer::Run(std::span<float> out, std::size_t frames, bool render) {
+  if (render) std::fill(out.begin(), out.end(), 0.0f);
   for (Voice& v : voices_) {
     AudioSource* src = v.source.Get();
     if (!src || !v.clip) {
@@ -153,8 +216,14 @@ void AudioMixer::Mix(std::span<float> out) {
     const float from = v.gain < 0 ? target : v.gain;
     const float rateTarget = src->playbackRate();
     const float rateFrom = v.rate < 0 ? rateTarget : v.rate;
-    const auto& samples = v.clip->samples;
     const bool loop = !v.oneShot && src->loop;
+    if (!render) {
+      Skip(v, frames, loop, rateFrom, rateTarget);
+      v.gain = target;
+      v.rate = rateTarget;
+      continue;
+    }
+    const auto& samples = v.clip->Samples();
     const float stepGain = (target - from) / static_cast<float>(frames);
     if (rateFrom == 1.0f && rateTarget == 1.0f && v.position == std::floor(v.position)) {
       // As made: one sample a frame, no interpolation (the music and most effects).
@@ -202,6 +271,11 @@ void AudioMixer::Mix(std::span<float> out) {
     v.rate = rateTarget;
   }
   std::erase_if(voices_, [](const Voice& v) { return v.clip == nullptr; });
+  mixedFrames_ += static_cast<long long>(frames);
+  if (!render) {
+    lastPeak_ = 0.0f;
+    return;
+  }
 
   float peak = 0.0f;
   for (float& s : out) {
@@ -209,7 +283,6 @@ void AudioMixer::Mix(std::span<float> out) {
     peak = std::max(peak, std::abs(s));
   }
   lastPeak_ = peak;
-  mixedFrames_ += static_cast<long long>(frames);
   if (recording_) recorded_.insert(recorded_.end(), out.begin(), out.end());
 }
 
@@ -227,6 +300,10 @@ void AudioMixer::Advance(double seconds) {
   const auto frames = static_cast<std::size_t>(pendingFrames_);
   pendingFrames_ -= static_cast<double>(frames);
   if (frames == 0) return;
+  if (!rendering()) {
+    Run({}, frames, false);
+    return;
+  }
   scratch_.resize(frames * kChannels);
   Mix(scratch_);
 }

@@ -8,8 +8,11 @@
 // block, so neither clicks when it changes.
 //
 // Headless the mixer still runs: InstallAudio advances it by each frame's real time (what
-// plays, how loud, what played), with no device. In the window build the audio device pulls
-// output with Mix() instead, from the main thread (the front end queues the samples).
+// plays, how loud, what played), with no device. Nobody hears that output, so unless someone
+// listens (SetRendering, or Record) Advance only moves the voices on, exactly as mixing would
+// (positions, clip ends, loops, stop fades, gain and pitch glides), without making a sample; a
+// clip's samples are then never made. In the window build the audio device pulls output with
+// Mix() instead, from the main thread (the front end queues the samples); Mix always renders.
 //
 // The front end owns the mixer and keeps it alive for as long as an engine uses it.
 // Main thread only.
@@ -87,13 +90,20 @@ class AudioMixer {
   /// Renders interleaved stereo into `out` (2 floats per frame) and advances every voice by
   /// that many frames. Never call it from an audio-thread callback.
   void Mix(std::span<float> out);
-  /// Advances every voice by `seconds` of real time into a scratch buffer (no device).
+  /// Advances every voice by `seconds` of real time (no device): rendered into a scratch
+  /// buffer while rendering() holds, otherwise only moved on.
   void Advance(double seconds);
-  /// The largest output magnitude of the last Mix or Advance, 0..1.
+  /// With `on`, Advance renders what it mixes (lastPeak, the output a listener reads) though no
+  /// device pulls it; off by default.
+  void SetRendering(bool on) { rendering_ = on; }
+  /// Whether Advance renders: SetRendering(true) or Record(true).
+  bool rendering() const { return rendering_ || recording_; }
+  /// The largest output magnitude of the last block rendered by Mix or Advance, 0..1 (0 after
+  /// an Advance that only moved the voices: nothing was output).
   float lastPeak() const { return lastPeak_; }
   /// From Record(true) on, keeps a copy of everything mixed (interleaved stereo, as Mix
-  /// renders it) for whoever listens to the output: a test, a tool that saves it. Record(false)
-  /// stops and drops the copy.
+  /// renders it) for whoever listens to the output: a test, a tool that saves it; Advance then
+  /// renders. Record(false) stops and drops the copy.
   void Record(bool on);
   const std::vector<float>& recorded() const { return recorded_; }
 
@@ -122,7 +132,7 @@ class AudioMixer {
   Engine* engine_ = nullptr;  // the engine it was last installed in
   struct Voice {
     Ref<AudioSource> source;
-    std::shared_ptr<const AudioClip> clip;
+    std::shared_ptr<LazyClip> clip;  // nullptr once the voice has ended
     double position = 0;  // frames into the clip, with the fraction between two samples
     bool oneShot = false;
     float scale = 1.0f;  // the play's own volume scale
@@ -133,6 +143,10 @@ class AudioMixer {
   static constexpr int kFadeFrames = 220;  // 5 ms
   /// One frame of a voice's fade-out on the gain `g`: false once the fade has ended the voice.
   static bool FadeStep(Voice& v, float& g);
+  /// Moves `v` on by `frames` frames as mixing would, without reading a sample.
+  static void Skip(Voice& v, std::size_t frames, bool loop, float rateFrom, float rateTarget);
+  /// Mixes every voice into `out`, or with `render` false only moves them on.
+  void Run(std::span<float> out, std::size_t frames, bool render);
 
   std::map<std::string, float, std::less<>> groups_;
   AudioClipLibrary clips_;
@@ -142,6 +156,7 @@ class AudioMixer {
   std::vector<float> scratch_;
   std::vector<float> recorded_;
   bool recording_ = false;
+  bool rendering_ = false;
   double pendingFrames_ = 0;
   long long mixedFrames_ = 0;
   float lastPeak_ = 0;

@@ -22,8 +22,7 @@ void MusicLayer::Join() {
   engine::AudioSource* tune = manager ? manager->MusicAudiosource.Get() : nullptr;
   if (!mixer || !layer || !tune || !layer->isPlaying() || !tune->isPlaying()) return;
   const long long tuneAt = tune->timeSamples();
-  auto clip = mixer->clips().Get(layer->clip);
-  const auto length = clip ? static_cast<long long>(clip->samples.size()) : 0;
+  const auto length = static_cast<long long>(mixer->clips().Frames(layer->clip));
   if (length == 0) return;
   layer->set_timeSamples(tuneAt % length);
   joined_ = true;

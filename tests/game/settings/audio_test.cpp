@@ -121,6 +121,7 @@ TEST_F(MixerTest, LoopingClipKeepsPlaying) {
   s.clip = "short";
   s.loop = true;
   s.Play();
+  mixer.SetRendering(true);  // the peak is read from what the frames' advance renders
   Frames(60);
   EXPECT_TRUE(s.isPlaying());
   EXPECT_EQ(mixer.VoiceCount(), 1);
@@ -309,6 +310,128 @@ TEST_F(MixerTest, RecordingKeepsWhatWasMixedUntilItStops) {
   mixer.Record(false);
   MixLeft(10);
   EXPECT_TRUE(mixer.recorded().empty());
+}
+
+// ---- advancing unheard ----
+
+/// What a listener of the mixer can read about one source, besides its output.
+struct Heard {
+  int voices;
+  bool sounding;
+  long long position;
+  double mixedSeconds;
+  bool operator==(const Heard&) const = default;
+};
+void PrintTo(const Heard& h, std::ostream* os) {
+  *os << h.voices << " voices, " << (h.sounding ? "sounding" : "silent")
+      << " at " << h.position << " after " << h.mixedSeconds << " s";
+}
+
+/// A run of frames on a source: what it plays and what changes between frames.
+struct UnheardCase {
+  const char* name;
+  const char* clip;
+  bool loop;
+  float pitch;
+  float pitchLater;  // set after the first frames (a glide), 0 = unchanged
+  bool oneShot;
+  bool stopLater;  // Stop after the first frames (a fade-out)
+  bool pauseLater;
+};
+void PrintTo(const UnheardCase& c, std::ostream* os) { *os << c.name; }
+class MixerUnheard : public MixerTest, public ::testing::WithParamInterface<UnheardCase> {
+ protected:
+  MixerUnheard() { mixer.clips().Add(Sine441("tone", 0.3)); }
+};
+
+TEST_P(MixerUnheard, AdvancingWithoutRenderingMovesTheVoicesAsMixingDoes) {
+  const UnheardCase& c = GetParam();
+  // The same source on two mixers, one rendering every frame and one only advancing: each
+  // frame, what they report is the same.
+  engine::AudioMixer heard;
+  heard.SetRendering(true);
+  heard.AddGroup("Sound", 1.0f);
+  heard.clips().Add(Flat("flat", 0.5, 0.5f));
+  heard.clips().Add(Flat("short", 0.1, 0.25f));
+  heard.clips().Add(Sine441("tone", 0.3));
+  engine::AudioSource& s = Source("Sound");
+  s.clip = c.clip;
+  s.loop = c.loop;
+  s.pitch = c.pitch;
+  auto start = [&](engine::AudioMixer& m) {
+    if (c.oneShot)
+      m.Play(s, c.clip, true);
+    else
+      m.Play(s, c.clip, false);
+  };
+  start(mixer);
+  start(heard);
+  auto report = [&](const engine::AudioMixer& m) {
+    return Heard{m.VoiceCount(), m.IsSounding(s), m.Position(s), m.mixedSeconds()};
+  };
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame == 4) {
+      if (c.pitchLater > 0) s.pitch = c.pitchLater;
+      if (c.stopLater) {
+        mixer.Stop(s, true);
+        heard.Stop(s, true);
+      }
+      if (c.pauseLater) s.Pause();
+    }
+    if (frame == 9 && c.pauseLater) s.UnPause();
+    mixer.Advance(1.0 / 60);
+    heard.Advance(1.0 / 60);
+    ASSERT_EQ(report(mixer), report(heard)) << "frame " << frame;
+    EXPECT_FLOAT_EQ(mixer.lastPeak(), 0.0f) << "nothing was output";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, MixerUnheard,
+    ::testing::Values(UnheardCase{"ClipEnds", "short", false, 1.0f, 0, false, false, false},
+                      UnheardCase{"LoopWraps", "short", true, 1.0f, 0, false, false, false},
+                      UnheardCase{"OneShotEnds", "short", false, 1.0f, 0, true, false, false},
+                      UnheardCase{"StopFades", "flat", true, 1.0f, 0, false, true, false},
+                      UnheardCase{"PausedHolds", "short", false, 1.0f, 0, false, false, true},
+                      UnheardCase{"PitchedEnds", "tone", false, 1.7f, 0, false, false, false},
+                      UnheardCase{"PitchGlidesAndLoops", "tone", true, 1.0f, 2.3f, false, false, false},
+                      UnheardCase{"PitchedStopFades", "tone", true, 0.6f, 0, false, true, false}));
+
+TEST_F(MixerTest, AdvanceMakesNoClipUntilSomeoneListens) {
+  int made = 0;
+  mixer.clips().Define("hum", 0.2, [&](int rate) {
+    ++made;
+    return std::vector<float>(static_cast<std::size_t>(rate / 5), 0.5f);
+  });
+  engine::AudioSource& s = Source("Sound");
+  s.clip = "hum";
+  s.loop = true;
+  s.Play();
+  Frames(30);  // half a second: the loop has wrapped twice
+  EXPECT_TRUE(mixer.IsSounding(s));
+  EXPECT_EQ(s.timeSamples(), std::llround(mixer.mixedSeconds() * kRate) % (kRate / 5));
+  EXPECT_EQ(made, 0) << "nobody hears the headless mix";
+  EXPECT_FALSE(mixer.clips().Made("hum"));
+  mixer.SetRendering(true);
+  Frames(1);
+  EXPECT_EQ(made, 1);
+  EXPECT_NEAR(mixer.lastPeak(), 0.5f, 1e-5f);
+  mixer.SetRendering(false);
+  Frames(60);
+  mixer.Record(true);  // a recording listens too
+  Frames(1);
+  EXPECT_EQ(made, 1) << "made once";
+  EXPECT_NEAR(mixer.recorded().back(), 0.5f, 1e-5f);
+}
+
+TEST(ClipLibrary, KnowsAClipsLengthInFramesWithoutMakingIt) {
+  engine::AudioClipLibrary clips;
+  clips.Define("beat", 60.0 / 112 * 32, [](int rate) { return std::vector<float>(static_cast<std::size_t>(rate)); });
+  EXPECT_EQ(clips.Frames("beat"), static_cast<std::size_t>(std::llround(60.0 / 112 * 32 * kRate)));
+  EXPECT_FALSE(clips.Made("beat"));
+  EXPECT_EQ(clips.Frames("nothing"), 0u);
+  EXPECT_EQ(clips.Get("beat")->samples.size(), clips.Frames("beat"));
+  EXPECT_DOUBLE_EQ(clips.Length("beat"), clips.Get("beat")->length()) << "the same length before and after";
 }
 
 TEST(ClipLibrary, MakesAClipOnFirstUseAtItsPromisedLength) {

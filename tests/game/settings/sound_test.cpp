@@ -52,6 +52,7 @@ TEST_P(SoundManagerMusic, StartsItsMusicAfterTheSetUpDelay) {
   EXPECT_FLOAT_EQ(m.SoundsAudiosource->volume, 1.0f);
   ASSERT_FALSE(mixer.history().empty());
   EXPECT_EQ(mixer.history().back().clip, c.clip);
+  mixer.SetRendering(true);  // someone listens to the frames' mix
   Frames(2);
   EXPECT_GT(mixer.lastPeak(), 0.0f) << "the music is heard";
 }
