@@ -175,6 +175,12 @@ TEST_F(Dispatch, ACallbackInheritedFromABaseClassIsCalled) {
   EXPECT_THAT(Only(Take(), "Update"), ElementsAre("D.Update"));
 }
 
+TEST(FrameCallbacks, AreTheOnesTheClassOrABaseBelowBehaviourOverrides) {
+  EXPECT_EQ(engine::FrameCallbacksOf<FixedOnly>(), 2);          // FixedUpdate only
+  EXPECT_EQ(engine::FrameCallbacksOf<DerivedRecorder>(), 0xF);  // all four, from Recorder
+  EXPECT_EQ(engine::FrameCallbacksOf<engine::Transform>(), 0);  // not a behaviour
+}
+
 TEST_F(Dispatch, AnObjectMovedUnderAnActiveParentRunsAgain) {
   GameObject& off = Make("Off");
   off.SetActive(false);
