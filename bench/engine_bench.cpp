@@ -15,6 +15,13 @@ class Idle : public engine::Behaviour {
 };
 TT_REGISTER(Idle, engine::Behaviour, t) {}
 
+/// Overrides none of the frame callbacks: it should cost the frame nothing.
+class Passive : public engine::Behaviour {
+ public:
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+
 void BuildObjects(engine::Scene& s, int count) {
   for (int i = 0; i < count; ++i) {
     engine::GameObject& o = s.CreateObject("Object" + std::to_string(i));
@@ -36,6 +43,19 @@ void BM_FrameIdleBehaviours(benchmark::State& state) {
                          benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameIdleBehaviours)->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameBehavioursWithoutFrameCallbacks(benchmark::State& state) {
+  engine::Engine e;
+  const int count = static_cast<int>(state.range(0));
+  e.scenes().Register("Bench", [count](engine::Scene& s) {
+    for (int i = 0; i < count; ++i) s.CreateObject("Object" + std::to_string(i)).AddComponent<Passive>();
+  });
+  e.scenes().LoadImmediately("Bench");
+  e.Frame(1.0 / 60);
+  for (auto _ : state) e.Frame(1.0 / 60);
+  state.counters["behaviours"] = static_cast<double>(count);
+}
+BENCHMARK(BM_FrameBehavioursWithoutFrameCallbacks)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadScene(benchmark::State& state) {
   engine::Engine e;

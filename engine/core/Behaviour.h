@@ -9,6 +9,7 @@
 // A callback that throws is caught by the engine, logged with class and callback, and the
 // frame goes on.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,7 @@ class Behaviour : public Component {
   bool IsInvoking(std::string_view method) const;
 
  protected:
-  Behaviour() = default;
+  Behaviour() { behaviour_ = true; }
   /// For data components (colliders, graphics, cameras, ...) that override none of Start,
   /// FixedUpdate, Update and LateUpdate: the frame walks skip them. A class derived from one
   /// that does override them calls ReceiveFrameCallbacks() in its constructor.
@@ -89,6 +90,10 @@ class Behaviour : public Component {
   bool frameCallbacks_ = true;
   bool enableRaised_ = false;  // OnEnable raised and not yet matched by OnDisable
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);  // slot in the engine's list
+  std::uint64_t order_ = 0;       // registration order, the order of the frame's calls
+  std::uint8_t implements_ = 0xF; // frame callbacks the class overrides (see FrameCallbacksOf)
+  std::uint8_t listed_ = 0;       // the engine's frame lists it is in
+  std::uint32_t slots_[4] = {};   // its index in each of them
 
   void DoAwake() override;
   void DoActivate() override;

@@ -44,6 +44,7 @@ class Component : public Trackable {
   bool awoken_ = false;
   bool destroyMarked_ = false;
   bool destroyed_ = false;
+  bool behaviour_ = false;  // a Behaviour: the engine keeps it in its frame lists
 
   virtual void DoAwake() {}
   virtual void DoActivate() {}    // object became active in the hierarchy

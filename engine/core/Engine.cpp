@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <exception>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"
@@ -44,7 +45,9 @@ void Engine::GuardCall(const Behaviour& b, const char* callback, void (Behaviour
 
 void Engine::Register(Behaviour* b) {
   b->registryIndex_ = behaviours_.size();
+  b->order_ = nextOrder_++;
   behaviours_.push_back(b);
+  Refresh(*b);
 }
 
 void Engine::Unregister(Behaviour* b) {
@@ -54,6 +57,7 @@ void Engine::Unregister(Behaviour* b) {
     b->registryIndex_ = static_cast<std::size_t>(-1);
     unregisteredDuringFrame_ = true;
   }
+  Sync(*b, false);
 }
 
 void Engine::CompactBehaviours() {
@@ -77,19 +81,135 @@ void Engine::RunHooks(FrameStage stage) {
 }
 
 namespace {
-bool Runs(const Behaviour* b) {
+bool Runs(const Behaviour* b, bool activeInHierarchy) {
   if (!b || !b->enabled() || !b->receivesFrameCallbacks()) return false;
   const GameObject& o = b->gameObject();
-  return o.scene() && o.scene()->live() && !o.IsDestroyed() && o.activeInHierarchy();
+  return o.scene() && o.scene()->live() && !o.IsDestroyed() && activeInHierarchy;
 }
+bool Runs(const Behaviour* b) { return b && Runs(b, b->gameObject().activeInHierarchy()); }
+
+constexpr std::uint8_t kStartBit = 1;
+constexpr std::uint8_t kStartedBits = 2 | 4 | 8;  // FixedUpdate, Update, LateUpdate
 }  // namespace
 
-void Engine::RunFixedUpdate() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (Runs(b) && b->started_) GuardCall(*b, "FixedUpdate", &Behaviour::FixedUpdate);
+void Engine::Sync(Behaviour& b, bool runs) {
+  std::uint8_t want = 0;
+  if (runs && b.implements_ != 0 && b.registryIndex_ < behaviours_.size()) {
+    want = b.started_ ? static_cast<std::uint8_t>(b.implements_ & kStartedBits) : kStartBit;
   }
+  if (want == b.listed_) return;
+  for (int k = 0; k < kListCount; ++k) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << k);
+    if ((want & bit) && !(b.listed_ & bit)) {
+      List(static_cast<CallList>(k), b);
+    } else if (!(want & bit) && (b.listed_ & bit)) {
+      Unlist(static_cast<CallList>(k), b);
+    }
+  }
+}
+
+void Engine::Refresh(Behaviour& b) { Sync(b, Runs(&b)); }
+
+void Engine::RefreshObject(GameObject& o) {
+  const bool active = o.activeInHierarchy();
+  for (auto& c : o.components_) {
+    if (c->behaviour_) Sync(static_cast<Behaviour&>(*c), Runs(static_cast<Behaviour*>(c.get()), active));
+  }
+}
+
+void Engine::RefreshTree(GameObject& o) { RefreshSubtree(o, o.activeInHierarchy()); }
+
+void Engine::RefreshSubtree(GameObject& o, bool active) {
+  for (auto& c : o.components_) {
+    if (c->behaviour_) Sync(static_cast<Behaviour&>(*c), Runs(static_cast<Behaviour*>(c.get()), active));
+  }
+  for (Transform* child : o.transform().children()) {
+    GameObject& g = child->gameObject();
+    RefreshSubtree(g, active && g.activeSelf());
+  }
+}
+
+void Engine::List(CallList k, Behaviour& b) {
+  CallbackList& l = lists_[k];
+  b.slots_[k] = static_cast<std::uint32_t>(l.items.size());
+  b.listed_ |= static_cast<std::uint8_t>(1u << k);
+  l.items.push_back(&b);
+  if (b.order_ < l.lastOrder) {
+    l.unsorted = true;
+    ++l.version;
+  } else {
+    l.lastOrder = b.order_;
+  }
+}
+
+void Engine::Unlist(CallList k, Behaviour& b) {
+  CallbackList& l = lists_[k];
+  l.items[b.slots_[k]] = nullptr;
+  ++l.holes;
+  b.listed_ &= static_cast<std::uint8_t>(~(1u << k));
+}
+
+void Engine::Normalize(CallbackList& l) {
+  if (l.holes == 0 && !l.unsorted) return;
+  std::erase(l.items, nullptr);
+  if (l.unsorted) {
+    std::sort(l.items.begin(), l.items.end(), [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; });
+  }
+  l.holes = 0;
+  l.unsorted = false;
+  l.lastOrder = l.items.empty() ? 0 : l.items.back()->order_;
+}
+
+template <class Call>
+void Engine::RunList(CallList k, Call&& call) {
+  CallbackList& l = lists_[k];
+  if (l.holes != 0 || l.unsorted) {
+    Normalize(l);
+    for (std::size_t i = 0; i < l.items.size(); ++i) l.items[i]->slots_[k] = static_cast<std::uint32_t>(i);
+  }
+#ifndef NDEBUG
+  VerifyLists();
+#endif
+  // What registers during the walk waits for the next one; what joins the list before its
+  // turn (in registration order) is called in this one, what leaves it before is not.
+  const std::uint64_t limit = nextOrder_;
+  std::uint64_t last = 0;
+  std::uint64_t seen = l.version;
+  std::size_t i = 0;
+  for (;;) {
+    if (l.version != seen) {
+      Normalize(l);
+      for (std::size_t j = 0; j < l.items.size(); ++j) l.items[j]->slots_[k] = static_cast<std::uint32_t>(j);
+      seen = l.version;
+      i = static_cast<std::size_t>(
+          std::upper_bound(l.items.begin(), l.items.end(), last,
+                           [](std::uint64_t order, const Behaviour* b) { return order < b->order_; }) -
+          l.items.begin());
+    }
+    if (i >= l.items.size()) break;
+    Behaviour* b = l.items[i++];
+    if (!b) continue;
+    if (b->order_ >= limit) break;
+    last = b->order_;
+    assert(Runs(b));
+    call(*b);
+  }
+}
+
+void Engine::VerifyLists() const {
+  for (const Behaviour* b : behaviours_) {
+    if (!b) continue;
+    std::uint8_t want = 0;
+    if (Runs(b) && b->implements_ != 0) want = b->started_ ? static_cast<std::uint8_t>(b->implements_ & kStartedBits) : kStartBit;
+    assert(want == b->listed_ && "a change of activity did not reach the frame lists");
+    (void)want;
+  }
+}
+
+void Engine::RunFixedUpdate() {
+  RunList(kFixedList, [this](Behaviour& b) {
+    log_.Guard([&] { return std::string(b.Type().name) + ".FixedUpdate"; }, [&] { b.FixedUpdate(); });
+  });
 }
 
 void Engine::FixedSteps() {
@@ -109,26 +229,22 @@ void Engine::FixedSteps() {
 }
 
 void Engine::StartAndUpdate() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (Runs(b) && !b->started_) {
-      b->started_ = true;
-      GuardCall(*b, "Start", &Behaviour::Start);
+  RunList(kStartList, [this](Behaviour& b) {
+    b.started_ = true;
+    Refresh(b);  // from the Start list to the lists of the callbacks it overrides
+    if (b.implements_ & kStartBit) {
+      log_.Guard([&] { return std::string(b.Type().name) + ".Start"; }, [&] { b.Start(); });
     }
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (Runs(b) && b->started_) GuardCall(*b, "Update", &Behaviour::Update);
-  }
+  });
+  RunList(kUpdateList, [this](Behaviour& b) {
+    log_.Guard([&] { return std::string(b.Type().name) + ".Update"; }, [&] { b.Update(); });
+  });
 }
 
 void Engine::LateUpdate() {
-  const std::size_t n = behaviours_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (Runs(b) && b->started_) GuardCall(*b, "LateUpdate", &Behaviour::LateUpdate);
-  }
+  RunList(kLateList, [this](Behaviour& b) {
+    log_.Guard([&] { return std::string(b.Type().name) + ".LateUpdate"; }, [&] { b.LateUpdate(); });
+  });
 }
 
 void Engine::Frame(double realSeconds) {

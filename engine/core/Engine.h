@@ -133,6 +133,11 @@ class Engine {
   void Register(Behaviour* b);
   void Unregister(Behaviour* b);
   const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+  /// Brings the frame lists up to date for `b` (after its enabling, activity, scene, start
+  /// or destruction mark changed), for every behaviour on `o`, or on `o` and its subtree.
+  void Refresh(Behaviour& b);
+  void RefreshObject(GameObject& o);
+  void RefreshTree(GameObject& o);
 
   /// Raises FixedUpdate on live behaviours (called by the fixed step before physics).
   void RunFixedUpdate();
@@ -143,6 +148,27 @@ class Engine {
   void LateUpdate();
   void RunHooks(FrameStage stage);
   void CompactBehaviours();
+
+  // Each frame callback runs over its own list: the behaviours that override it, are enabled,
+  // on an active object of a live scene and not marked for destruction (and, but for Start,
+  // started). Each list is kept in registration order; entries that leave become holes and
+  // late additions out of order are sorted in before the walk goes on.
+  enum CallList : std::uint8_t { kStartList, kFixedList, kUpdateList, kLateList, kListCount };
+  struct CallbackList {
+    std::vector<Behaviour*> items;
+    std::size_t holes = 0;
+    std::uint64_t lastOrder = 0;  // the highest order appended since it was last sorted
+    std::uint64_t version = 0;    // changes when an entry is added out of order
+    bool unsorted = false;
+  };
+  void List(CallList k, Behaviour& b);
+  void Unlist(CallList k, Behaviour& b);
+  static void Normalize(CallbackList& l);
+  template <class Call>
+  void RunList(CallList k, Call&& call);
+  void RefreshSubtree(GameObject& o, bool active);
+  void Sync(Behaviour& b, bool runs);
+  void VerifyLists() const;
   struct Service {
     std::type_index type;
     std::shared_ptr<void> object;
@@ -163,6 +189,8 @@ class Engine {
   std::vector<Service> services_;  // destroyed after the scenes, the last installed first
   PhysicsSystem* physics_ = nullptr;
   std::vector<Behaviour*> behaviours_;
+  CallbackList lists_[kListCount];
+  std::uint64_t nextOrder_ = 1;
   std::vector<std::pair<FrameStage, std::function<void()>>> hooks_;
   double fixedAccumulator_ = 0;
   bool unregisteredDuringFrame_ = false;

@@ -66,6 +66,7 @@ void GameObject::SetActive(bool value) {
   bool was = activeInHierarchy();
   activeSelf_ = value;
   bool now = activeInHierarchy();
+  if (was != now && scene_) scene_->engine().RefreshTree(*this);
   if (!Live() || was == now) return;
   if (now) {
     ActivateTree(*this);
@@ -74,11 +75,15 @@ void GameObject::SetActive(bool value) {
   }
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameCallbacks) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
-  if (auto* b = dynamic_cast<Behaviour*>(raw); b && scene_) scene_->engine().Register(b);
+  if (raw->behaviour_ && scene_) {
+    auto* b = static_cast<Behaviour*>(raw);
+    b->implements_ = frameCallbacks;
+    scene_->engine().Register(b);
+  }
   if (Live() && activeInHierarchy()) {
     raw->awoken_ = true;
     raw->DoAwake();
@@ -165,6 +170,7 @@ void Behaviour::set_enabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
   GameObject& o = gameObject();
+  if (Engine* e = o.engine()) e->Refresh(*this);
   if (!o.Live() || !o.activeInHierarchy() || !awoken_) return;
   if (value) {
     DoActivate();

@@ -3,6 +3,7 @@
 // Create objects through Scene::CreateObject (or GameObject::Instantiate at run time);
 // destroy them with Destroy(), which takes effect at the end of the frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,25 @@ namespace engine {
 
 class Scene;
 class Engine;
+class Behaviour;
+
+/// The frame callbacks (bit 0 Start, 1 FixedUpdate, 2 Update, 3 LateUpdate) that T or one of
+/// its bases between it and Behaviour overrides; the frame never calls the others. An
+/// override it cannot name here (a private one) counts as overridden.
+template <class T>
+constexpr std::uint8_t FrameCallbacksOf() {
+  if constexpr (!std::is_base_of_v<Behaviour, T>) {
+    return 0;
+  } else {
+    using Base = void (Behaviour::*)();
+    std::uint8_t mask = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Start), Base>; }) mask |= 1;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Base>; }) mask |= 2;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Base>; }) mask |= 4;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Base>; }) mask |= 8;
+    return mask;
+  }
+}
 
 class GameObject : public Trackable {
  public:
@@ -46,7 +66,7 @@ class GameObject : public Trackable {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    Attach(std::move(c));
+    Attach(std::move(c), FrameCallbacksOf<T>());
     return ref;
   }
 
@@ -96,7 +116,7 @@ class GameObject : public Trackable {
   friend class Behaviour;
   GameObject(Scene* scene, std::string objectName, std::unique_ptr<Transform> transform);
 
-  void Attach(std::unique_ptr<Component> c);
+  void Attach(std::unique_ptr<Component> c, std::uint8_t frameCallbacks);
   static void ActivateTree(GameObject& o);
   static void DeactivateTree(GameObject& o);
   void Activate();    // entered the active hierarchy

@@ -194,12 +194,14 @@ void SceneManager::MarkPersistent(GameObject& o) {
   }
   o.SetSceneRecursive(persistent_.get());
   persistent_->AddRoot(&o.transform());
+  engine_.RefreshTree(o);
 }
 
 void SceneManager::MarkDestroyed(GameObject& o) {
   if (o.destroyMarked_) return;
   o.destroyMarked_ = true;
   destroyObjects_.emplace_back(&o);
+  engine_.RefreshObject(o);  // its own behaviours stop now, its children's at the end of the frame
 }
 
 void SceneManager::MarkDestroyed(Component& c) {
@@ -307,6 +309,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
   active_ = std::move(scene);
   active_->live_ = true;
   auto roots = active_->roots();
+  for (Transform* r : roots) engine_.RefreshTree(r->gameObject());
   for (Transform* r : roots) {
     GameObject& o = r->gameObject();
     if (o.activeSelf() && !o.IsDestroyed()) GameObject::ActivateTree(o);

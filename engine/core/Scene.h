@@ -118,12 +118,8 @@ class SceneManager {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Scene* s : loadedScenes()) {
-      s->ForEachObject([&](GameObject& o) {
-        if (o.IsDestroyed() || (!includeInactive && !o.activeInHierarchy())) return;
-        for (auto* c : o.GetComponents<T>()) out.push_back(c);
-      });
-    }
+    if (active_) CollectOfType(active_->roots(), includeInactive, out);
+    CollectOfType(persistent_->roots(), includeInactive, out);
     return out;
   }
   template <class T>
@@ -142,6 +138,21 @@ class SceneManager {
   void Shutdown();
 
  private:
+  /// Depth-first in scene order, as ForEachObject; an inactive object's subtree is inactive
+  /// as a whole, so unless asked for it is passed over without a look at its parents.
+  template <class T>
+  static void CollectOfType(const std::vector<Transform*>& level, bool includeInactive, std::vector<T*>& out) {
+    for (Transform* t : level) {
+      GameObject& o = t->gameObject();
+      if (!includeInactive && !o.activeSelf()) continue;
+      if (!o.IsDestroyed()) {
+        for (const auto& c : o.components()) {
+          if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) out.push_back(p);
+        }
+      }
+      CollectOfType(t->children(), includeInactive, out);
+    }
+  }
   std::unique_ptr<Scene> Build(std::string_view name);
   void Activate(std::unique_ptr<Scene> scene);
   /// Drops every queued asynchronous load (marks it cancelled, frees what it built).

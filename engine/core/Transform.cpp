@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -92,6 +93,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
   }
   bool nowActive = self.activeInHierarchy();
+  if (Engine* e = self.engine()) e->RefreshTree(self);  // its activity or its scene may have changed
   if (self.Live() && wasActive != nowActive) {
     if (nowActive) {
       GameObject::ActivateTree(self);

@@ -332,5 +332,25 @@ TEST_F(Scenes, FindObjectsOfTypeListsLiveObjectsInSceneOrder) {
   EXPECT_EQ(engine.scenes().FindObjectOfType<Recorder>(), &rb);
 }
 
+TEST_F(Scenes, FindObjectsOfTypeFollowsTheHierarchyBelowHiddenAndDestroyedObjects) {
+  GameObject& off = Make("Off");
+  GameObject& underOff = Make("UnderOff", &off);  // active itself, inactive in the hierarchy
+  GameObject& doomed = Make("Doomed");
+  GameObject& child = Make("Child", &doomed);
+  GameObject& grandchild = Make("Grandchild", &child);
+  GameObject& last = Make("Last");
+  Recorder& ru = Record(underOff);
+  Recorder& rd = Record(doomed);
+  Recorder& rg = Record(grandchild);
+  Recorder& rc = Record(child);
+  Recorder& rl = Record(last);
+  off.SetActive(false);
+  engine::Destroy(&doomed);  // marked: passed over, while its children are still found
+
+  EXPECT_THAT(engine.scenes().FindObjectsOfType<Recorder>(), ElementsAre(&rc, &rg, &rl));
+  EXPECT_THAT(engine.scenes().FindObjectsOfType<Recorder>(true), ElementsAre(&ru, &rc, &rg, &rl));
+  (void)rd;
+}
+
 }  // namespace
 }  // namespace enginetest
