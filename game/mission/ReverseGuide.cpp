@@ -13,7 +13,8 @@
 namespace game {
 
 TT_REGISTER(ReverseGuide, engine::Behaviour, t) {
-  t.field("length", &ReverseGuide::length)
+  t.field("director", &ReverseGuide::director)
+      .field("length", &ReverseGuide::length)
       .field("rearAxle", &ReverseGuide::rearAxle)
       .field("halfTrack", &ReverseGuide::halfTrack)
       .field("wheelBase", &ReverseGuide::wheelBase)
@@ -59,10 +60,10 @@ void ReverseGuide::Show(bool on) {
 }
 
 void ReverseGuide::LateUpdate() {
-  const CameraDirector* director = CameraDirector::Active();
+  const CameraDirector* view = director.Get();
   engine::GameObject* t = mission::SelectedTruck();
-  const bool on = t && t->activeInHierarchy() && director && director->view() == CameraDirector::View::HighRear &&
-                  director->reverseParking();
+  const bool on = t && t->activeInHierarchy() && view && view->enabled() &&
+                  view->view() == CameraDirector::View::HighRear && view->reverseParking();
   Show(on);
   if (!on) return;
   const auto* vc = t->GetComponent<vehicle::VehicleController>();

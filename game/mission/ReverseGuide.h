@@ -19,10 +19,13 @@
 
 namespace game {
 
+class CameraDirector;
+
 class ReverseGuide : public engine::Behaviour {
   TT_TYPE(ReverseGuide)
  public:
   std::array<engine::Ref<engine::GameObject>, 2> lines;  // left, right; their children are the strips
+  engine::Ref<CameraDirector> director;                  // the driving camera's, whose view it follows
   float length = 7.0f;                                   // metres of path drawn behind the rear axle
   float rearAxle = -2.2f;   // the rear axle's place along the truck, metres from its origin
   float halfTrack = 1.15f;  // metres from the truck's centre line to a rear wheel

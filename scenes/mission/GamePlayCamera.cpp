@@ -27,9 +27,10 @@ namespace {
 constexpr int kStrips = 10;
 constexpr float kStripWidth = 0.2f;
 
-void GuideLines(engine::Scene& scene) {
+void GuideLines(engine::Scene& scene, game::CameraDirector* director) {
   GameObject& holder = scene.CreateObject("ReverseGuide");
   auto& guide = holder.AddComponent<game::ReverseGuide>();
+  guide.director = director;
   for (int side = 0; side < 2; ++side) {
     GameObject& line = Empty(scene, nullptr, side == 0 ? "GuideLeft" : "GuideRight", {0, 0, 0});
     for (int i = 0; i < kStrips; ++i) {
@@ -103,8 +104,9 @@ engine::Text* ReachFigure(engine::Scene& scene, GameObject& panel, const char* b
 
 void BuildMissionViews(engine::Scene& scene, MissionParts& parts) {
   game::gamePlayScript& g = *parts.controller;
-  if (GameObject* cam = g.drv_Cam.Get()) cam->AddComponent<game::CameraDirector>();
-  GuideLines(scene);
+  game::CameraDirector* director = nullptr;
+  if (GameObject* cam = g.drv_Cam.Get()) director = &cam->AddComponent<game::CameraDirector>();
+  GuideLines(scene, director);
   if (GameObject* canvas = g.MainCanvas.Get()) {
     HookFeedback(scene, canvas->transform());
     CameraButton(scene, canvas->transform(), g);
