@@ -5,6 +5,7 @@
 
 #include "engine/core/RenderComponents.h"
 #include "scenes/Props.h"
+#include "scenes/mission/WorldKitProps.h"
 
 namespace scenes {
 
@@ -16,40 +17,15 @@ using engine::GameObject;
 constexpr engine::Color kConcrete{0.62f, 0.63f, 0.62f, 1.0f};
 constexpr engine::Color kLine{0.95f, 0.85f, 0.25f, 1.0f};
 constexpr engine::Color kFence{0.55f, 0.58f, 0.62f, 1.0f};
-constexpr engine::Color kTyre{0.11f, 0.11f, 0.12f, 1.0f};
-constexpr engine::Color kRim{0.78f, 0.80f, 0.84f, 1.0f};
 constexpr engine::Color kGlass{0.22f, 0.32f, 0.42f, 1.0f};
 
-/// A small car standing at `pos`, facing +z, in `body` colour: body, cabin with windows,
-/// wheels with rims, and its lights.
+/// A parked car at `pos`, turned `yaw` degrees, in `body` colour: the mission's own car model.
 GameObject& ParkedCar(engine::Scene& scene, engine::Transform& parent, const std::string& name, glm::vec3 pos,
                       float yaw, engine::Color body) {
   GameObject& car = scene.CreateObject(name, &parent);
   car.transform().localPosition = pos;
   car.transform().set_localEulerAngles({0, yaw, 0});
-  engine::Transform& t = car.transform();
-  Prop(scene, t, "Body", Mesh::Cube, {0, 0.62f, 0}, {1.8f, 0.62f, 4.1f}, body);
-  Prop(scene, t, "Cabin", Mesh::Cube, {0, 1.2f, -0.25f}, {1.6f, 0.6f, 2.1f}, body);
-  Prop(scene, t, "Windscreen", Mesh::Cube, {0, 1.2f, 0.82f}, {1.5f, 0.5f, 0.05f}, kGlass, {-20, 0, 0});
-  Prop(scene, t, "RearWindow", Mesh::Cube, {0, 1.2f, -1.32f}, {1.5f, 0.48f, 0.05f}, kGlass, {18, 0, 0});
-  for (float x : {-0.81f, 0.81f}) {
-    Prop(scene, t, std::string("SideWindow") + (x < 0 ? "L" : "R"), Mesh::Cube, {x, 1.22f, -0.25f},
-         {0.03f, 0.42f, 1.8f}, kGlass);
-  }
-  int n = 0;
-  for (float x : {-0.86f, 0.86f}) {
-    for (float z : {-1.3f, 1.3f}) {
-      Prop(scene, t, "Wheel_" + std::to_string(n), Mesh::Wheel, {x, 0.36f, z}, {0.28f, 0.72f, 0.72f}, kTyre);
-      Prop(scene, t, "Rim_" + std::to_string(n), Mesh::Wheel, {x * 1.04f, 0.36f, z}, {0.1f, 0.4f, 0.4f}, kRim);
-      ++n;
-    }
-  }
-  for (float x : {-0.6f, 0.6f}) {
-    Prop(scene, t, std::string("HeadLight") + (x < 0 ? "L" : "R"), Mesh::Cube, {x, 0.7f, 2.06f}, {0.36f, 0.16f, 0.04f},
-         {1.0f, 0.96f, 0.80f, 1.0f});
-    Prop(scene, t, std::string("TailLight") + (x < 0 ? "L" : "R"), Mesh::Cube, {x, 0.74f, -2.06f},
-         {0.34f, 0.14f, 0.04f}, {0.85f, 0.12f, 0.10f, 1.0f});
-  }
+  mission::CarShape(scene, car.transform(), body, 4.1f);
   return car;
 }
 
