@@ -4,9 +4,11 @@
 Usage: bench-report.py RESULTS_DIR DOCS_DIR
 
 RESULTS_DIR holds one bench_<name>.json per benchmark binary (Google Benchmark's
---benchmark_format=json output) and, optionally, skipped.txt (one line per binary that did not
-run, with the reason). Every figure in the page comes from those files; a figure that no
-benchmark measures says so.
+--benchmark_format=json output), whole/<run>.txt for the timed runs of the game (one line per
+run: wall, user and system seconds, peak resident KiB) with whole/<run>.out (the last run's
+output) and, optionally, skipped.txt (one line per binary or set of runs that did not run, with
+the reason). Every figure in the page comes from those files; a figure that nothing measures
+says so.
 """
 
 import json
@@ -55,9 +57,78 @@ def skipped_notes(results_dir):
         return [line.strip() for line in f if line.strip()]
 
 
+class WholeRun:
+    """The timed runs of one command line of the game."""
+
+    def __init__(self, lines, output):
+        self.walls = [float(line[0]) for line in lines]
+        self.cpus = [float(line[1]) + float(line[2]) for line in lines]
+        self.peaks_mb = [int(line[3]) / 1024.0 for line in lines]
+        self.output = output
+
+    @staticmethod
+    def median(values):
+        ordered = sorted(values)
+        n = len(ordered)
+        return ordered[n // 2] if n % 2 else (ordered[n // 2 - 1] + ordered[n // 2]) / 2.0
+
+    @property
+    def count(self):
+        return len(self.walls)
+
+    @property
+    def wall(self):
+        return self.median(self.walls)
+
+    @property
+    def cpu(self):
+        return self.median(self.cpus)
+
+    @property
+    def peak_mb(self):
+        return self.median(self.peaks_mb)
+
+    def game_seconds(self):
+        """The game seconds at which the bot left the mission, from its progress lines."""
+        found = re.findall(r"^\s*([0-9.]+) s\s+left the mission", self.output, re.MULTILINE)
+        return float(found[-1]) if found else None
+
+
+def load_whole(results_dir):
+    """{run name: WholeRun} from RESULTS_DIR/whole/."""
+    folder = os.path.join(results_dir, "whole")
+    out = {}
+    if not os.path.isdir(folder):
+        return out
+    for file in sorted(os.listdir(folder)):
+        if not file.endswith(".txt"):
+            continue
+        name = file[: -len(".txt")]
+        with open(os.path.join(folder, file), encoding="utf-8") as f:
+            lines = [line.split() for line in f if len(line.split()) == 4]
+        if not lines:
+            continue
+        output = ""
+        if os.path.exists(os.path.join(folder, name + ".out")):
+            with open(os.path.join(folder, name + ".out"), encoding="utf-8", errors="replace") as f:
+                output = f.read()
+        out[name] = WholeRun(lines, output)
+    return out
+
+
+# The timed runs of the game, as the page lists them: (run name, what it is).
+WHOLE_RUNS = [
+    ("cold-start-headless", "cold start to the interactive main menu, headless"),
+    ("cold-start-window", "cold start to the interactive main menu, in a window (on a virtual X server without a display)"),
+    ("bot-mission-1", "the bot's mission 1, headless (`--headless --autoplay 1`)"),
+    ("window-mission", "the bot's mission 1 in a window"),
+]
+
+
 class Results:
-    def __init__(self, runs):
+    def __init__(self, runs, whole=None):
         self.runs = runs
+        self.whole = whole or {}
 
     def find(self, binary, pattern):
         """The first run of `binary` whose name matches `pattern` (a regex), or None."""
@@ -115,9 +186,12 @@ def figures(r):
         "≤ 1.3×",
     ))
 
+    bot = r.whole.get("bot-mission-1")
+    game_s = bot.game_seconds() if bot else None
     rows.append((
         "the bot's whole mission 1, process start to exit (`--headless --autoplay 1`)",
-        NOT_MEASURED,
+        f"{fmt(bot.wall)} s for {fmt(game_s)} game s = {fmt(game_s / bot.wall)}× real time"
+        if bot and game_s else NOT_MEASURED,
         "≥ 400×",
     ))
 
@@ -162,11 +236,46 @@ def figures(r):
         "(checkpoints and fsync off the frame, nothing lost on a kill)",
     ))
 
-    rows.append(("cold start to an interactive \"Main\", headless / window on Xvfb", NOT_MEASURED,
-                 "≤ 0.04 s / ≤ 0.25 s (without the 3 s splash)"))
-    rows.append(("peak memory, headless mission / window", NOT_MEASURED,
-                 "≤ 32 MB / ≤ 200 MB with the richer world"))
+    def either(run, text):
+        return text(run) if run else NOT_MEASURED
+
+    cold_h, cold_w = r.whole.get("cold-start-headless"), r.whole.get("cold-start-window")
+    rows.append((
+        "cold start to an interactive \"Main\", headless / window on Xvfb",
+        NOT_MEASURED if not (cold_h or cold_w) else
+        f"{either(cold_h, lambda x: fmt(x.wall, 2) + ' s')} / {either(cold_w, lambda x: fmt(x.wall, 2) + ' s')}",
+        "≤ 0.04 s / ≤ 0.25 s (without the 3 s splash)",
+    ))
+    window = r.whole.get("window-mission")
+    rows.append((
+        "peak memory, headless mission / window",
+        NOT_MEASURED if not (bot or window) else
+        f"{either(bot, lambda x: fmt(x.peak_mb) + ' MB')} / {either(window, lambda x: fmt(x.peak_mb) + ' MB')}",
+        "≤ 32 MB / ≤ 200 MB with the richer world",
+    ))
     return rows
+
+
+def whole_section(r):
+    """The page's table of the timed runs of the game."""
+    out = ["## Whole runs of the game", ""]
+    out.append("Each run is a fresh process of `build/release/bin/towtruck`, timed from its start to its "
+               "exit, after one untimed run that warms the file cache. The cold starts boot straight "
+               "into the main menu (the scenario command `start Main`: no splash) and quit after its first "
+               "frame, once the play button takes a click. Peak memory is the process's largest "
+               "resident set (`/usr/bin/time`'s maximum resident set size; 1 MB = 1,024 KiB). The "
+               "figures are medians; CPU is user and system time, all threads.")
+    out += ["", "| run | runs | wall | CPU | peak memory |", "|---|---|---|---|---|"]
+    for name, what in WHOLE_RUNS:
+        run = r.whole.get(name)
+        if run is None:
+            out.append(f"| {what} | 0 | {NOT_MEASURED} | | |")
+            continue
+        wall = f"{fmt(run.wall)} s"
+        if run.count > 1:
+            wall += f" ({fmt(min(run.walls))} to {fmt(max(run.walls))})"
+        out.append(f"| {what} | {run.count} | {wall} | {fmt(run.cpu)} s | {fmt(run.peak_mb)} MB |")
+    return out
 
 
 # Each growth curve: (file stem, title, what grows, binary, [(benchmark, label)]).
@@ -231,7 +340,7 @@ def main():
         sys.exit(__doc__)
     results_dir, docs_dir = sys.argv[1], sys.argv[2]
     runs, context = load(results_dir)
-    r = Results(runs)
+    r = Results(runs, load_whole(results_dir))
     plots_dir = os.path.join(docs_dir, "performance")
     os.makedirs(plots_dir, exist_ok=True)
 
@@ -253,7 +362,8 @@ def main():
     out += ["", "| figure | measured | goal |", "|---|---|---|"]
     for figure, measured, goal in figures(r):
         out.append(f"| {figure} | {measured} | {goal} |")
-    out += ["", "\"not measured\": no benchmark covers the figure yet.", ""]
+    out += ["", "\"not measured\": no benchmark or run covers the figure yet.", ""]
+    out += whole_section(r) + [""]
 
     out += ["## How the cost grows", ""]
     out.append("Each curve times one frame (or one read of the descriptor) against the work that grows. "

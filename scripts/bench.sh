@@ -8,9 +8,20 @@
 #                              when one does not run or reports an error (no timing, no page;
 #                              the output goes to build/release/bench-smoke/)
 #
-# The window benchmark needs a display: without one it runs inside a virtual X server when
-# xvfb-run is installed, and is skipped (with a note in the page) otherwise.
-# JOBS sets the build's parallel jobs (default: every core).
+# Besides the benchmarks it times whole runs of the game (build/release/bench/whole/), each a
+# fresh process under /usr/bin/time, several times, of which the page gives the median:
+#   cold start      the app starts straight at the main menu (no splash) and quits as soon as
+#                   its play button takes a click: headless, and in a window
+#   the bot         `towtruck --headless --autoplay 1`, from process start to exit, against the
+#                   game seconds the mission took; its peak memory
+#   window mission  the bot's mission 1 in a window (one run); its peak memory
+# --smoke runs each once, and the window mission for a few frames only.
+#
+# The window benchmark and the window's runs need a display: without one they run inside a
+# virtual X server when xvfb-run is installed (one server for all the window's runs, started
+# before the clock), and are skipped (with a note in the page) otherwise.
+# JOBS sets the build's parallel jobs (default: every core); RUNS the number of timed runs of
+# each whole-process figure (default 9).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,12 +74,99 @@ for bin in "${binaries[@]}"; do
   fi
 done
 
+# ---- whole runs of the game ----
+# Each timed run appends "wall user system peak-KiB" (wall from the shell's clock around
+# /usr/bin/time, the rest from it) to $whole/NAME.txt and keeps its output in $whole/NAME.out
+# (the last run's); a run that fails ends its set and fails the script.
+whole="$PWD/$results/whole"
+mkdir -p "$whole"
+game="$PWD/build/release/bin/towtruck"
+if [ ! -x /usr/bin/time ]; then
+  echo "bench: /usr/bin/time is missing (scripts/setup.sh installs the package time)" >&2
+  exit 1
+fi
+runs="${RUNS:-9}"
+if [ "$smoke" -eq 1 ]; then runs=1; fi
+
+# The main menu, interactive: its first frame is done and the play button takes a click.
+cat >"$whole/main-menu.scenario" <<'SCENARIO'
+start Main
+frames 1
+expect active NextButton true
+expect interactable NextButton true
+quit
+SCENARIO
+# The bot's mission 1 as `--autoplay 1` sets it up, in the window.
+if [ "$smoke" -eq 1 ]; then
+  mission_play="frames 3"
+else
+  mission_play=$'autoplay timeout 900\nexpect scene Complete_Failed'
+fi
+cat >"$whole/window-mission.scenario" <<SCENARIO
+pref int CurrentLevel 1
+pref int totalLevels 1
+start GamePlay
+$mission_play
+quit
+SCENARIO
+
+timed() {  # timed NAME COMMAND...
+  local name="$1" out start end
+  shift
+  out="$whole/$name.out"
+  start=$EPOCHREALTIME
+  if ! /usr/bin/time -f "%U %S %M" -o "$whole/$name.time" "$@" >"$out" 2>&1; then
+    echo "bench: $name failed: $*" >&2
+    tail -n 20 "$out" >&2
+    return 1
+  fi
+  end=$EPOCHREALTIME
+  printf '%s %s\n' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')" \
+    "$(tail -n 1 "$whole/$name.time")" >>"$whole/$name.txt"
+}
+# A first, untimed run fills the file cache (and the GL's shader cache) as a player's machine
+# would have it.
+repeat() {  # repeat NAME COUNT COMMAND...
+  local name="$1" count="$2" i
+  shift 2
+  "$@" >/dev/null 2>&1 || true
+  for ((i = 0; i < count; i++)); do timed "$name" "$@" || return 1; done
+}
+
+echo "== whole runs"
+(
+  cd "$whole"
+  repeat cold-start-headless "$runs" "$game" --headless --scenario main-menu.scenario &&
+    repeat bot-mission-1 "$(((runs + 1) / 2))" "$game" --headless --autoplay 1
+) || failed+=("whole runs, headless")
+
+window_runs() {
+  cd "$whole"
+  repeat cold-start-window "$runs" "$game" --scenario main-menu.scenario &&
+    timed window-mission "$game" --scenario window-mission.scenario
+}
+# The window's runs as a script of their own, for the virtual X server to run.
+{
+  echo "set -euo pipefail"
+  declare -p whole game runs
+  declare -f timed repeat window_runs
+  echo window_runs
+} >"$whole/window-runs.sh"
+if [ -n "${DISPLAY:-}" ]; then
+  bash "$whole/window-runs.sh" || failed+=("whole runs, window")
+elif command -v xvfb-run >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x720x24" bash "$whole/window-runs.sh" || failed+=("whole runs, window")
+else
+  echo "the game's window runs: no display and no xvfb-run" >>"$results/skipped.txt"
+  echo "== window runs skipped: no display"
+fi
+
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'bench: failed: %s\n' "${failed[@]}" >&2
   exit 1
 fi
 if [ "$smoke" -eq 1 ]; then
-  echo "bench: every benchmark ran"
+  echo "bench: every benchmark and whole run ran"
   exit 0
 fi
 

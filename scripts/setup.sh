@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libstb-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth mesa-utils libgl1-mesa-dri sox
+  xvfb xauth mesa-utils libgl1-mesa-dri sox time
   libavformat-dev libavcodec-dev libswscale-dev
   clang libclang-rt-14-dev
   python3-matplotlib

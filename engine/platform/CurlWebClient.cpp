@@ -11,8 +11,53 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
+
+namespace {
+
+/// The libcurl functions the client calls, loaded with the library by the first client made.
+struct Curl {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_poll) multi_poll = nullptr;
+  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+  bool ok = false;
+};
+
+const Curl& LoadCurl() {
+  static const Curl loaded = [] {
+    Curl c;
+    // libcurl's ABI has kept this name since 2006.
+    static const SharedLibrary lib({"libcurl.so.4"});
+    c.ok = lib.Bind(c.global_init, "curl_global_init") && lib.Bind(c.easy_init, "curl_easy_init") &&
+           lib.Bind(c.easy_setopt, "curl_easy_setopt") && lib.Bind(c.easy_getinfo, "curl_easy_getinfo") &&
+           lib.Bind(c.easy_cleanup, "curl_easy_cleanup") && lib.Bind(c.easy_strerror, "curl_easy_strerror") &&
+           lib.Bind(c.multi_init, "curl_multi_init") && lib.Bind(c.multi_add_handle, "curl_multi_add_handle") &&
+           lib.Bind(c.multi_remove_handle, "curl_multi_remove_handle") &&
+           lib.Bind(c.multi_perform, "curl_multi_perform") && lib.Bind(c.multi_info_read, "curl_multi_info_read") &&
+           lib.Bind(c.multi_poll, "curl_multi_poll") && lib.Bind(c.multi_wakeup, "curl_multi_wakeup") &&
+           lib.Bind(c.multi_cleanup, "curl_multi_cleanup");
+    return c;
+  }();
+  return loaded;
+}
+
+/// The loaded functions; only called once a client has its multi handle, so after LoadCurl.
+const Curl& curl() { return LoadCurl(); }
+
+}  // namespace
 
 struct CurlWebClient::Job {
   std::uint64_t id = 0;
@@ -61,7 +106,7 @@ std::string TransferError(CURLcode code, const char* detail) {
     default: break;
   }
   if (detail && *detail) return detail;
-  return curl_easy_strerror(code);
+  return curl().easy_strerror(code);
 }
 
 }  // namespace
@@ -88,8 +133,9 @@ std::size_t CurlWebClient::OnBody(char* bytes, std::size_t size, std::size_t cou
 CurlWebClient::CurlWebClient(CurlWebClientOptions options) : options_(std::move(options)) {
   static std::once_flag once;
   static CURLcode globalInit = CURLE_OK;
-  std::call_once(once, [] { globalInit = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (globalInit == CURLE_OK) multi_ = curl_multi_init();
+  std::call_once(once,
+                 [] { globalInit = LoadCurl().ok ? curl().global_init(CURL_GLOBAL_DEFAULT) : CURLE_FAILED_INIT; });
+  if (globalInit == CURLE_OK) multi_ = curl().multi_init();
   if (!multi_) {
     log().Error("Web requests are unavailable: libcurl could not be set up");
     return;
@@ -119,7 +165,7 @@ CurlWebClient::~CurlWebClient() {
       Finish(*request, std::move(aborted));
     }
   }
-  if (multi_) curl_multi_cleanup(Multi(multi_));
+  if (multi_) curl().multi_cleanup(Multi(multi_));
 }
 
 void CurlWebClient::Start(const std::shared_ptr<WebRequest>& request, const std::filesystem::path& path) {
@@ -154,7 +200,7 @@ void CurlWebClient::Cancel(std::uint64_t id) {
 }
 
 void CurlWebClient::Wake() {
-  if (multi_) curl_multi_wakeup(Multi(multi_));
+  if (multi_) curl().multi_wakeup(Multi(multi_));
 }
 
 void CurlWebClient::Post(Finished finished) {
@@ -220,32 +266,32 @@ void CurlWebClient::Run() {
         return;
       }
     }
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl().easy_init();
     if (!easy) {
       fail(*job, std::string(web_error::kCannotConnect));
       return;
     }
     job->easy = easy;
     const CurlWebClientOptions& o = job->options;
-    curl_easy_setopt(easy, CURLOPT_URL, job->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, o.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeout.count()));
+    curl().easy_setopt(easy, CURLOPT_URL, job->url.c_str());
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, o.maxRedirects);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.connectTimeout.count()));
+    curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(o.totalTimeout.count()));
     const curl_off_t cap = o.maxResponseBytes > static_cast<std::size_t>(INT64_MAX)
                                ? static_cast<curl_off_t>(INT64_MAX)
                                : static_cast<curl_off_t>(o.maxResponseBytes);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, cap);  // refuses a too large announced length
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, o.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, job.get());
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-      curl_easy_cleanup(easy);
+    curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, cap);  // refuses a too large announced length
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_USERAGENT, o.userAgent.c_str());
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, job.get());
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, job->errorBuffer);
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, job.get());
+    if (curl().multi_add_handle(multi, easy) != CURLM_OK) {
+      curl().easy_cleanup(easy);
       job->easy = nullptr;
       fail(*job, std::string(web_error::kCannotConnect));
       return;
@@ -255,15 +301,15 @@ void CurlWebClient::Run() {
   };
 
   auto end = [&](Job& job) {
-    curl_multi_remove_handle(multi, job.easy);
-    curl_easy_cleanup(job.easy);
+    curl().multi_remove_handle(multi, job.easy);
+    curl().easy_cleanup(job.easy);
     job.easy = nullptr;
   };
 
   auto complete = [&](Job& job, CURLcode code) {
     Finished f;
     f.id = job.id;
-    curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &f.result.responseCode);
+    curl().easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &f.result.responseCode);
     if (job.fd >= 0) {
       if (code == CURLE_OK && !job.writeFailed && ::fsync(job.fd) != 0) job.writeFailed = true;
       if (::close(job.fd) != 0) job.writeFailed = true;
@@ -313,18 +359,18 @@ void CurlWebClient::Run() {
     }
 
     int running = 0;
-    curl_multi_perform(multi, &running);
+    curl().multi_perform(multi, &running);
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* msg = curl().multi_info_read(multi, &queued)) {
       if (msg->msg != CURLMSG_DONE) continue;
       Job* job = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
+      curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &job);
       const CURLcode code = msg->data.result;
       const std::uint64_t id = job->id;
       complete(*job, code);
       active.erase(id);
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
 
   for (auto& [id, job] : active) end(*job);

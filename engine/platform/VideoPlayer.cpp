@@ -13,6 +13,7 @@ extern "C" {
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -21,9 +22,75 @@ TT_REGISTER(VideoPlayer, Behaviour, t) { t.field("url", &VideoPlayer::url); }
 
 namespace {
 constexpr int kMaxVideoSide = 4096;
+
+/// The FFmpeg functions the decoder calls, from the libraries of the ABI the headers describe,
+/// loaded the first time a video is opened.
+struct Ffmpeg {
+  decltype(&::av_log_set_level) av_log_set_level = nullptr;
+  decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+  decltype(&::av_frame_free) av_frame_free = nullptr;
+  decltype(&::av_frame_unref) av_frame_unref = nullptr;
+  decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+  decltype(&::av_packet_free) av_packet_free = nullptr;
+  decltype(&::av_packet_unref) av_packet_unref = nullptr;
+  decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+  decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+  decltype(&::avcodec_parameters_to_context) avcodec_parameters_to_context = nullptr;
+  decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+  decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+  decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+  decltype(&::avformat_open_input) avformat_open_input = nullptr;
+  decltype(&::avformat_find_stream_info) avformat_find_stream_info = nullptr;
+  decltype(&::av_find_best_stream) av_find_best_stream = nullptr;
+  decltype(&::av_read_frame) av_read_frame = nullptr;
+  decltype(&::avformat_close_input) avformat_close_input = nullptr;
+  decltype(&::sws_getCachedContext) sws_getCachedContext = nullptr;
+  decltype(&::sws_scale) sws_scale = nullptr;
+  decltype(&::sws_freeContext) sws_freeContext = nullptr;
+  /// Empty when every function was found.
+  std::string error;
+};
+
+#define TT_SONAME(lib, major) "lib" #lib ".so." AV_STRINGIFY(major)
+#define TT_BIND(lib, fn) lib.Bind(f.fn, #fn)
+
+const Ffmpeg& LoadFfmpeg() {
+  static const Ffmpeg loaded = [] {
+    Ffmpeg f;
+    static const SharedLibrary util({TT_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR)});
+    static const SharedLibrary codec({TT_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR)});
+    static const SharedLibrary format({TT_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR)});
+    static const SharedLibrary scale({TT_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR)});
+    for (const SharedLibrary* lib : {&util, &codec, &format, &scale}) {
+      if (!lib->loaded()) {
+        f.error = "FFmpeg: " + lib->description();
+        return f;
+      }
+    }
+    const bool all = TT_BIND(util, av_log_set_level) && TT_BIND(util, av_frame_alloc) && TT_BIND(util, av_frame_free) &&
+                     TT_BIND(util, av_frame_unref) && TT_BIND(codec, av_packet_alloc) &&
+                     TT_BIND(codec, av_packet_free) && TT_BIND(codec, av_packet_unref) &&
+                     TT_BIND(codec, avcodec_alloc_context3) && TT_BIND(codec, avcodec_free_context) &&
+                     TT_BIND(codec, avcodec_parameters_to_context) && TT_BIND(codec, avcodec_open2) &&
+                     TT_BIND(codec, avcodec_send_packet) && TT_BIND(codec, avcodec_receive_frame) &&
+                     TT_BIND(format, avformat_open_input) && TT_BIND(format, avformat_find_stream_info) &&
+                     TT_BIND(format, av_find_best_stream) && TT_BIND(format, av_read_frame) &&
+                     TT_BIND(format, avformat_close_input) && TT_BIND(scale, sws_getCachedContext) &&
+                     TT_BIND(scale, sws_scale) && TT_BIND(scale, sws_freeContext);
+    if (!all) f.error = "FFmpeg: a function is missing from its libraries";
+    return f;
+  }();
+  return loaded;
 }
 
+#undef TT_BIND
+#undef TT_SONAME
+
+}  // namespace
+
 struct VideoDecoder::State {
+  explicit State(const Ffmpeg& api) : ff(api) {}
+  const Ffmpeg& ff;
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   SwsContext* scale = nullptr;
@@ -34,11 +101,11 @@ struct VideoDecoder::State {
   bool finished = false;
 
   ~State() {
-    sws_freeContext(scale);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    ff.sws_freeContext(scale);
+    ff.av_frame_free(&frame);
+    ff.av_packet_free(&packet);
+    ff.avcodec_free_context(&codec);
+    ff.avformat_close_input(&format);
   }
 };
 
@@ -51,18 +118,23 @@ bool VideoDecoder::isOpen() const { return state_ != nullptr; }
 bool VideoDecoder::Open(const std::string& path) {
   Close();
   error_.clear();
-  av_log_set_level(AV_LOG_QUIET);  // a bad file is reported through error(), once
-  auto s = std::make_unique<State>();
-  if (avformat_open_input(&s->format, path.c_str(), nullptr, nullptr) < 0) {
+  const Ffmpeg& ff = LoadFfmpeg();
+  if (!ff.error.empty()) {
+    error_ = ff.error;
+    return false;
+  }
+  ff.av_log_set_level(AV_LOG_QUIET);  // a bad file is reported through error(), once
+  auto s = std::make_unique<State>(ff);
+  if (ff.avformat_open_input(&s->format, path.c_str(), nullptr, nullptr) < 0) {
     error_ = "cannot open";
     return false;
   }
-  if (avformat_find_stream_info(s->format, nullptr) < 0) {
+  if (ff.avformat_find_stream_info(s->format, nullptr) < 0) {
     error_ = "no stream information";
     return false;
   }
   const AVCodec* codec = nullptr;
-  s->stream = av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  s->stream = ff.av_find_best_stream(s->format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (s->stream < 0 || codec == nullptr) {
     error_ = "no video stream";
     return false;
@@ -72,14 +144,14 @@ bool VideoDecoder::Open(const std::string& path) {
     error_ = "unsupported picture size";
     return false;
   }
-  s->codec = avcodec_alloc_context3(codec);
-  if (s->codec == nullptr || avcodec_parameters_to_context(s->codec, par) < 0 ||
-      avcodec_open2(s->codec, codec, nullptr) < 0) {
+  s->codec = ff.avcodec_alloc_context3(codec);
+  if (s->codec == nullptr || ff.avcodec_parameters_to_context(s->codec, par) < 0 ||
+      ff.avcodec_open2(s->codec, codec, nullptr) < 0) {
     error_ = "cannot open the decoder";
     return false;
   }
-  s->packet = av_packet_alloc();
-  s->frame = av_frame_alloc();
+  s->packet = ff.av_packet_alloc();
+  s->frame = ff.av_frame_alloc();
   if (s->packet == nullptr || s->frame == nullptr) {
     error_ = "out of memory";
     return false;
@@ -115,8 +187,9 @@ std::int64_t VideoDecoder::frameCount() const {
 bool VideoDecoder::NextFrame(std::vector<std::uint8_t>& rgba) {
   if (!state_ || state_->finished) return false;
   State& s = *state_;
+  const Ffmpeg& ff = s.ff;
   for (;;) {
-    const int got = avcodec_receive_frame(s.codec, s.frame);
+    const int got = ff.avcodec_receive_frame(s.codec, s.frame);
     if (got == 0) break;
     if (got == AVERROR_EOF) {
       s.finished = true;
@@ -134,31 +207,31 @@ bool VideoDecoder::NextFrame(std::vector<std::uint8_t>& rgba) {
     // The decoder wants input: the next packet of the video stream, or the end.
     bool sent = false;
     while (!sent) {
-      const int read = av_read_frame(s.format, s.packet);
+      const int read = ff.av_read_frame(s.format, s.packet);
       if (read < 0) {
-        avcodec_send_packet(s.codec, nullptr);
+        ff.avcodec_send_packet(s.codec, nullptr);
         s.draining = true;
         sent = true;
       } else {
         if (s.packet->stream_index == s.stream) {
-          avcodec_send_packet(s.codec, s.packet);  // a damaged packet is skipped
+          ff.avcodec_send_packet(s.codec, s.packet);  // a damaged packet is skipped
           sent = true;
         }
-        av_packet_unref(s.packet);
+        ff.av_packet_unref(s.packet);
       }
     }
   }
   const int w = s.frame->width, h = s.frame->height;
   if (w <= 0 || h <= 0 || w > kMaxVideoSide || h > kMaxVideoSide) {
-    av_frame_unref(s.frame);
+    ff.av_frame_unref(s.frame);
     error_ = "unsupported picture size";
     s.finished = true;
     return false;
   }
-  s.scale = sws_getCachedContext(s.scale, w, h, static_cast<AVPixelFormat>(s.frame->format), w, h,
-                                 AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  s.scale = ff.sws_getCachedContext(s.scale, w, h, static_cast<AVPixelFormat>(s.frame->format), w, h, AV_PIX_FMT_RGBA,
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (s.scale == nullptr) {
-    av_frame_unref(s.frame);
+    ff.av_frame_unref(s.frame);
     error_ = "no conversion to RGBA";
     s.finished = true;
     return false;
@@ -166,8 +239,8 @@ bool VideoDecoder::NextFrame(std::vector<std::uint8_t>& rgba) {
   rgba.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u, 0);
   std::uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
   int dstStride[4] = {w * 4, 0, 0, 0};
-  sws_scale(s.scale, s.frame->data, s.frame->linesize, 0, h, dst, dstStride);
-  av_frame_unref(s.frame);
+  ff.sws_scale(s.scale, s.frame->data, s.frame->linesize, 0, h, dst, dstStride);
+  ff.av_frame_unref(s.frame);
   return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Video playback on FFmpeg (libavformat, libavcodec, libswscale): a file is opened, its
-// frames decoded in order, converted to RGBA and written into the player's target texture,
-// which a RawImage shows. The same decoding runs headless, so the playback time, the current
-// frame and the frame count move with the game clock in scenarios too.
+// Video playback on FFmpeg (libavformat, libavcodec, libswscale, opened when the first video
+// is: engine/core/SharedLibrary.h): a file is opened, its frames decoded in order,
+// converted to RGBA and written into the player's target texture, which a RawImage shows. The
+// same decoding runs headless, so the playback time, the current frame and the frame count
+// move with the game clock in scenarios too.
 //
 // The player never loops by itself: at the end of the file it stops advancing and invokes
 // `loopPointReached` once. A file that holds no decodable video is logged, and the player then

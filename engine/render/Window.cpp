@@ -3,8 +3,6 @@
 
 #include <epoxy/gl.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Inspector.h"
 #include "engine/render/Quality.h"
+#include "engine/render/SdlLibrary.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/UiPainter.h"
 #include "engine/render/UiRenderer.h"
@@ -35,13 +34,18 @@ bool RealDriver(const char* driver) {
 /// moment (the socket's backlog is full), and SDL then falls back to its offscreen driver: a
 /// few immediate attempts ride that out.
 bool StartVideo() {
+  if (LoadSdl() == nullptr) return false;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
-    if (RealDriver(SDL_GetCurrentVideoDriver())) return true;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    if (RealDriver(Sdl().GetCurrentVideoDriver())) return true;
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
   }
   return false;
 }
+
+/// DisplayAvailable leaves SDL's video started for the window that follows, which takes it
+/// over: the display is not connected to twice in a row.
+bool videoHeld = false;
 }  // namespace
 
 struct Window::Impl {
@@ -82,7 +86,7 @@ struct Window::Impl {
 
   void Close() {
     pending.clear();
-    if (gl) SDL_GL_MakeCurrent(window, gl);
+    if (gl) Sdl().GL_MakeCurrent(window, gl);
     painter.reset();
     ui.reset();
     world.reset();
@@ -90,26 +94,26 @@ struct Window::Impl {
     frame.Release();
     fonts.reset();
     input.CloseController();
-    if (gl) SDL_GL_DeleteContext(gl);
+    if (gl) Sdl().GL_DeleteContext(gl);
     gl = nullptr;
     if (window) {
-      SDL_DestroyWindow(window);
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      Sdl().DestroyWindow(window);
+      Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     }
     window = nullptr;
-    if (controllersInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (controllersInit) Sdl().QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     controllersInit = false;
     drawn = false;
   }
 
   glm::ivec2 Drawable() const {
     int w = 0, h = 0;
-    if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+    if (window) Sdl().GL_GetDrawableSize(window, &w, &h);
     return {std::max(w, 1), std::max(h, 1)};
   }
   glm::ivec2 Points() const {
     int w = 0, h = 0;
-    if (window) SDL_GetWindowSize(window, &w, &h);
+    if (window) Sdl().GetWindowSize(window, &w, &h);
     return {std::max(w, 1), std::max(h, 1)};
   }
 
@@ -150,7 +154,7 @@ struct Window::Impl {
 
   void RenderHook(engine::Engine& e) {
     if (!window) return;
-    SDL_GL_MakeCurrent(window, gl);
+    Sdl().GL_MakeCurrent(window, gl);
     FollowDevice(e);
     SyncScreenSize(e);
     const glm::ivec2 size = Drawable();
@@ -164,7 +168,7 @@ struct Window::Impl {
 
   void EndOfFrameHook(engine::Engine& e) {
     if (!window || pending.empty()) return;
-    SDL_GL_MakeCurrent(window, gl);
+    Sdl().GL_MakeCurrent(window, gl);
     std::vector<Capture> captures = std::move(pending);
     pending.clear();
     for (const Capture& c : captures) {
@@ -203,8 +207,8 @@ struct Window::Impl {
 
   void SetFullscreen(bool on) {
     if (!window) return;
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
-    else engine::log().Warning(std::string("Cannot change to fullscreen: ") + SDL_GetError());
+    if (Sdl().SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen = on;
+    else engine::log().Warning(std::string("Cannot change to fullscreen: ") + SdlError());
   }
 
 };
@@ -213,8 +217,9 @@ Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() = default;
 
 bool Window::DisplayAvailable() {
+  if (videoHeld) return true;
   if (!StartVideo()) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  videoHeld = true;
   return true;
 }
 
@@ -223,35 +228,39 @@ bool Window::Open(const WindowOptions& options) {
   if (m.window) return true;
   m.options = options;
   if (!StartVideo()) {
-    engine::log().Error(std::string("Cannot start the display: ") + SDL_GetError());
+    engine::log().Error("Cannot start the display: " + SdlError());
     return false;
   }
-  m.controllersInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // frames are drawn off screen and copied
+  if (videoHeld) {  // the window holds SDL's video from now on
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
+    videoHeld = false;
+  }
+  m.controllersInit = Sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  Sdl().GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+  Sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // frames are drawn off screen and copied
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              std::max(options.width, 1), std::max(options.height, 1), flags);
+  m.window = Sdl().CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                std::max(options.width, 1), std::max(options.height, 1), flags);
   if (!m.window) {
-    engine::log().Error(std::string("Cannot open the window: ") + SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    engine::log().Error(std::string("Cannot open the window: ") + SdlError());
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     m.Close();
     return false;
   }
-  m.gl = SDL_GL_CreateContext(m.window);
+  m.gl = Sdl().GL_CreateContext(m.window);
   if (!m.gl || epoxy_gl_version() < 33) {
-    engine::log().Error(std::string("Cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    engine::log().Error(std::string("Cannot create an OpenGL 3.3 core context: ") + SdlError());
     m.Close();
     return false;
   }
-  SDL_GL_MakeCurrent(m.window, m.gl);
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  Sdl().GL_MakeCurrent(m.window, m.gl);
+  Sdl().GL_SetSwapInterval(options.vsync ? 1 : 0);
   m.fullscreen = options.fullscreen;
 
   m.fonts = std::make_unique<UiFonts>();
@@ -297,8 +306,8 @@ bool Window::PumpEvents(engine::Engine& engine) {
   Impl& m = *impl_;
   if (!m.window) return false;
   SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
-    const WindowRequest r = m.input.Translate(engine, ev, {SDL_GetWindowID(m.window), m.Points(), m.Drawable()}, m.inspector);
+  while (Sdl().PollEvent(&ev)) {
+    const WindowRequest r = m.input.Translate(engine, ev, {Sdl().GetWindowID(m.window), m.Points(), m.Drawable()}, m.inspector);
     if (r.close) m.closed = true;
     if (r.resized) m.SyncScreenSize(engine);
     if (r.toggleFullscreen) m.SetFullscreen(!m.fullscreen);
@@ -309,7 +318,7 @@ bool Window::PumpEvents(engine::Engine& engine) {
 }
 
 void Window::Present() {
-  if (impl_->window) SDL_GL_SwapWindow(impl_->window);
+  if (impl_->window) Sdl().GL_SwapWindow(impl_->window);
 }
 
 bool Window::RequestCapture(const std::string& path, int sizeFactor) {
@@ -345,7 +354,7 @@ bool Window::SaveLastFrame(const std::string& path) {
     engine::log().Error("Cannot capture the screen to " + path + ": no frame was drawn");
     return false;
   }
-  SDL_GL_MakeCurrent(m.window, m.gl);
+  Sdl().GL_MakeCurrent(m.window, m.gl);
   if (!WritePng(path, m.frame.width(), m.frame.height(), m.frame.ReadRgb(), true)) {
     engine::log().Error("Cannot write the screen capture " + path);
     return false;

@@ -68,7 +68,8 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   /// True when a real display can be opened (SDL's video starts with a driver other than
-  /// its dummy or offscreen ones). Cheap enough to call once at start-up.
+  /// its dummy or offscreen ones). Cheap enough to call once at start-up: the display stays
+  /// connected for the next Open.
   static bool DisplayAvailable();
 
   /// Opens the window and its GL context and loads the renderers. False, logged, when the

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Inspector.h"
+#include "engine/render/SdlLibrary.h"
 #include "engine/ui/UiSystem.h"
 
 namespace render {
@@ -43,17 +44,17 @@ float StickAxis(Sint16 raw, float deadZone) {
 
 engine::Gamepad ReadGamepad(SDL_GameController* c) {
   engine::Gamepad g;
-  if (!c || !SDL_GameControllerGetAttached(c)) return g;
+  if (!c || !Sdl().GameControllerGetAttached(c)) return g;
   g.connected = true;
-  g.leftX = StickAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
-  g.leftY = -StickAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
-  g.triggerL = StickAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.05f);
-  g.triggerR = StickAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.05f);
+  g.leftX = StickAxis(Sdl().GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
+  g.leftY = -StickAxis(Sdl().GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY));
+  g.triggerL = StickAxis(Sdl().GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0.05f);
+  g.triggerR = StickAxis(Sdl().GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0.05f);
   g.triggerL = std::max(g.triggerL, 0.0f);
   g.triggerR = std::max(g.triggerR, 0.0f);
-  g.buttonA = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0;
-  g.buttonB = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) != 0;
-  g.back = SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_BACK) != 0;
+  g.buttonA = Sdl().GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0;
+  g.buttonB = Sdl().GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) != 0;
+  g.back = Sdl().GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_BACK) != 0;
   return g;
 }
 
@@ -69,13 +70,13 @@ glm::vec2 WindowToScreen(glm::vec2 point, glm::ivec2 windowSize, glm::ivec2 draw
 WindowInput::~WindowInput() { CloseController(); }
 
 void WindowInput::OpenController(int deviceIndex) {
-  if (controller_ || !SDL_IsGameController(deviceIndex)) return;
-  controller_ = SDL_GameControllerOpen(deviceIndex);
-  if (controller_) controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_));
+  if (controller_ || !Sdl().IsGameController(deviceIndex)) return;
+  controller_ = Sdl().GameControllerOpen(deviceIndex);
+  if (controller_) controllerId_ = Sdl().JoystickInstanceID(Sdl().GameControllerGetJoystick(controller_));
 }
 
 void WindowInput::CloseController() {
-  if (controller_) SDL_GameControllerClose(controller_);
+  if (controller_) Sdl().GameControllerClose(controller_);
   controller_ = nullptr;
   controllerId_ = -1;
 }
@@ -162,7 +163,7 @@ WindowRequest WindowInput::Translate(engine::Engine& e, const SDL_Event& ev, con
     case SDL_CONTROLLERDEVICEREMOVED:
       if (controller_ && ev.cdevice.which == controllerId_) {
         CloseController();
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+        for (int i = 0; i < Sdl().NumJoysticks(); ++i) OpenController(i);
       }
       break;
     default: break;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/platform/FileText.h"
 #include "engine/ui/UiSystem.h"
 
@@ -190,20 +191,66 @@ void NotificationCenter::Save() {
   if (ec) engine_.logger().Warning("Notifications: cannot write the schedule " + file_.filename().string());
 }
 
+namespace {
+
+/// The libdbus functions the desktop sink calls, loaded with the library at the first
+/// notification sent to the desktop.
+struct DBus {
+  decltype(&::dbus_error_init) error_init = nullptr;
+  decltype(&::dbus_error_free) error_free = nullptr;
+  decltype(&::dbus_connection_open_private) connection_open_private = nullptr;
+  decltype(&::dbus_bus_register) bus_register = nullptr;
+  decltype(&::dbus_bus_name_has_owner) bus_name_has_owner = nullptr;
+  decltype(&::dbus_message_new_method_call) message_new_method_call = nullptr;
+  decltype(&::dbus_message_iter_init_append) message_iter_init_append = nullptr;
+  decltype(&::dbus_message_iter_append_basic) message_iter_append_basic = nullptr;
+  decltype(&::dbus_message_iter_open_container) message_iter_open_container = nullptr;
+  decltype(&::dbus_message_iter_close_container) message_iter_close_container = nullptr;
+  decltype(&::dbus_connection_send_with_reply_and_block) connection_send_with_reply_and_block = nullptr;
+  decltype(&::dbus_message_unref) message_unref = nullptr;
+  decltype(&::dbus_connection_close) connection_close = nullptr;
+  decltype(&::dbus_connection_unref) connection_unref = nullptr;
+  bool ok = false;
+};
+
+const DBus& LoadDBus() {
+  static const DBus loaded = [] {
+    DBus d;
+    static const engine::SharedLibrary lib({"libdbus-1.so.3"});
+    d.ok = lib.Bind(d.error_init, "dbus_error_init") && lib.Bind(d.error_free, "dbus_error_free") &&
+           lib.Bind(d.connection_open_private, "dbus_connection_open_private") &&
+           lib.Bind(d.bus_register, "dbus_bus_register") && lib.Bind(d.bus_name_has_owner, "dbus_bus_name_has_owner") &&
+           lib.Bind(d.message_new_method_call, "dbus_message_new_method_call") &&
+           lib.Bind(d.message_iter_init_append, "dbus_message_iter_init_append") &&
+           lib.Bind(d.message_iter_append_basic, "dbus_message_iter_append_basic") &&
+           lib.Bind(d.message_iter_open_container, "dbus_message_iter_open_container") &&
+           lib.Bind(d.message_iter_close_container, "dbus_message_iter_close_container") &&
+           lib.Bind(d.connection_send_with_reply_and_block, "dbus_connection_send_with_reply_and_block") &&
+           lib.Bind(d.message_unref, "dbus_message_unref") && lib.Bind(d.connection_close, "dbus_connection_close") &&
+           lib.Bind(d.connection_unref, "dbus_connection_unref");
+    return d;
+  }();
+  return loaded;
+}
+
+}  // namespace
+
 bool SendToDesktopService(const ScheduledNotification& n) {
   // Only an existing session bus is used: no bus is launched for us.
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!address || !*address) return false;
+  const DBus& dbus = LoadDBus();
+  if (!dbus.ok) return false;
   DBusError err;
-  dbus_error_init(&err);
-  DBusConnection* bus = dbus_connection_open_private(address, &err);
+  dbus.error_init(&err);
+  DBusConnection* bus = dbus.connection_open_private(address, &err);
   if (!bus) {
-    dbus_error_free(&err);
+    dbus.error_free(&err);
     return false;
   }
   bool sent = false;
-  if (dbus_bus_register(bus, &err) && dbus_bus_name_has_owner(bus, "org.freedesktop.Notifications", &err)) {
-    DBusMessage* msg = dbus_message_new_method_call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+  if (dbus.bus_register(bus, &err) && dbus.bus_name_has_owner(bus, "org.freedesktop.Notifications", &err)) {
+    DBusMessage* msg = dbus.message_new_method_call("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                                                     "org.freedesktop.Notifications", "Notify");
     if (msg) {
       const char* app = n.notification.Title.c_str();
@@ -213,26 +260,26 @@ bool SendToDesktopService(const ScheduledNotification& n) {
       const char* body = n.notification.Text.c_str();
       dbus_int32_t timeout = -1;
       DBusMessageIter args, sub;
-      dbus_message_iter_init_append(msg, &args);
-      dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &app);
-      dbus_message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces);
-      dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon);
-      dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary);
-      dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &body);
-      dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &sub);  // actions: none
-      dbus_message_iter_close_container(&args, &sub);
-      dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &sub);  // hints: none
-      dbus_message_iter_close_container(&args, &sub);
-      dbus_message_iter_append_basic(&args, DBUS_TYPE_INT32, &timeout);
-      DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, msg, 1000, &err);
+      dbus.message_iter_init_append(msg, &args);
+      dbus.message_iter_append_basic(&args, DBUS_TYPE_STRING, &app);
+      dbus.message_iter_append_basic(&args, DBUS_TYPE_UINT32, &replaces);
+      dbus.message_iter_append_basic(&args, DBUS_TYPE_STRING, &icon);
+      dbus.message_iter_append_basic(&args, DBUS_TYPE_STRING, &summary);
+      dbus.message_iter_append_basic(&args, DBUS_TYPE_STRING, &body);
+      dbus.message_iter_open_container(&args, DBUS_TYPE_ARRAY, "s", &sub);  // actions: none
+      dbus.message_iter_close_container(&args, &sub);
+      dbus.message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &sub);  // hints: none
+      dbus.message_iter_close_container(&args, &sub);
+      dbus.message_iter_append_basic(&args, DBUS_TYPE_INT32, &timeout);
+      DBusMessage* reply = dbus.connection_send_with_reply_and_block(bus, msg, 1000, &err);
       sent = reply != nullptr;
-      if (reply) dbus_message_unref(reply);
-      dbus_message_unref(msg);
+      if (reply) dbus.message_unref(reply);
+      dbus.message_unref(msg);
     }
   }
-  dbus_error_free(&err);
-  dbus_connection_close(bus);
-  dbus_connection_unref(bus);
+  dbus.error_free(&err);
+  dbus.connection_close(bus);
+  dbus.connection_unref(bus);
   return sent;
 }
 
