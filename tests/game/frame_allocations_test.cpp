@@ -7,6 +7,8 @@
 // counting ones; they count only inside an AllocationCount.
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -27,6 +29,28 @@
 
 namespace game::mission_test {
 namespace {
+
+// The counter sees what it should see, or a count of 0 would prove nothing.
+TEST(AllocationCounter, SeesPlainAndOverAlignedAllocations) {
+  struct alignas(64) Wide {
+    char bytes[64];
+  };
+  std::unique_ptr<int> plain;
+  std::unique_ptr<Wide> wide;
+  std::string text;
+  std::size_t seen = 0;
+  {
+    testsupport::AllocationCount count;
+    plain = std::make_unique<int>(1);
+    wide = std::make_unique<Wide>();
+    text = "a text too long to sit inside the string itself";
+    seen = count.count();
+  }
+  EXPECT_EQ(seen, 3u);
+  EXPECT_EQ(*plain, 1);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide.get()) % 64, 0u);
+  EXPECT_EQ(text.size(), 47u);
+}
 
 class FrameAllocations;
 using Step = void (*)(FrameAllocations&);
