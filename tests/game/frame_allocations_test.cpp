@@ -129,7 +129,7 @@ class FrameAllocations : public MissionTest, public ::testing::WithParamInterfac
     crane().HandleMain->transform().localRotation = engine::Transform::Euler({-99, 0, 0});
     crane().SubHandleSlide->transform().localPosition = {9.005933f, 69, -4.936035f};
     Frames(2);
-    ASSERT_TRUE(g().FinalParkingObj[0]->activeSelf());
+    ASSERT_TRUE(g().FinalParkingObj[static_cast<std::size_t>(g().currentLevel - 1)]->activeSelf());
   }
   /// What the checks compare with, taken before the counted frames.
   void Before() {
