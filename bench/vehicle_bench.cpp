@@ -2,7 +2,9 @@
 // raycast vehicle (two seconds forwards, two seconds backwards, along its street), beside the same mission with the truck parked on its wheels, with it frozen
 // (kinematic), and with no physics world stepping at all (the kinematic model drives). Each
 // runs 3000 frames of 1/60 s (50 s of play, inside the level's time). "sim_s_per_s" is
-// simulated seconds per wall-clock second.
+// simulated seconds per wall-clock second; "allocs_per_frame" the global allocations of the
+// timed frames in the mission over their number (what is left are the one-off allocations of
+// checkpoints passed and objects shown; 0 in steady state).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,6 +18,7 @@
 #include "game/mission/vehicleManagerScript.h"
 #include "game/shell/PrefKeys.h"
 #include "packages/vehicle/VehicleController.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -45,10 +48,23 @@ void BM_MissionFrameWithPhysics(benchmark::State& state) {
   if (state.range(0) == kFrozen) truck->GetComponent<engine::Rigidbody>()->isKinematic = true;
   if (state.range(0) == kNoPhysics) host.engine().SetPhysics(nullptr);
   int frame = 0;
-  for (auto _ : state) {
-    if (moving) drive->input = (frame++ / 120) % 2 == 0 ? vehicle::Controls{0.6f, 0, 0, 0} : vehicle::Controls{0, 0.6f, 0, 0};
-    host.Frame();
+  // Counted while the mission runs: the frame that ends it loads the result screen.
+  const engine::Scene* mission = host.engine().scenes().activeScene();
+  std::size_t allocations = 0, missionFrames = 0;
+  {
+    testsupport::AllocationCount count;
+    for (auto _ : state) {
+      if (moving)
+        drive->input = (frame++ / 120) % 2 == 0 ? vehicle::Controls{0.6f, 0, 0, 0} : vehicle::Controls{0, 0.6f, 0, 0};
+      host.Frame();
+      if (mission && host.engine().scenes().activeScene() == mission) {
+        ++missionFrames;
+        allocations = count.count();
+      }
+    }
   }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(missionFrames ? static_cast<double>(allocations) / static_cast<double>(missionFrames) : 0.0);
   state.counters["sim_s_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) / 60.0,
                                                      benchmark::Counter::kIsRate);
   state.counters["in_mission"] = host.engine().scenes().activeScene()->name == "GamePlay" ? 1 : 0;
@@ -63,3 +79,5 @@ BENCHMARK(BM_MissionFrameWithPhysics)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

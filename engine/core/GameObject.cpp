@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SmallList.h"
 
 namespace engine {
 
@@ -93,8 +94,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameCallback
 }
 
 void GameObject::Activate() {
-  std::vector<Component*> snapshot;
-  snapshot.reserve(components_.size());
+  SmallList<Component*, 16> snapshot;
   for (auto& c : components_) snapshot.push_back(c.get());
   for (Component* c : snapshot) {
     if (!activeInHierarchy() || destroyMarked_) return;  // a callback deactivated it again
@@ -120,7 +120,8 @@ Component* GameObject::FindComponent(const TypeInfo& type) const {
 
 void GameObject::ActivateTree(GameObject& o) {
   o.Activate();
-  auto children = o.transform().children();
+  SmallList<Transform*, 16> children;
+  for (Transform* child : o.transform().children()) children.push_back(child);
   for (Transform* child : children) {
     GameObject& g = child->gameObject();
     if (g.activeSelf() && g.activeInHierarchy()) ActivateTree(g);
@@ -129,7 +130,8 @@ void GameObject::ActivateTree(GameObject& o) {
 
 void GameObject::DeactivateTree(GameObject& o) {
   o.Deactivate();
-  auto children = o.transform().children();
+  SmallList<Transform*, 16> children;
+  for (Transform* child : o.transform().children()) children.push_back(child);
   for (Transform* child : children) {
     GameObject& g = child->gameObject();
     if (g.activeSelf()) DeactivateTree(g);

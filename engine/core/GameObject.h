@@ -81,10 +81,16 @@ class GameObject : public Trackable {
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
+    GetComponents(out);
+    return out;
+  }
+  /// The same components written into `out` (its buffer is kept).
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const {
+    out.clear();
     for (auto& c : components_) {
       if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroyed_) out.push_back(p);
     }
-    return out;
   }
   /// Depth-first search of this object and its descendants (active ones only unless asked).
   template <class T>

@@ -212,8 +212,12 @@ bool RoutineScheduler::Ready(const RoutineState& s) const {
 }
 
 void RoutineScheduler::TickFrame() {
-  auto snapshot = list_;
-  for (auto& s : snapshot) {
+  // The routines started before the tick, by index: a routine only joins the end of the list
+  // during the tick (nothing leaves it before Compact), and the copy of each state keeps it
+  // alive while it runs.
+  const std::size_t n = list_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::shared_ptr<RoutineState> s = list_[i];
     if (s->done || !s->handle) continue;
     bool ready = false;
     if (!log_.Guard("Routine condition", [&] { ready = Ready(*s); })) {
@@ -226,8 +230,9 @@ void RoutineScheduler::TickFrame() {
 }
 
 void RoutineScheduler::TickEndOfFrame() {
-  auto snapshot = list_;
-  for (auto& s : snapshot) {
+  const std::size_t n = list_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::shared_ptr<RoutineState> s = list_[i];
     if (s->done || !s->handle) continue;
     if (s->handle.promise().wait.kind == WaitSpec::Kind::EndOfFrame) Resume(s);
   }

@@ -40,7 +40,18 @@ GameObject& Scene::CreateUIObject(std::string objectName, Transform* parent) {
 
 void Scene::ForEachObject(const std::function<void(GameObject&)>& fn) const {
   // Depth-first with an explicit stack; a snapshot of the roots keeps it safe.
-  std::vector<Transform*> stack(roots_.rbegin(), roots_.rend());
+  std::vector<Transform*> nested;
+  const bool outermost = !walking_;
+  std::vector<Transform*>& stack = outermost ? walk_ : nested;
+  stack.assign(roots_.rbegin(), roots_.rend());
+  walking_ = true;
+  struct Done {
+    bool& walking;
+    bool outermost;
+    ~Done() {
+      if (outermost) walking = false;
+    }
+  } done{walking_, outermost};
   while (!stack.empty()) {
     Transform* t = stack.back();
     stack.pop_back();
@@ -105,7 +116,8 @@ std::vector<Scene*> SceneManager::loadedScenes() const {
 
 GameObject* SceneManager::Find(std::string_view name) const {
   GameObject* found = nullptr;
-  for (Scene* s : loadedScenes()) {
+  for (Scene* s : {active_.get(), persistent_.get()}) {  // loadedScenes(), without building the list
+    if (!s) continue;
     s->ForEachObject([&](GameObject& o) {
       if (!found && o.name == name && !o.IsDestroyed()) found = &o;
     });

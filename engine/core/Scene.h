@@ -54,6 +54,9 @@ class Scene {
   Engine& engine_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
+  // ForEachObject's stack, kept with its buffer for the outermost walk (a nested one has its own).
+  mutable std::vector<Transform*> walk_;
+  mutable bool walking_ = false;
   bool live_ = false;
 };
 

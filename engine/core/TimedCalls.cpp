@@ -39,8 +39,10 @@ bool TimedCalls::IsInvoking(const Behaviour* owner, std::string_view name) const
 
 void TimedCalls::Tick(double now) {
   ticking_ = true;
-  // Due calls, earliest first, then in the order they were made.
-  std::vector<std::size_t> due;
+  // Due calls, earliest first, then in the order they were made. The list keeps its buffer,
+  // and the entries stay where they are while ticking (new calls wait in `added_`).
+  std::vector<std::size_t>& due = due_;
+  due.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (!entries_[i].cancelled && entries_[i].due <= now + 1e-9) due.push_back(i);
   }
@@ -49,7 +51,7 @@ void TimedCalls::Tick(double now) {
   });
   for (std::size_t i : due) {
     if (entries_[i].cancelled) continue;
-    auto fn = entries_[i].fn;  // the entry may be cancelled by its own call
+    const std::function<void()>& fn = entries_[i].fn;  // the entry may be cancelled by its own call
     if (entries_[i].rate > 0) {
       entries_[i].due += entries_[i].rate;
     } else {

@@ -39,6 +39,7 @@ class TimedCalls {
   Logger& log_;
   std::vector<Entry> entries_;
   std::vector<Entry> added_;
+  std::vector<std::size_t> due_;  // Tick's list of the calls due
   std::uint64_t seq_ = 0;
   bool ticking_ = false;
 };

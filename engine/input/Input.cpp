@@ -95,7 +95,7 @@ void Input::BeginFrame() {
       it->phase = e.phase;
     }
   }
-  frameTouches_ = std::move(touchQueue_);
+  frameTouches_.swap(touchQueue_);  // both keep their buffers from frame to frame
   touchQueue_.clear();
 }
 

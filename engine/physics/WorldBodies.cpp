@@ -541,13 +541,19 @@ void WorldState::RecordPreStep() {
 }
 
 void WorldState::WriteBack() {
-  std::vector<std::pair<int, Body*>> order;
-  for (auto& b : bodies) {
-    if (b->dynamic()) order.emplace_back(Depth(b->rigidbody->transform()), b.get());
+  std::vector<DepthOrder>& order = writeOrder;
+  order.clear();
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    Body* b = bodies[i].get();
+    if (b->dynamic()) order.push_back({Depth(b->rigidbody->transform()), i, b});
   }
-  // Parents before children, so that a child's world pose is set under its parent's new one.
-  std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
-  for (auto& [depth, b] : order) {
+  // Parents before children, so that a child's world pose is set under its parent's new one;
+  // bodies of one depth in creation order.
+  std::sort(order.begin(), order.end(), [](const DepthOrder& x, const DepthOrder& y) {
+    return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
+  });
+  for (const DepthOrder& o : order) {
+    Body* b = o.body;
     Rigidbody& rb = *b->rigidbody;
     Transform& t = rb.transform();
     const Pose p = b->ObjectPose();
@@ -558,7 +564,7 @@ void WorldState::WriteBack() {
     b->writtenVelocity = rb.velocity;
     b->writtenAngular = rb.angularVelocity;
   }
-  for (auto& [depth, b] : order) b->written = ObjectPoseOf(b->rigidbody->transform());
+  for (const DepthOrder& o : order) o.body->written = ObjectPoseOf(o.body->rigidbody->transform());
 }
 
 }  // namespace engine::physics_internal

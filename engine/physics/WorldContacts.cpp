@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SmallList.h"
 #include "engine/physics/internal/WorldState.h"
 
 namespace engine::physics_internal {
@@ -18,14 +19,6 @@ namespace {
 constexpr float kEnterDistance = 0.005f;
 /// s: a solid touch broken for less than this and made again is the touch it was.
 constexpr double kRetouchGrace = 0.2;
-
-struct Touch {
-  PairKey key;
-  ColliderEntry* a = nullptr;
-  ColliderEntry* b = nullptr;
-  float distance = 0;
-  btVector3 point;
-};
 
 GameObject* BodyObjectOf(const ColliderEntry& e) {
   Rigidbody* rb = e.body ? e.body->ref.Get() : nullptr;  // it may have gone this frame
@@ -43,12 +36,16 @@ glm::vec3 VelocityAt(const Body* b, const btVector3& point) {
   return b->preVelocity + glm::cross(b->preAngular, ToGlm(point) - b->preCenter);
 }
 
-/// Every behaviour on the collider's object, then on its Rigidbody's object.
-std::vector<Ref<Behaviour>> Recipients(ShapeCollider& self, GameObject* bodyObject) {
-  std::vector<Ref<Behaviour>> out;
-  for (Behaviour* b : self.gameObject().GetComponents<Behaviour>()) out.emplace_back(b);
+/// Every behaviour on the collider's object, then on its Rigidbody's object, taken before any
+/// is called (a callback may add or remove components). `gather` is only a buffer to read
+/// an object's components into.
+SmallList<Ref<Behaviour>, 12> Recipients(std::vector<Behaviour*>& gather, ShapeCollider& self, GameObject* bodyObject) {
+  SmallList<Ref<Behaviour>, 12> out;
+  self.gameObject().GetComponents(gather);
+  for (Behaviour* b : gather) out.push_back(Ref<Behaviour>(b));
   if (bodyObject && bodyObject != &self.gameObject()) {
-    for (Behaviour* b : bodyObject->GetComponents<Behaviour>()) out.emplace_back(b);
+    bodyObject->GetComponents(gather);
+    for (Behaviour* b : gather) out.push_back(Ref<Behaviour>(b));
   }
   return out;
 }
@@ -58,9 +55,10 @@ bool Listens(const Behaviour& b) {
   return !o.IsDestroyed() && o.activeInHierarchy();
 }
 
-void Deliver(Engine& engine, ContactEvent::Kind kind, ShapeCollider& self, GameObject* bodyObject,
-             const Ref<ShapeCollider>& other, const glm::vec3& point, const glm::vec3& relativeVelocity) {
-  for (const Ref<Behaviour>& r : Recipients(self, bodyObject)) {
+void Deliver(Engine& engine, std::vector<Behaviour*>& gather, ContactEvent::Kind kind, ShapeCollider& self,
+             GameObject* bodyObject, const Ref<ShapeCollider>& other, const glm::vec3& point,
+             const glm::vec3& relativeVelocity) {
+  for (const Ref<Behaviour>& r : Recipients(gather, self, bodyObject)) {
     Behaviour* b = r.Get();
     ShapeCollider* o = other.Get();
     if (!o) return;
@@ -87,10 +85,10 @@ void Deliver(Engine& engine, ContactEvent::Kind kind, ShapeCollider& self, GameO
 
 }  // namespace
 
-std::vector<ContactEvent> WorldState::CollectContacts(float dt) {
+const std::vector<ContactEvent>& WorldState::CollectContacts(float dt) {
   clock += dt;
   std::erase_if(broken, [&](const auto& b) { return clock - b.second.since >= kRetouchGrace - 1e-6; });
-  std::vector<Touch> touches;
+  touches.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -100,7 +98,7 @@ std::vector<ContactEvent> WorldState::CollectContacts(float dt) {
       ColliderEntry* b = EntryFor(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;
       if (a->serial > b->serial) std::swap(a, b);
-      Touch t;
+      PairTouch t;
       t.key = {a->serial, b->serial, a->trigger || b->trigger};
       t.a = a;
       t.b = b;
@@ -109,17 +107,19 @@ std::vector<ContactEvent> WorldState::CollectContacts(float dt) {
       touches.push_back(t);
     }
   }
-  std::sort(touches.begin(), touches.end(),
-            [](const Touch& x, const Touch& y) { return x.key != y.key ? x.key < y.key : x.distance < y.distance; });
+  std::sort(touches.begin(), touches.end(), [](const PairTouch& x, const PairTouch& y) {
+    return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+  });
 
-  std::map<PairKey, PairState> next;
-  std::vector<ContactEvent> enters;
+  // The pairs that go on move their nodes from `pairs` to `next`; what stays in `pairs` ended.
+  std::map<PairKey, PairState>& next = nextPairs;
+  enters.clear();
   for (std::size_t i = 0; i < touches.size(); ++i) {
-    const Touch& t = touches[i];
+    const PairTouch& t = touches[i];
     if (i > 0 && touches[i - 1].key == t.key) continue;  // the closest point of each pair comes first
     auto it = pairs.find(t.key);
     if (it != pairs.end()) {
-      next.emplace(t.key, it->second);
+      next.insert(pairs.extract(it));
       continue;
     }
     if (t.distance > kEnterDistance) continue;
@@ -145,9 +145,8 @@ std::vector<ContactEvent> WorldState::CollectContacts(float dt) {
     enters.push_back(ev);
   }
 
-  std::vector<ContactEvent> events;
+  events.clear();
   for (auto& [key, st] : pairs) {
-    if (next.count(key)) continue;
     if (!key.trigger) {
       broken[key] = {st, clock};
       continue;
@@ -167,7 +166,8 @@ std::vector<ContactEvent> WorldState::CollectContacts(float dt) {
     }
     events.push_back(ev);
   }
-  pairs = std::move(next);
+  pairs.swap(next);
+  next.clear();
   events.insert(events.end(), enters.begin(), enters.end());
   return events;
 }
@@ -191,7 +191,7 @@ void WorldState::Dispatch(const std::vector<ContactEvent>& events) {
       if (!s || !other) continue;
       const glm::vec3 mine = side == 0 ? ev.velocityA : ev.velocityB;
       const glm::vec3 theirs = side == 0 ? ev.velocityB : ev.velocityA;
-      Deliver(engine, ev.kind, *s, bodyObject, other, ev.point, theirs - mine);
+      Deliver(engine, gather, ev.kind, *s, bodyObject, other, ev.point, theirs - mine);
     }
   }
 }
@@ -217,8 +217,8 @@ void WorldState::RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial) {
     if (!partner) continue;
     auto found = entryOf.find(partner);
     if (found == entryOf.end()) continue;  // it left too
-    Deliver(engine, ContactEvent::Kind::TriggerExit, *partner, BodyObjectOf(*found->second), self, glm::vec3(0.0f),
-            glm::vec3(0.0f));
+    Deliver(engine, gather, ContactEvent::Kind::TriggerExit, *partner, BodyObjectOf(*found->second), self,
+            glm::vec3(0.0f), glm::vec3(0.0f));
   }
 }
 

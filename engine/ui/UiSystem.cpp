@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SmallList.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -37,10 +38,13 @@ void UiSystem::UnregisterCanvas(Canvas& canvas) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
-std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
+void UiSystem::SortCanvases(std::vector<Canvas*>& out) const {
   // Scene order first (the active scene, then the persistent one), then sorting order.
-  std::vector<Canvas*> out;
-  for (Scene* s : engine_.scenes().loadedScenes()) {
+  out.clear();
+  const SceneManager& scenes = engine_.scenes();
+  const Scene* loaded[] = {scenes.activeScene(), &scenes.persistentScene()};
+  for (const Scene* s : loaded) {
+    if (!s) continue;
     for (const Ref<Canvas>& ref : canvases_) {
       Canvas* c = ref.Get();
       if (c && !c->transform().parent() && c->gameObject().scene() == s && !c->gameObject().IsDestroyed()) {
@@ -48,8 +52,18 @@ std::vector<Canvas*> UiSystem::CanvasesInOrder() const {
       }
     }
   }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate.
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    std::size_t j = i;
+    for (; j > 0 && c->sortingOrder < out[j - 1]->sortingOrder; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
+}
+
+const std::vector<Canvas*>& UiSystem::CanvasesInOrder() const {
+  SortCanvases(order_);
+  return order_;
 }
 
 void UiSystem::Layout() {
@@ -145,7 +159,8 @@ void UiSystem::HitTest(Transform& t, glm::vec2 p, GameObject*& best) const {
 
 GameObject* UiSystem::Raycast(glm::vec2 canvasPoint) const {
   GameObject* best = nullptr;
-  for (Canvas* c : CanvasesInOrder()) {
+  SortCanvases(hitOrder_);
+  for (Canvas* c : hitOrder_) {
     if (!c->gameObject().activeInHierarchy() || !c->enabled()) continue;
     HitTest(c->transform(), canvasPoint, best);
   }
@@ -166,10 +181,11 @@ GameObject* HandlerObject(GameObject* hit) {
 }
 
 /// Every enabled handler of I on that object, in component order: an element may carry a
-/// widget and an event trigger, and both hear the event.
+/// widget and an event trigger, and both hear the event. Gathered before any is called (a
+/// handler may add or remove components).
 template <class I>
-std::vector<I*> Handlers(GameObject* hit) {
-  std::vector<I*> out;
+SmallList<I*, 8> Handlers(GameObject* hit) {
+  SmallList<I*, 8> out;
   if (GameObject* o = HandlerObject<I>(hit)) {
     for (auto& c : o->components()) {
       auto* b = dynamic_cast<Behaviour*>(c.get());

@@ -69,8 +69,8 @@ class UiSystem {
   /// Canvases announce themselves when they awake and leave when destroyed.
   void RegisterCanvas(Canvas& canvas);
   void UnregisterCanvas(Canvas& canvas);
-  /// Root canvases of the loaded scenes, back to front.
-  std::vector<Canvas*> CanvasesInOrder() const;
+  /// Root canvases of the loaded scenes, back to front; the list is valid until the next call.
+  const std::vector<Canvas*>& CanvasesInOrder() const;
   /// The effective alpha of an element (product of its canvas groups).
   float GroupAlpha(const GameObject& o) const;
 
@@ -83,6 +83,7 @@ class UiSystem {
  private:
   void LayoutTree(Transform& t, const Rect& parentRect, const Rect& parentWorld, glm::vec2 parentScale);
   void HitTest(Transform& t, glm::vec2 p, GameObject*& best) const;
+  void SortCanvases(std::vector<Canvas*>& out) const;
   GameObject* Handler(GameObject* hit, bool (*has)(const GameObject&)) const;
 
   Engine& engine_;
@@ -98,6 +99,10 @@ class UiSystem {
   std::vector<Press> presses_;
   std::vector<Toast> toasts_;
   std::vector<Ref<Canvas>> canvases_;
+  // Kept between frames so that sorting the canvases allocates nothing; a raycast has its own,
+  // as it may run while a caller walks the list CanvasesInOrder gave.
+  mutable std::vector<Canvas*> order_;
+  mutable std::vector<Canvas*> hitOrder_;
 };
 
 }  // namespace engine

@@ -122,7 +122,7 @@ void Minimap::DrawMarkers() {
 }
 
 void Minimap::LateUpdate() {
-  const Guidance guide = ReadGuidance();
+  const Guidance& guide = ReadGuidance();
   shown = guide.driving;
   if (panel && panel->activeSelf() != shown) panel->SetActive(shown);
   if (!shown || !map) {

@@ -24,13 +24,21 @@ TT_REGISTER(ReverseGuide, engine::Behaviour, t) {
 std::vector<glm::vec3> ReverseGuide::WheelPath(glm::vec3 position, glm::vec3 heading, float steerDegrees, float side,
                                                float rearAxle, float halfTrack, float wheelBase, float length,
                                                int count) {
+  std::vector<glm::vec3> points;
+  WheelPath(position, heading, steerDegrees, side, rearAxle, halfTrack, wheelBase, length, count, points);
+  return points;
+}
+
+void ReverseGuide::WheelPath(glm::vec3 position, glm::vec3 heading, float steerDegrees, float side, float rearAxle,
+                             float halfTrack, float wheelBase, float length, int count,
+                             std::vector<glm::vec3>& points) {
   heading.y = 0.0f;
   heading = glm::length(heading) > 1e-5f ? glm::normalize(heading) : glm::vec3(0, 0, 1);
   const float curvature = wheelBase > 1e-3f ? std::tan(glm::radians(steerDegrees)) / wheelBase : 0.0f;
   glm::vec3 axle = position + heading * rearAxle;
   glm::vec3 h = heading;
   const float step = count > 0 ? length / static_cast<float>(count) : 0.0f;
-  std::vector<glm::vec3> points;
+  points.clear();
   points.reserve(static_cast<std::size_t>(count) + 1);
   for (int i = 0;; ++i) {
     const glm::vec3 right{h.z, 0.0f, -h.x};
@@ -48,7 +56,6 @@ std::vector<glm::vec3> ReverseGuide::WheelPath(glm::vec3 position, glm::vec3 hea
     axle -= h * step;
     h = rotate(h, turn * 0.5f);
   }
-  return points;
 }
 
 void ReverseGuide::Show(bool on) {
@@ -76,8 +83,9 @@ void ReverseGuide::LateUpdate() {
     if (!line) continue;
     engine::Transform& lt = line->transform();
     const int strips = lt.childCount();
-    const std::vector<glm::vec3> path = WheelPath(ground, body.forward(), steer, side == 0 ? -1.0f : 1.0f, rearAxle,
-                                                  halfTrack, wheelBase, length, strips);
+    WheelPath(ground, body.forward(), steer, side == 0 ? -1.0f : 1.0f, rearAxle, halfTrack, wheelBase, length, strips,
+              path_);
+    const std::vector<glm::vec3>& path = path_;
     for (int i = 0; i < strips; ++i) {
       const glm::vec3 a = path[static_cast<std::size_t>(i)], b = path[static_cast<std::size_t>(i) + 1];
       const glm::vec3 d = b - a;

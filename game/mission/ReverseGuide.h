@@ -38,6 +38,9 @@ class ReverseGuide : public engine::Behaviour {
   /// `steerDegrees` (positive to the right).
   static std::vector<glm::vec3> WheelPath(glm::vec3 position, glm::vec3 heading, float steerDegrees, float side,
                                           float rearAxle, float halfTrack, float wheelBase, float length, int count);
+  /// The same points written into `points` (its buffer is kept).
+  static void WheelPath(glm::vec3 position, glm::vec3 heading, float steerDegrees, float side, float rearAxle,
+                        float halfTrack, float wheelBase, float length, int count, std::vector<glm::vec3>& points);
 
   /// After the director's Update and the motion of the frame.
   void LateUpdate() override;
@@ -47,6 +50,7 @@ class ReverseGuide : public engine::Behaviour {
  private:
   void Show(bool on);
   bool shown_ = true;
+  std::vector<glm::vec3> path_;  // the wheel path of the frame, its buffer kept
 };
 
 }  // namespace game

@@ -31,9 +31,9 @@ glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
 bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
 
 /// The level's chain in order, from the checkpoints under its parent.
-std::vector<ChainStop> StopsOf(const engine::GameObject* chain) {
-  std::vector<ChainStop> stops;
-  if (!chain) return stops;
+void StopsOf(const engine::GameObject* chain, std::vector<ChainStop>& stops) {
+  stops.clear();
+  if (!chain) return;
   for (const engine::Transform* cp : chain->transform().children()) {
     ChainStop s;
     s.at = Flat(cp->position());
@@ -41,15 +41,19 @@ std::vector<ChainStop> StopsOf(const engine::GameObject* chain) {
     s.parking = zone ? zone->gameObject().CompareTag("ParkingCheckPoint") : false;
     stops.push_back(s);
   }
-  return stops;
 }
 
-Guidance Read(gamePlayScript* g) {
-  Guidance out;
+/// Reads the guidance into `out`, whose buffers are kept; `chain` holds the level's chain.
+void Read(gamePlayScript* g, Guidance& out, std::vector<ChainStop>& chain) {
+  out.driving = false;
+  out.towing = false;
+  out.truck = out.target = glm::vec2(0.0f);
+  out.heading = 0.0f;
+  out.route.clear();
   engine::GameObject* truck = mission::SelectedTruck();
-  if (!truck || !g->isTimeStart || g->isGameFail) return out;
+  if (!truck || !g->isTimeStart || g->isGameFail) return;
   const int level = g->currentLevel;
-  if (level < 1 || level > static_cast<int>(g->ArrowFollowParentObj.size())) return out;
+  if (level < 1 || level > static_cast<int>(g->ArrowFollowParentObj.size())) return;
   const auto entry = static_cast<std::size_t>(level - 1);
 
   out.driving = Shown(g->MainCanvas) && !Shown(g->TowTruckBackControl) && !Shown(g->PauseDialougeBox) &&
@@ -68,9 +72,8 @@ Guidance Read(gamePlayScript* g) {
   out.heading = glm::degrees(std::atan2(f.x, f.z));
 
   const hit_Script* hits = truck->GetComponentInChildren<hit_Script>(true);
-  const std::vector<ChainStop> chain = StopsOf(g->ArrowFollowParentObj[entry].Get());
-  out.route = RouteFrom(out.truck, chain, hits ? hits->hitTriggerCount : 0, out.towing);
-  return out;
+  StopsOf(g->ArrowFollowParentObj[entry].Get(), chain);
+  RouteFrom(out.truck, chain, hits ? hits->hitTriggerCount : 0, out.towing, out.route);
 }
 
 /// The guidance read this frame: the route line and the minimap both ask for it.
@@ -78,6 +81,7 @@ struct GuidanceCache {
   const gamePlayScript* controller = nullptr;
   std::int64_t frame = -1;
   Guidance value;
+  std::vector<ChainStop> chain;  // the buffer the chain is read into
 };
 GuidanceCache& Cache() {
   static GuidanceCache cache;
@@ -88,9 +92,16 @@ GuidanceCache& Cache() {
 }  // namespace
 
 std::vector<glm::vec2> RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& chain, int current, bool towing) {
-  std::vector<glm::vec2> route{truck};
+  std::vector<glm::vec2> route;
+  RouteFrom(truck, chain, current, towing, route);
+  return route;
+}
+
+void RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& chain, int current, bool towing,
+               std::vector<glm::vec2>& route) {
+  route.assign(1, truck);
   const int n = static_cast<int>(chain.size());
-  if (n == 0) return route;
+  if (n == 0) return;
   int firstParking = n - 1;
   for (int i = 0; i < n; ++i) {
     if (chain[static_cast<std::size_t>(i)].parking) {
@@ -108,31 +119,39 @@ std::vector<glm::vec2> RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& 
     from = std::min(current, to);
   }
   for (int i = from; i <= to; ++i) route.push_back(chain[static_cast<std::size_t>(i)].at);
-  return route;
 }
 
-Guidance ReadGuidance() {
+const Guidance& ReadGuidance() {
+  static const Guidance kNone;
   gamePlayScript* g = gamePlayScript::instance.Get();
-  if (!g) return {};
+  if (!g) return kNone;
   GuidanceCache& cache = Cache();
   const std::int64_t frame = g->engine().time().frameCount();
-  if (cache.controller != g || cache.frame != frame) cache = {g, frame, Read(g)};
+  if (cache.controller != g || cache.frame != frame) {
+    cache.controller = g;
+    cache.frame = frame;
+    Read(g, cache.value, cache.chain);
+  }
   return cache.value;
 }
 
 void RouteLine::LateUpdate() {
-  const Guidance guide = ReadGuidance();
-  if (guide.driving)
-    points = Drawn(guide.route, hideWithin);
+  const Guidance& guide = ReadGuidance();
+  if (guide.driving && IsDrawn(guide.route, hideWithin))
+    points.assign(guide.route.begin(), guide.route.end());
   else
     points.clear();
   Draw(points);
 }
 
-std::vector<glm::vec2> RouteLine::Drawn(const std::vector<glm::vec2>& route, float within) {
+bool RouteLine::IsDrawn(const std::vector<glm::vec2>& route, float within) {
   float length = 0.0f;
   for (std::size_t i = 1; i < route.size(); ++i) length += glm::distance(route[i - 1], route[i]);
-  if (route.size() < 2 || length < within) return {};
+  return route.size() >= 2 && length >= within;
+}
+
+std::vector<glm::vec2> RouteLine::Drawn(const std::vector<glm::vec2>& route, float within) {
+  if (!IsDrawn(route, within)) return {};
   return route;
 }
 

@@ -31,6 +31,9 @@ struct ChainStop {
 /// stays the end after it is passed, until the car is hooked. Towing, the leg ends at the
 /// last checkpoint. Just the truck when the chain is empty.
 std::vector<glm::vec2> RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& chain, int current, bool towing);
+/// The same route written into `route` (its buffer is kept).
+void RouteFrom(glm::vec2 truck, const std::vector<ChainStop>& chain, int current, bool towing,
+               std::vector<glm::vec2>& route);
 
 /// What guidance shows this frame, read from the running mission.
 struct Guidance {
@@ -43,7 +46,8 @@ struct Guidance {
 };
 
 /// The guidance of the mission controller's level; not `driving` when there is no mission.
-Guidance ReadGuidance();
+/// Read once a frame and kept until the next.
+const Guidance& ReadGuidance();
 
 /// The route line: a ribbon a little above the asphalt along the route, drawn from a pool of
 /// flat segments and round joints (set in the scene), each segment from one point of the
@@ -67,6 +71,8 @@ class RouteLine : public engine::Behaviour {
 
   /// `route` as drawn: all of it, or nothing once it is shorter than `within` metres.
   static std::vector<glm::vec2> Drawn(const std::vector<glm::vec2>& route, float within);
+  /// Whether Drawn keeps `route`.
+  static bool IsDrawn(const std::vector<glm::vec2>& route, float within);
 
  private:
   void Draw(const std::vector<glm::vec2>& route);

@@ -1,5 +1,8 @@
 #include "game/shell/DailyRewardsInterface.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "ads/AdsLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -224,8 +227,13 @@ void DailyRewardsInterface::ShowPanel() {
 
 void DailyRewardsInterface::Update() {
   if (CoinsTextShow) {
-    if (auto* text = CoinsTextShow->GetComponentInChildren<engine::Text>(true))
-      text->text = "You Have Got " + std::to_string(PlayerPrefs::GetInt(keys::CurrentReward)) + " Coins";
+    if (auto* text = CoinsTextShow->GetComponentInChildren<engine::Text>(true)) {
+      // Written every frame into the text's own buffer: no string is built for it.
+      char line[48];
+      const int n =
+          std::snprintf(line, sizeof(line), "You Have Got %d Coins", PlayerPrefs::GetInt(keys::CurrentReward));
+      text->text.assign(line, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof(line)) - 1)));
+    }
   }
   if (DoubleRewardButton && PlayerPrefs::GetInt(keys::DoublingReward) == 1) {
     if (auto* button = DoubleRewardButton->GetComponent<engine::Button>()) button->interactable = false;

@@ -55,6 +55,10 @@ void TruckEffects::Awake() {
 
 void TruckEffects::Emit(Emitter& e, glm::vec3 at, glm::vec3 velocity, const Particle& p, glm::vec4 color, int cap) {
   if (!e.set || cap <= 0) return;
+  // Room for the cap at the first puff, so that the sprites never grow their lists in play.
+  const auto room = static_cast<std::size_t>(cap);
+  if (e.particles.capacity() < room) e.particles.reserve(room);
+  if (e.set->billboards.capacity() < room) e.set->billboards.reserve(room);
   if (static_cast<int>(e.particles.size()) >= cap) {
     e.particles.erase(e.particles.begin());
     e.set->billboards.erase(e.set->billboards.begin());
@@ -163,6 +167,9 @@ void TruckEffects::Marks(float dt, bool locked, float slip, float speed) {
       skidAges_.erase(skidAges_.begin());
     }
     if (maxSkids > 0) {
+      const auto room = static_cast<std::size_t>(maxSkids);  // room for them all at the first mark
+      if (strips->strips.capacity() < room) strips->strips.reserve(room);
+      if (skidAges_.capacity() < room) skidAges_.reserve(room);
       strips->strips.push_back({trail.last, at, 0.32f, 1.0f, 1.0f});
       skidAges_.push_back(0.0f);
     }

@@ -1,7 +1,9 @@
 #pragma once
-// Replaces the global allocation functions of the binary that includes this header with ones
-// that count, only while an AllocationCount lives. Include it from exactly one source file of
-// a binary: a test file, or a benchmark with its own main.
+// Replaces the global allocation functions of the binary that includes this header (plain and
+// over-aligned; the library's nothrow forms call these) with ones that count, only while an
+// AllocationCount lives. Memory taken with malloc directly (Bullet's own allocator, C
+// libraries) is not counted. Include it from exactly one source file of a binary: a test
+// file, or a benchmark with its own main.
 
 #include <cstddef>
 #include <cstdlib>
@@ -15,6 +17,14 @@ inline std::size_t g_allocations = 0;
 inline void* CountedAllocate(std::size_t n) {
   if (g_countAllocations) ++g_allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+
+inline void* CountedAllocate(std::size_t n, std::align_val_t alignment) {
+  if (g_countAllocations) ++g_allocations;
+  const auto a = static_cast<std::size_t>(alignment);
+  const std::size_t size = ((n ? n : 1) + a - 1) / a * a;  // aligned_alloc takes whole multiples
+  if (void* p = std::aligned_alloc(a, size)) return p;
   throw std::bad_alloc();
 }
 
@@ -38,3 +48,9 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t n, std::align_val_t a) { return testsupport::CountedAllocate(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return testsupport::CountedAllocate(n, a); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }

@@ -23,16 +23,14 @@ void BubbleFast::OnDisable() {
   transform().localScale = glm::vec3(1.0f);
 }
 
+// The next step's callback holds the behaviour itself, small enough for the function to keep
+// without an allocation: OnDisable, which comes before the behaviour goes, cancels both tweens.
 void BubbleFast::Down() {
-  id1 = PulseStep(gameObject(), kDown, kStep, [self = engine::Ref<BubbleFast>(this)] {
-    if (BubbleFast* b = self.Get()) b->Up();
-  });
+  id1 = PulseStep(gameObject(), kDown, kStep, [this] { Up(); });
 }
 
 void BubbleFast::Up() {
-  id2 = PulseStep(gameObject(), kUp, kStep, [self = engine::Ref<BubbleFast>(this)] {
-    if (BubbleFast* b = self.Get()) b->Down();
-  });
+  id2 = PulseStep(gameObject(), kUp, kStep, [this] { Down(); });
 }
 
 }  // namespace game

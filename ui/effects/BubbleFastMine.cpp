@@ -21,16 +21,14 @@ void BubbleFastMine::OnDisable() {
   tween::Cancel(id2);
 }
 
+// The next step's callback holds the behaviour itself, small enough for the function to keep
+// without an allocation: OnDisable, which comes before the behaviour goes, cancels both tweens.
 void BubbleFastMine::Down() {
-  id1 = PulseStep(gameObject(), kDown, kStep, [self = engine::Ref<BubbleFastMine>(this)] {
-    if (BubbleFastMine* b = self.Get()) b->Up();
-  });
+  id1 = PulseStep(gameObject(), kDown, kStep, [this] { Up(); });
 }
 
 void BubbleFastMine::Up() {
-  id2 = PulseStep(gameObject(), kUp, kStep, [self = engine::Ref<BubbleFastMine>(this)] {
-    if (BubbleFastMine* b = self.Get()) b->Down();
-  });
+  id2 = PulseStep(gameObject(), kUp, kStep, [this] { Down(); });
 }
 
 }  // namespace game

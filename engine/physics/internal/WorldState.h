@@ -24,6 +24,7 @@
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
+class Behaviour;
 class Engine;
 class Transform;
 }  // namespace engine
@@ -153,6 +154,15 @@ struct ContactEvent {
   glm::vec3 velocityA{0.0f}, velocityB{0.0f};  // at the point, before the step
 };
 
+/// A contact point of a step, between the colliders of a pair.
+struct PairTouch {
+  PairKey key;
+  ColliderEntry* a = nullptr;
+  ColliderEntry* b = nullptr;
+  float distance = 0;
+  btVector3 point;
+};
+
 class PairFilter : public btOverlapFilterCallback {
  public:
   explicit PairFilter(const std::uint32_t* layerMatrix) : layers_(layerMatrix) {}
@@ -198,6 +208,20 @@ struct WorldState {
   std::map<PairKey, BrokenTouch> broken;
   double clock = 0;  // seconds stepped so far
 
+  // Working lists of a step, kept from step to step with their buffers (and the map's nodes
+  // moved between `pairs` and `nextPairs`), so that a step in steady state allocates nothing.
+  struct DepthOrder {
+    int depth = 0;
+    std::size_t index = 0;  // in `bodies`
+    Body* body = nullptr;
+  };
+  std::vector<DepthOrder> writeOrder;
+  std::vector<PairTouch> touches;
+  std::map<PairKey, PairState> nextPairs;
+  std::vector<ContactEvent> enters;
+  std::vector<ContactEvent> events;
+  std::vector<Behaviour*> gather;  // the behaviours of an object a contact callback goes to
+
   // ---- bodies and colliders (WorldBodies.cpp) ----
   void Flush();
   /// Step 1 of the fixed step: reads the scene into Bullet.
@@ -213,7 +237,8 @@ struct WorldState {
   bool LayersCollide(int a, int b) const;
 
   // ---- contacts (WorldContacts.cpp) ----
-  std::vector<ContactEvent> CollectContacts(float dt);
+  /// The contact events of the step (the list is valid until the next step).
+  const std::vector<ContactEvent>& CollectContacts(float dt);
   void Dispatch(const std::vector<ContactEvent>& events);
   /// Exit calls to the partners of a collider that leaves.
   void RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial);
