@@ -72,6 +72,17 @@ void Engine::CompactBehaviours() {
   unregisteredDuringFrame_ = false;
 }
 
+void Engine::Reclaim() {
+  if (walking_ != 0) return;
+  if (unregisteredDuringFrame_) CompactBehaviours();
+  for (int k = 0; k < kListCount; ++k) {
+    CallbackList& l = lists_[k];
+    if (l.holes == 0 && !l.unsorted) continue;
+    Normalize(l);
+    for (std::size_t i = 0; i < l.items.size(); ++i) l.items[i]->slots_[k] = static_cast<std::uint32_t>(i);
+  }
+}
+
 void Engine::AddHook(FrameStage stage, std::function<void()> fn) { hooks_.emplace_back(stage, std::move(fn)); }
 
 void Engine::RunHooks(FrameStage stage) {
@@ -160,8 +171,20 @@ void Engine::Normalize(CallbackList& l) {
   l.lastOrder = l.items.empty() ? 0 : l.items.back()->order_;
 }
 
+namespace {
+/// Marks a walk over the registry or a frame list for as long as it lives.
+struct Walk {
+  explicit Walk(int& depth) : depth_(depth) { ++depth_; }
+  ~Walk() { --depth_; }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  int& depth_;
+};
+}  // namespace
+
 template <class Call>
 void Engine::RunList(CallList k, Call&& call) {
+  const Walk walk(walking_);
   CallbackList& l = lists_[k];
   if (l.holes != 0 || l.unsorted) {
     Normalize(l);
@@ -276,6 +299,7 @@ void Engine::Frame(double realSeconds) {
 }
 
 void Engine::NotifyQuit() {
+  const Walk walk(walking_);
   const std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];

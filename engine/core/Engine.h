@@ -138,6 +138,11 @@ class Engine {
   void Refresh(Behaviour& b);
   void RefreshObject(GameObject& o);
   void RefreshTree(GameObject& o);
+  /// Drops the holes that unregistered behaviours left in the registry and the frame lists,
+  /// unless a walk over them is under way (the end of the frame does it then). A scene swap
+  /// calls it between the old scene's teardown and the new scene's wake, so that a load never
+  /// waits for a frame to give the old scene's entries back.
+  void Reclaim();
 
   /// Raises FixedUpdate on live behaviours (called by the fixed step before physics).
   void RunFixedUpdate();
@@ -194,6 +199,7 @@ class Engine {
   std::vector<std::pair<FrameStage, std::function<void()>>> hooks_;
   double fixedAccumulator_ = 0;
   bool unregisteredDuringFrame_ = false;
+  int walking_ = 0;  // walks over the registry or a frame list under way (they hold indices)
 };
 
 }  // namespace engine

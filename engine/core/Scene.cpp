@@ -306,6 +306,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
   // The old scene goes first, so that the new scene's Awake sees no stale instances.
   DestroyMarked();
   TearDown(active_);
+  engine_.Reclaim();
   active_ = std::move(scene);
   active_->live_ = true;
   auto roots = active_->roots();

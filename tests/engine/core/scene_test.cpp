@@ -226,6 +226,51 @@ TEST_F(Scenes, PersistentObjectsSurviveLoadsAndTheRestIsDestroyed) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Keeper.Awake"), 0);
 }
 
+// Boot and tools load scene after scene with no frame between: each swap gives back what the
+// scene it replaced held, and the next frame runs the survivors in the order they were added.
+TEST_F(Scenes, LoadsWithNoFrameBetweenThemLeaveOnlyTheLiveBehavioursRegistered) {
+  GameObject& keeper = Make("Keeper");
+  Record(keeper);
+  engine::DontDestroyOnLoad(keeper);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(engine.scenes().LoadImmediately(i % 2 ? "Garage" : "Road"));
+  ASSERT_EQ(Active(), "Garage");
+  EXPECT_EQ(engine.behaviours().size(), 2u);
+  EXPECT_EQ(std::count(engine.behaviours().begin(), engine.behaviours().end(), nullptr), 0);
+  Take();
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("Keeper.Start", "GarageRoot.Start", "Keeper.Update", "GarageRoot.Update",
+                                  "Keeper.LateUpdate", "GarageRoot.LateUpdate"));
+}
+
+// A load from inside Update swaps the scene in the middle of the walk: the old scene's
+// behaviours not yet called are not called, the persistent ones after the caller still are,
+// and the new scene starts on the next frame.
+TEST_F(Scenes, ALoadFromInsideUpdateLetsTheWalkGoOnOverWhatSurvives) {
+  GameObject& first = Make("First");
+  Record(first);
+  engine::DontDestroyOnLoad(first);
+  GameObject& loader = Make("Loader");
+  Recorder& r = Record(loader);
+  Record(Make("Doomed"));
+  GameObject& last = Make("Last");
+  Record(last);
+  engine::DontDestroyOnLoad(last);
+  Frames(1);
+  Take();
+
+  bool once = true;
+  r.onUpdate = [&] {
+    if (std::exchange(once, false)) engine.scenes().LoadImmediately("Road");
+  };
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("First.Update", "Loader.Update", "Loader.OnDisable", "Loader.OnDestroy",
+                                  "Doomed.OnDisable", "Doomed.OnDestroy", "RoadRoot.Awake", "RoadRoot.OnEnable",
+                                  "Last.Update", "First.LateUpdate", "Last.LateUpdate"));
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("RoadRoot.Start", "First.Update", "Last.Update", "RoadRoot.Update",
+                                  "First.LateUpdate", "Last.LateUpdate", "RoadRoot.LateUpdate"));
+}
+
 TEST_F(Scenes, OnlyRootObjectsCanBePersistent) {
   GameObject& root = Make("Root");
   GameObject& child = Make("Child", &root);
