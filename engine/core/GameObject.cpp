@@ -10,6 +10,31 @@
 
 namespace engine {
 
+namespace {
+/// A copy of a list that the callbacks of a walk over it may change: on the stack while it is
+/// short (a scene's objects have a few components and a few children), on the heap otherwise.
+template <class T, std::size_t N>
+class Snapshot {
+ public:
+  template <class List, class Get>
+  Snapshot(const List& from, Get get) : size_(from.size()) {
+    if (size_ > N) heap_.resize(size_);
+    T* out = data();
+    for (const auto& item : from) *out++ = get(item);
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  T* begin() { return data(); }
+  T* end() { return data() + size_; }
+
+ private:
+  T* data() { return size_ > N ? heap_.data() : local_; }
+  std::size_t size_;
+  T local_[N];
+  std::vector<T> heap_;
+};
+}  // namespace
+
 // ---------------------------------------------------------------- Component
 
 Transform& Component::transform() const { return owner_->transform(); }
@@ -23,6 +48,7 @@ GameObject::GameObject(Scene* scene, std::string objectName, std::unique_ptr<Tra
     : name(std::move(objectName)), scene_(scene) {
   transform->owner_ = this;
   transform_ = transform.get();
+  components_.reserve(3);  // the transform and one or two more: most objects need no other block
   components_.push_back(std::move(transform));
 }
 
@@ -93,9 +119,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameCallback
 }
 
 void GameObject::Activate() {
-  std::vector<Component*> snapshot;
-  snapshot.reserve(components_.size());
-  for (auto& c : components_) snapshot.push_back(c.get());
+  Snapshot<Component*, 8> snapshot(components_, [](const std::unique_ptr<Component>& c) { return c.get(); });
   for (Component* c : snapshot) {
     if (!activeInHierarchy() || destroyMarked_) return;  // a callback deactivated it again
     if (!c->awoken_) {
@@ -120,7 +144,7 @@ Component* GameObject::FindComponent(const TypeInfo& type) const {
 
 void GameObject::ActivateTree(GameObject& o) {
   o.Activate();
-  auto children = o.transform().children();
+  Snapshot<Transform*, 16> children(o.transform().children(), [](Transform* t) { return t; });
   for (Transform* child : children) {
     GameObject& g = child->gameObject();
     if (g.activeSelf() && g.activeInHierarchy()) ActivateTree(g);

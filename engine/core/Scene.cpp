@@ -271,10 +271,13 @@ void SceneManager::TearDown(std::unique_ptr<Scene>& scene) {
   // Callbacks children first, as for single destructions; then the scene goes in one piece
   // rather than object by object.
   const bool live = scene->live_;
-  std::vector<GameObject*> order;
+  // Taken from the members and given back (a teardown that a callback starts gets its own).
+  std::vector<GameObject*> order = std::move(teardownOrder_);
+  std::vector<std::pair<Transform*, bool>> stack = std::move(teardownStack_);
+  order.clear();
+  stack.clear();
   order.reserve(scene->objectCount());
-  std::vector<std::pair<Transform*, bool>> stack;
-  auto roots = scene->roots();
+  const auto& roots = scene->roots();
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, false);
   while (!stack.empty()) {
     auto [t, expanded] = stack.back();
@@ -300,6 +303,9 @@ void SceneManager::TearDown(std::unique_ptr<Scene>& scene) {
     }
   }
   scene.reset();
+  order.clear();
+  teardownOrder_ = std::move(order);
+  teardownStack_ = std::move(stack);
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {

@@ -169,6 +169,9 @@ class SceneManager {
   std::string directLoad_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
+  // Kept between teardowns so that a swap reuses their blocks.
+  std::vector<GameObject*> teardownOrder_;
+  std::vector<std::pair<Transform*, bool>> teardownStack_;
 };
 
 }  // namespace engine
