@@ -97,7 +97,12 @@ bool Runs(const Behaviour* b, bool activeInHierarchy) {
   const GameObject& o = b->gameObject();
   return o.scene() && o.scene()->live() && !o.IsDestroyed() && activeInHierarchy;
 }
-bool Runs(const Behaviour* b) { return b && Runs(b, b->gameObject().activeInHierarchy()); }
+bool Runs(const Behaviour* b) {
+  // The walk up the parents last: while a scene is built, none of its behaviours runs.
+  if (!b || !b->enabled() || !b->receivesFrameCallbacks()) return false;
+  const GameObject& o = b->gameObject();
+  return o.scene() && o.scene()->live() && !o.IsDestroyed() && o.activeInHierarchy();
+}
 
 constexpr std::uint8_t kStartBit = 1;
 constexpr std::uint8_t kStartedBits = 2 | 4 | 8;  // FixedUpdate, Update, LateUpdate

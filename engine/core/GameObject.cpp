@@ -61,11 +61,11 @@ GameObject::~GameObject() {
     // its routines and timed calls must not outlive it.
     Engine& e = Engine::current();
     for (auto& c : components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        e.Unregister(b);
-        e.routines().StopOwner(b);
-        e.timers().CancelAll(b);
-      }
+      if (!c->behaviour_) continue;
+      auto* b = static_cast<Behaviour*>(c.get());
+      e.Unregister(b);
+      e.routines().StopOwner(b);
+      e.timers().CancelAll(b);
     }
   }
 }

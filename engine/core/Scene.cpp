@@ -17,24 +17,27 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string objectName, Transform* parent) {
-  auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(objectName), std::make_unique<Transform>()));
-  GameObject& ref = Adopt(std::move(o));
-  if (parent) {
-    ref.transform().SetParent(parent, false);
-  } else {
-    roots_.push_back(&ref.transform());  // a new object cannot be a root already
-  }
-  return ref;
+  return Create(std::move(objectName), std::make_unique<Transform>(), parent);
 }
 
 GameObject& Scene::CreateUIObject(std::string objectName, Transform* parent) {
-  auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(objectName), std::make_unique<RectTransform>()));
+  return Create(std::move(objectName), std::make_unique<RectTransform>(), parent);
+}
+
+GameObject& Scene::Create(std::string objectName, std::unique_ptr<Transform> transform, Transform* parent) {
+  auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(objectName), std::move(transform)));
   GameObject& ref = Adopt(std::move(o));
-  if (parent) {
-    ref.transform().SetParent(parent, false);
-  } else {
-    roots_.push_back(&ref.transform());
+  Transform& t = ref.transform();
+  if (!parent) {
+    roots_.push_back(&t);  // a new object cannot be a root already
+    return ref;
   }
+  // What SetParent(parent, false) does to an object that is no root yet and carries nothing
+  // but its transform: no callback, no behaviour to list, only the link and the parent's scene.
+  t.parent_ = parent;
+  parent->children_.push_back(&t);
+  Scene* target = parent->gameObject().scene();
+  if (target && target != this) ref.SetSceneRecursive(target);
   return ref;
 }
 
@@ -283,14 +286,15 @@ void SceneManager::TearDown(std::unique_ptr<Scene>& scene) {
     auto [t, expanded] = stack.back();
     stack.pop_back();
     if (expanded) {
-      order.push_back(&t->gameObject());
+      GameObject& o = t->gameObject();
+      o.destroyMarked_ = true;  // all of them before the first callback
+      order.push_back(&o);
       continue;
     }
     stack.emplace_back(t, true);
     const auto& ch = t->children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.emplace_back(*it, false);
   }
-  for (GameObject* o : order) o->destroyMarked_ = true;
   if (live) {
     for (GameObject* o : order) {
       for (std::size_t i = 0; i < o->components_.size(); ++i) {

@@ -46,6 +46,7 @@ class Scene {
   friend class SceneManager;
   friend class GameObject;
   friend class Transform;
+  GameObject& Create(std::string objectName, std::unique_ptr<Transform> transform, Transform* parent);
   GameObject& Adopt(std::unique_ptr<GameObject> o);
   std::unique_ptr<GameObject> Release(GameObject* o);
   void AddRoot(Transform* t);

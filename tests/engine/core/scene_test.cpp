@@ -271,6 +271,33 @@ TEST_F(Scenes, ALoadFromInsideUpdateLetsTheWalkGoOnOverWhatSurvives) {
                                   "First.LateUpdate", "Last.LateUpdate", "RoadRoot.LateUpdate"));
 }
 
+// A builder may hang an object under a persistent one: it belongs to the parent's scene, so it
+// wakes as soon as it is built (that scene is live) and outlives the scene built around it.
+TEST_F(Scenes, AnObjectBuiltUnderAPersistentParentJoinsThePersistentScene) {
+  GameObject& keeper = Make("Keeper");
+  engine::DontDestroyOnLoad(keeper);
+  GameObject* hung = nullptr;
+  engine.scenes().Register("Hanger", [&](engine::Scene& s) {
+    hung = &s.CreateUIObject("Hung", &keeper.transform());
+    Record(*hung);
+    Record(s.CreateObject("Own"));
+  });
+  ASSERT_TRUE(engine.scenes().LoadImmediately("Hanger"));
+  ASSERT_NE(hung, nullptr);
+  EXPECT_EQ(hung->scene(), &engine.scenes().persistentScene());
+  EXPECT_EQ(hung->transform().parent(), &keeper.transform());
+  EXPECT_EQ(engine.scenes().activeScene()->objectCount(), 1u);
+  EXPECT_THAT(engine.scenes().persistentScene().roots(), ElementsAre(&keeper.transform()));
+  Ref<GameObject> ref(hung);
+  engine.scenes().LoadScene("Road");
+  Frames(1);
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(engine.scenes().Find("Own"), nullptr);
+  EXPECT_THAT(Take(), ElementsAre("Hung.Awake", "Hung.OnEnable", "Own.Awake", "Own.OnEnable", "Hung.Start", "Own.Start",
+                                  "Hung.Update", "Own.Update", "Hung.LateUpdate", "Own.LateUpdate", "Own.OnDisable",
+                                  "Own.OnDestroy", "RoadRoot.Awake", "RoadRoot.OnEnable"));
+}
+
 TEST_F(Scenes, OnlyRootObjectsCanBePersistent) {
   GameObject& root = Make("Root");
   GameObject& child = Make("Child", &root);
