@@ -145,6 +145,20 @@ void Engine::RefreshSubtree(GameObject& o, bool active) {
   }
 }
 
+void Engine::ListTree(GameObject& root) {
+  if (root.activeInHierarchy()) ListActiveSubtree(root);
+}
+
+void Engine::ListActiveSubtree(GameObject& o) {
+  for (auto& c : o.components_) {
+    if (c->behaviour_) Sync(static_cast<Behaviour&>(*c), Runs(static_cast<Behaviour*>(c.get()), true));
+  }
+  for (Transform* child : o.transform().children()) {
+    GameObject& g = child->gameObject();
+    if (g.activeSelf()) ListActiveSubtree(g);
+  }
+}
+
 void Engine::List(CallList k, Behaviour& b) {
   CallbackList& l = lists_[k];
   b.slots_[k] = static_cast<std::uint32_t>(l.items.size());

@@ -92,7 +92,8 @@ void GameObject::SetActive(bool value) {
   bool was = activeInHierarchy();
   activeSelf_ = value;
   bool now = activeInHierarchy();
-  if (was != now && scene_) scene_->engine().RefreshTree(*this);
+  // A scene not yet live (being built) has no behaviour in the frame lists.
+  if (was != now && scene_ && scene_->live_) scene_->engine().RefreshTree(*this);
   if (!Live() || was == now) return;
   if (now) {
     ActivateTree(*this);

@@ -320,7 +320,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
   active_ = std::move(scene);
   active_->live_ = true;
   auto roots = active_->roots();
-  for (Transform* r : roots) engine_.RefreshTree(r->gameObject());
+  for (Transform* r : roots) engine_.ListTree(r->gameObject());
   for (Transform* r : roots) {
     GameObject& o = r->gameObject();
     if (o.activeSelf() && !o.IsDestroyed()) GameObject::ActivateTree(o);
