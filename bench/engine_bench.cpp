@@ -65,4 +65,30 @@ void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+/// The same objects in the shape the game's scenes have: few roots, most objects two or three
+/// levels down (10 roots, 9 groups under each, 10 leaves under each group for 1,000).
+void BuildTree(engine::Scene& s, int count) {
+  int made = 0;
+  auto make = [&](engine::Transform* parent) -> engine::Transform* {
+    engine::GameObject& o = s.CreateObject("Object" + std::to_string(made++), parent);
+    o.AddComponent<Idle>();
+    return &o.transform();
+  };
+  while (made < count) {
+    engine::Transform* root = make(nullptr);
+    for (int g = 0; g < 9 && made < count; ++g) {
+      engine::Transform* group = make(root);
+      for (int l = 0; l < 10 && made < count; ++l) make(group);
+    }
+  }
+}
+
+void BM_LoadSceneTree(benchmark::State& state) {
+  engine::Engine e;
+  const int count = static_cast<int>(state.range(0));
+  e.scenes().Register("Bench", [count](engine::Scene& s) { BuildTree(s, count); });
+  for (auto _ : state) e.scenes().LoadImmediately("Bench");
+}
+BENCHMARK(BM_LoadSceneTree)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

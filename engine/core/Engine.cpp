@@ -72,6 +72,17 @@ void Engine::CompactBehaviours() {
   unregisteredDuringFrame_ = false;
 }
 
+void Engine::Reclaim() {
+  if (walking_ != 0) return;
+  if (unregisteredDuringFrame_) CompactBehaviours();
+  for (int k = 0; k < kListCount; ++k) {
+    CallbackList& l = lists_[k];
+    if (l.holes == 0 && !l.unsorted) continue;
+    Normalize(l);
+    for (std::size_t i = 0; i < l.items.size(); ++i) l.items[i]->slots_[k] = static_cast<std::uint32_t>(i);
+  }
+}
+
 void Engine::AddHook(FrameStage stage, std::function<void()> fn) { hooks_.emplace_back(stage, std::move(fn)); }
 
 void Engine::RunHooks(FrameStage stage) {
@@ -86,7 +97,12 @@ bool Runs(const Behaviour* b, bool activeInHierarchy) {
   const GameObject& o = b->gameObject();
   return o.scene() && o.scene()->live() && !o.IsDestroyed() && activeInHierarchy;
 }
-bool Runs(const Behaviour* b) { return b && Runs(b, b->gameObject().activeInHierarchy()); }
+bool Runs(const Behaviour* b) {
+  // The walk up the parents last: while a scene is built, none of its behaviours runs.
+  if (!b || !b->enabled() || !b->receivesFrameCallbacks()) return false;
+  const GameObject& o = b->gameObject();
+  return o.scene() && o.scene()->live() && !o.IsDestroyed() && o.activeInHierarchy();
+}
 
 constexpr std::uint8_t kStartBit = 1;
 constexpr std::uint8_t kStartedBits = 2 | 4 | 8;  // FixedUpdate, Update, LateUpdate
@@ -129,6 +145,20 @@ void Engine::RefreshSubtree(GameObject& o, bool active) {
   }
 }
 
+void Engine::ListTree(GameObject& root) {
+  if (root.activeInHierarchy()) ListActiveSubtree(root);
+}
+
+void Engine::ListActiveSubtree(GameObject& o) {
+  for (auto& c : o.components_) {
+    if (c->behaviour_) Sync(static_cast<Behaviour&>(*c), Runs(static_cast<Behaviour*>(c.get()), true));
+  }
+  for (Transform* child : o.transform().children()) {
+    GameObject& g = child->gameObject();
+    if (g.activeSelf()) ListActiveSubtree(g);
+  }
+}
+
 void Engine::List(CallList k, Behaviour& b) {
   CallbackList& l = lists_[k];
   b.slots_[k] = static_cast<std::uint32_t>(l.items.size());
@@ -160,8 +190,20 @@ void Engine::Normalize(CallbackList& l) {
   l.lastOrder = l.items.empty() ? 0 : l.items.back()->order_;
 }
 
+namespace {
+/// Marks a walk over the registry or a frame list for as long as it lives.
+struct Walk {
+  explicit Walk(int& depth) : depth_(depth) { ++depth_; }
+  ~Walk() { --depth_; }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  int& depth_;
+};
+}  // namespace
+
 template <class Call>
 void Engine::RunList(CallList k, Call&& call) {
+  const Walk walk(walking_);
   CallbackList& l = lists_[k];
   if (l.holes != 0 || l.unsorted) {
     Normalize(l);
@@ -276,6 +318,7 @@ void Engine::Frame(double realSeconds) {
 }
 
 void Engine::NotifyQuit() {
+  const Walk walk(walking_);
   const std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];

@@ -138,6 +138,14 @@ class Engine {
   void Refresh(Behaviour& b);
   void RefreshObject(GameObject& o);
   void RefreshTree(GameObject& o);
+  /// The same for a tree none of whose behaviours is in a list yet (a scene that goes live):
+  /// subtrees that are inactive have nothing to list and are passed over.
+  void ListTree(GameObject& root);
+  /// Drops the holes that unregistered behaviours left in the registry and the frame lists,
+  /// unless a walk over them is under way (the end of the frame does it then). A scene swap
+  /// calls it between the old scene's teardown and the new scene's wake, so that a load never
+  /// waits for a frame to give the old scene's entries back.
+  void Reclaim();
 
   /// Raises FixedUpdate on live behaviours (called by the fixed step before physics).
   void RunFixedUpdate();
@@ -167,6 +175,7 @@ class Engine {
   template <class Call>
   void RunList(CallList k, Call&& call);
   void RefreshSubtree(GameObject& o, bool active);
+  void ListActiveSubtree(GameObject& o);
   void Sync(Behaviour& b, bool runs);
   void VerifyLists() const;
   struct Service {
@@ -194,6 +203,7 @@ class Engine {
   std::vector<std::pair<FrameStage, std::function<void()>>> hooks_;
   double fixedAccumulator_ = 0;
   bool unregisteredDuringFrame_ = false;
+  int walking_ = 0;  // walks over the registry or a frame list under way (they hold indices)
 };
 
 }  // namespace engine

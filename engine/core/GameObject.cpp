@@ -24,6 +24,7 @@ GameObject::GameObject(Scene* scene, std::string objectName, std::unique_ptr<Tra
     : name(std::move(objectName)), scene_(scene) {
   transform->owner_ = this;
   transform_ = transform.get();
+  components_.reserve(3);  // the transform and one or two more: most objects need no other block
   components_.push_back(std::move(transform));
 }
 
@@ -36,11 +37,11 @@ GameObject::~GameObject() {
     // its routines and timed calls must not outlive it.
     Engine& e = Engine::current();
     for (auto& c : components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        e.Unregister(b);
-        e.routines().StopOwner(b);
-        e.timers().CancelAll(b);
-      }
+      if (!c->behaviour_) continue;
+      auto* b = static_cast<Behaviour*>(c.get());
+      e.Unregister(b);
+      e.routines().StopOwner(b);
+      e.timers().CancelAll(b);
     }
   }
 }
@@ -67,7 +68,8 @@ void GameObject::SetActive(bool value) {
   bool was = activeInHierarchy();
   activeSelf_ = value;
   bool now = activeInHierarchy();
-  if (was != now && scene_) scene_->engine().RefreshTree(*this);
+  // A scene not yet live (being built) has no behaviour in the frame lists.
+  if (was != now && scene_ && scene_->live_) scene_->engine().RefreshTree(*this);
   if (!Live() || was == now) return;
   if (now) {
     ActivateTree(*this);

@@ -13,19 +13,27 @@ namespace engine {
 /// Base of everything a Ref can point at. The anchor dies with the object.
 class Trackable {
  public:
-  Trackable() : anchor_(std::make_shared<char>(0)) {}
+  Trackable() = default;
   Trackable(const Trackable&) = delete;
   Trackable& operator=(const Trackable&) = delete;
   virtual ~Trackable() = default;
 
-  /// The token Refs watch. Reset when the object is destroyed, before its memory goes.
-  const std::shared_ptr<char>& Anchor() const { return anchor_; }
+  /// The token Refs watch, made when the first Ref is; empty once the object is destroyed,
+  /// before its memory goes. Most objects of a scene are never referred to and never make one.
+  const std::shared_ptr<char>& Anchor() const {
+    if (!anchor_ && !dead_) anchor_ = std::make_shared<char>(0);
+    return anchor_;
+  }
 
  protected:
-  void KillAnchor() { anchor_.reset(); }
+  void KillAnchor() {
+    anchor_.reset();
+    dead_ = true;
+  }
 
  private:
-  std::shared_ptr<char> anchor_;
+  mutable std::shared_ptr<char> anchor_;
+  bool dead_ = false;
 };
 
 template <class T>

@@ -191,6 +191,8 @@ void RoutineScheduler::StopByName(const Behaviour* owner, std::string_view name)
 }
 
 void RoutineScheduler::StopOwner(const Behaviour* owner) {
+  // Most owners have none (every behaviour of a scene torn down asks): no copy for them.
+  if (std::none_of(list_.begin(), list_.end(), [owner](auto& s) { return s->owner == owner; })) return;
   auto snapshot = list_;
   for (auto& s : snapshot) {
     if (s->owner == owner) Stop(s);

@@ -17,24 +17,27 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string objectName, Transform* parent) {
-  auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(objectName), std::make_unique<Transform>()));
-  GameObject& ref = Adopt(std::move(o));
-  if (parent) {
-    ref.transform().SetParent(parent, false);
-  } else {
-    roots_.push_back(&ref.transform());  // a new object cannot be a root already
-  }
-  return ref;
+  return Create(std::move(objectName), std::make_unique<Transform>(), parent);
 }
 
 GameObject& Scene::CreateUIObject(std::string objectName, Transform* parent) {
-  auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(objectName), std::make_unique<RectTransform>()));
+  return Create(std::move(objectName), std::make_unique<RectTransform>(), parent);
+}
+
+GameObject& Scene::Create(std::string objectName, std::unique_ptr<Transform> transform, Transform* parent) {
+  auto o = std::unique_ptr<GameObject>(new GameObject(this, std::move(objectName), std::move(transform)));
   GameObject& ref = Adopt(std::move(o));
-  if (parent) {
-    ref.transform().SetParent(parent, false);
-  } else {
-    roots_.push_back(&ref.transform());
+  Transform& t = ref.transform();
+  if (!parent) {
+    roots_.push_back(&t);  // a new object cannot be a root already
+    return ref;
   }
+  // What SetParent(parent, false) does to an object that is no root yet and carries nothing
+  // but its transform: no callback, no behaviour to list, only the link and the parent's scene.
+  t.parent_ = parent;
+  parent->children_.push_back(&t);
+  Scene* target = parent->gameObject().scene();
+  if (target && target != this) ref.SetSceneRecursive(target);
   return ref;
 }
 
@@ -283,23 +286,27 @@ void SceneManager::TearDown(std::unique_ptr<Scene>& scene) {
   // Callbacks children first, as for single destructions; then the scene goes in one piece
   // rather than object by object.
   const bool live = scene->live_;
-  std::vector<GameObject*> order;
+  // Taken from the members and given back (a teardown that a callback starts gets its own).
+  std::vector<GameObject*> order = std::move(teardownOrder_);
+  std::vector<std::pair<Transform*, bool>> stack = std::move(teardownStack_);
+  order.clear();
+  stack.clear();
   order.reserve(scene->objectCount());
-  std::vector<std::pair<Transform*, bool>> stack;
-  auto roots = scene->roots();
+  const auto& roots = scene->roots();
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.emplace_back(*it, false);
   while (!stack.empty()) {
     auto [t, expanded] = stack.back();
     stack.pop_back();
     if (expanded) {
-      order.push_back(&t->gameObject());
+      GameObject& o = t->gameObject();
+      o.destroyMarked_ = true;  // all of them before the first callback
+      order.push_back(&o);
       continue;
     }
     stack.emplace_back(t, true);
     const auto& ch = t->children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.emplace_back(*it, false);
   }
-  for (GameObject* o : order) o->destroyMarked_ = true;
   if (live) {
     for (GameObject* o : order) {
       for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -312,16 +319,20 @@ void SceneManager::TearDown(std::unique_ptr<Scene>& scene) {
     }
   }
   scene.reset();
+  order.clear();
+  teardownOrder_ = std::move(order);
+  teardownStack_ = std::move(stack);
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {
   // The old scene goes first, so that the new scene's Awake sees no stale instances.
   DestroyMarked();
   TearDown(active_);
+  engine_.Reclaim();
   active_ = std::move(scene);
   active_->live_ = true;
   auto roots = active_->roots();
-  for (Transform* r : roots) engine_.RefreshTree(r->gameObject());
+  for (Transform* r : roots) engine_.ListTree(r->gameObject());
   for (Transform* r : roots) {
     GameObject& o = r->gameObject();
     if (o.activeSelf() && !o.IsDestroyed()) GameObject::ActivateTree(o);

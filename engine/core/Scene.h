@@ -46,6 +46,7 @@ class Scene {
   friend class SceneManager;
   friend class GameObject;
   friend class Transform;
+  GameObject& Create(std::string objectName, std::unique_ptr<Transform> transform, Transform* parent);
   GameObject& Adopt(std::unique_ptr<GameObject> o);
   std::unique_ptr<GameObject> Release(GameObject* o);
   void AddRoot(Transform* t);
@@ -172,6 +173,9 @@ class SceneManager {
   std::string directLoad_;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
+  // Kept between teardowns so that a swap reuses their blocks.
+  std::vector<GameObject*> teardownOrder_;
+  std::vector<std::pair<Transform*, bool>> teardownStack_;
 };
 
 }  // namespace engine

@@ -66,6 +66,38 @@ TEST_F(Dispatch, BehavioursRunInTheOrderTheyWereAddedWhateverTheHierarchy) {
   EXPECT_THAT(Only(Take(), "Update"), ElementsAre("K.Update", "N.Update", "K.Update", "K.Update", "N.Update", "K.Update"));
 }
 
+// A scene built with parts hidden (hidden, shown again and hidden again while it is built):
+// they do not run after the load, and once shown they run in the order they were added.
+TEST_F(Dispatch, PartsOfALoadedSceneHiddenByItsBuilderRunInOrderOnceShown) {
+  GameObject* hidden = nullptr;
+  engine.scenes().Register("Level", [&](engine::Scene& s) {
+    Record(s.CreateObject("First"));
+    GameObject& level = s.CreateObject("Level");
+    hidden = &level;
+    level.SetActive(false);
+    GameObject& part = s.CreateObject("Part", &level.transform());
+    Record(part);
+    Record(s.CreateObject("Deep", &part.transform()));
+    level.SetActive(true);
+    level.SetActive(false);
+    GameObject& off = s.CreateObject("Off");
+    Record(off);
+    off.SetActive(false);
+    off.SetActive(true);
+    Record(s.CreateObject("Last"));
+  });
+  ASSERT_TRUE(engine.scenes().LoadImmediately("Level"));
+  Frames(1);
+  EXPECT_THAT(Only(Take(), "Update"), ElementsAre("First.Update", "Off.Update", "Last.Update"));
+  hidden->SetActive(true);
+  EXPECT_THAT(Take(), ElementsAre("Part.Awake", "Part.OnEnable", "Deep.Awake", "Deep.OnEnable"));
+  Frames(1);
+  CallLog frame = Take();
+  EXPECT_THAT(Only(frame, "Start"), ElementsAre("Part.Start", "Deep.Start"));
+  EXPECT_THAT(Only(frame, "Update"),
+              ElementsAre("First.Update", "Part.Update", "Deep.Update", "Off.Update", "Last.Update"));
+}
+
 TEST_F(Dispatch, ChangesMadeDuringUpdateApplyToBehavioursNotYetCalled) {
   GameObject& before = Make("Before");
   GameObject& actor = Make("A");

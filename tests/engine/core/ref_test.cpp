@@ -78,5 +78,41 @@ TEST_F(Refs, EmptyAndResetRefsCompare) {
   EXPECT_FALSE(rb);
 }
 
+/// Makes Refs to itself and to its object as it goes, after its own anchor died.
+class Farewell : public engine::Behaviour {
+ public:
+  struct Seen {
+    bool selfEmpty = false;
+    bool objectEmpty = false;
+  };
+  explicit Farewell(Seen* seen) : seen_(seen) {}
+  ~Farewell() override {
+    seen_->selfEmpty = !Ref<Farewell>(this);
+    seen_->objectEmpty = !Ref<GameObject>(&gameObject());
+  }
+
+ private:
+  Seen* seen_;
+};
+
+// Objects nobody refers to make no anchor until asked; one asked for late must not bring a
+// destroyed object back to life.
+TEST_F(Refs, ARefMadeWhileItsTargetIsBeingDestroyedIsEmpty) {
+  for (bool wholeObject : {true, false}) {
+    SCOPED_TRACE(wholeObject ? "the object destroyed" : "the component destroyed alone");
+    GameObject& o = Make("O");
+    Farewell::Seen seen;
+    Farewell& f = o.AddComponent<Farewell>(&seen);
+    if (wholeObject) {
+      engine::Destroy(&o);
+    } else {
+      engine::Destroy(&f);
+    }
+    Frames(1);
+    EXPECT_TRUE(seen.selfEmpty);
+    EXPECT_EQ(seen.objectEmpty, wholeObject);
+  }
+}
+
 }  // namespace
 }  // namespace enginetest

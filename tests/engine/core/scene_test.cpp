@@ -226,6 +226,78 @@ TEST_F(Scenes, PersistentObjectsSurviveLoadsAndTheRestIsDestroyed) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "Keeper.Awake"), 0);
 }
 
+// Boot and tools load scene after scene with no frame between: each swap gives back what the
+// scene it replaced held, and the next frame runs the survivors in the order they were added.
+TEST_F(Scenes, LoadsWithNoFrameBetweenThemLeaveOnlyTheLiveBehavioursRegistered) {
+  GameObject& keeper = Make("Keeper");
+  Record(keeper);
+  engine::DontDestroyOnLoad(keeper);
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(engine.scenes().LoadImmediately(i % 2 ? "Garage" : "Road"));
+  ASSERT_EQ(Active(), "Garage");
+  EXPECT_EQ(engine.behaviours().size(), 2u);
+  EXPECT_EQ(std::count(engine.behaviours().begin(), engine.behaviours().end(), nullptr), 0);
+  Take();
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("Keeper.Start", "GarageRoot.Start", "Keeper.Update", "GarageRoot.Update",
+                                  "Keeper.LateUpdate", "GarageRoot.LateUpdate"));
+}
+
+// A load from inside Update swaps the scene in the middle of the walk: the old scene's
+// behaviours not yet called are not called, the persistent ones after the caller still are,
+// and the new scene starts on the next frame.
+TEST_F(Scenes, ALoadFromInsideUpdateLetsTheWalkGoOnOverWhatSurvives) {
+  GameObject& first = Make("First");
+  Record(first);
+  engine::DontDestroyOnLoad(first);
+  GameObject& loader = Make("Loader");
+  Recorder& r = Record(loader);
+  Record(Make("Doomed"));
+  GameObject& last = Make("Last");
+  Record(last);
+  engine::DontDestroyOnLoad(last);
+  Frames(1);
+  Take();
+
+  bool once = true;
+  r.onUpdate = [&] {
+    if (std::exchange(once, false)) engine.scenes().LoadImmediately("Road");
+  };
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("First.Update", "Loader.Update", "Loader.OnDisable", "Loader.OnDestroy",
+                                  "Doomed.OnDisable", "Doomed.OnDestroy", "RoadRoot.Awake", "RoadRoot.OnEnable",
+                                  "Last.Update", "First.LateUpdate", "Last.LateUpdate"));
+  Frames(1);
+  EXPECT_THAT(Take(), ElementsAre("RoadRoot.Start", "First.Update", "Last.Update", "RoadRoot.Update",
+                                  "First.LateUpdate", "Last.LateUpdate", "RoadRoot.LateUpdate"));
+}
+
+// A builder may hang an object under a persistent one: it belongs to the parent's scene, so it
+// wakes as soon as it is built (that scene is live) and outlives the scene built around it.
+TEST_F(Scenes, AnObjectBuiltUnderAPersistentParentJoinsThePersistentScene) {
+  GameObject& keeper = Make("Keeper");
+  engine::DontDestroyOnLoad(keeper);
+  GameObject* hung = nullptr;
+  engine.scenes().Register("Hanger", [&](engine::Scene& s) {
+    hung = &s.CreateUIObject("Hung", &keeper.transform());
+    Record(*hung);
+    Record(s.CreateObject("Own"));
+  });
+  ASSERT_TRUE(engine.scenes().LoadImmediately("Hanger"));
+  ASSERT_NE(hung, nullptr);
+  EXPECT_EQ(hung->scene(), &engine.scenes().persistentScene());
+  EXPECT_EQ(hung->transform().parent(), &keeper.transform());
+  EXPECT_EQ(engine.scenes().activeScene()->objectCount(), 1u);
+  EXPECT_THAT(engine.scenes().persistentScene().roots(), ElementsAre(&keeper.transform()));
+  Ref<GameObject> ref(hung);
+  engine.scenes().LoadScene("Road");
+  Frames(1);
+  EXPECT_TRUE(ref);
+  EXPECT_EQ(engine.scenes().Find("Own"), nullptr);
+  EXPECT_THAT(Take(), ElementsAre("Hung.Awake", "Hung.OnEnable", "Own.Awake", "Own.OnEnable", "Hung.Start", "Own.Start",
+                                  "Hung.Update", "Own.Update", "Hung.LateUpdate", "Own.LateUpdate", "Own.OnDisable",
+                                  "Own.OnDestroy", "RoadRoot.Awake", "RoadRoot.OnEnable"));
+}
+
 TEST_F(Scenes, OnlyRootObjectsCanBePersistent) {
   GameObject& root = Make("Root");
   GameObject& child = Make("Child", &root);
