@@ -14,8 +14,13 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+
+namespace vehicle {
+class VehicleController;
+}
 
 namespace game {
 
@@ -47,6 +52,7 @@ class ReverseGuide : public engine::Behaviour {
  private:
   void Show(bool on);
   bool shown_ = true;
+  engine::ComponentOf<vehicle::VehicleController> drive_;  // the truck's, for its steering
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/ComponentOf.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
@@ -30,21 +31,62 @@ glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
 
 bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
 
+/// The "Zone" of each checkpoint of a chain, found once: looked up again when the chain's
+/// checkpoints are other ones than those the zones were found under, and for a checkpoint
+/// whose zone is gone or was not found.
+class ChainZones {
+ public:
+  const std::vector<engine::Ref<engine::Transform>>& Of(const engine::GameObject& chain) {
+    const std::vector<engine::Transform*>& cps = chain.transform().children();
+    if (!Same(chain, cps)) {
+      chain_ = &chain;
+      checkpoints_.assign(cps.begin(), cps.end());
+      zones_.assign(cps.size(), nullptr);
+    }
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+      if (!zones_[i]) zones_[i] = cps[i]->Find("Zone");
+    }
+    return zones_;
+  }
+
+ private:
+  bool Same(const engine::GameObject& chain, const std::vector<engine::Transform*>& cps) const {
+    if (chain_.Get() != &chain || cps.size() != checkpoints_.size()) return false;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+      if (checkpoints_[i].Get() != cps[i]) return false;
+    }
+    return true;
+  }
+
+  engine::Ref<const engine::GameObject> chain_;
+  std::vector<engine::Ref<const engine::Transform>> checkpoints_;
+  std::vector<engine::Ref<engine::Transform>> zones_;
+};
+
+/// What the guidance holds from frame to frame: the truck's contact counter and the zones of
+/// the level's chain, found once.
+struct GuidanceParts {
+  engine::ComponentOf<hit_Script, true> hits;
+  ChainZones zones;
+};
+
 /// The level's chain in order, from the checkpoints under its parent.
-std::vector<ChainStop> StopsOf(const engine::GameObject* chain) {
+std::vector<ChainStop> StopsOf(const engine::GameObject* chain, ChainZones& zones) {
   std::vector<ChainStop> stops;
   if (!chain) return stops;
-  for (const engine::Transform* cp : chain->transform().children()) {
+  const std::vector<engine::Ref<engine::Transform>>& zone = zones.Of(*chain);
+  const std::vector<engine::Transform*>& cps = chain->transform().children();
+  for (std::size_t i = 0; i < cps.size(); ++i) {
     ChainStop s;
-    s.at = Flat(cp->position());
-    const engine::Transform* zone = cp->Find("Zone");
-    s.parking = zone ? zone->gameObject().CompareTag("ParkingCheckPoint") : false;
+    s.at = Flat(cps[i]->position());
+    const engine::Transform* z = zone[i].Get();
+    s.parking = z ? z->gameObject().CompareTag("ParkingCheckPoint") : false;
     stops.push_back(s);
   }
   return stops;
 }
 
-Guidance Read(gamePlayScript* g) {
+Guidance Read(gamePlayScript* g, GuidanceParts& parts) {
   Guidance out;
   engine::GameObject* truck = mission::SelectedTruck();
   if (!truck || !g->isTimeStart || g->isGameFail) return out;
@@ -67,8 +109,8 @@ Guidance Read(gamePlayScript* g) {
   const glm::vec3 f = truck->transform().forward();
   out.heading = glm::degrees(std::atan2(f.x, f.z));
 
-  const hit_Script* hits = truck->GetComponentInChildren<hit_Script>(true);
-  const std::vector<ChainStop> chain = StopsOf(g->ArrowFollowParentObj[entry].Get());
+  const hit_Script* hits = parts.hits.On(truck);
+  const std::vector<ChainStop> chain = StopsOf(g->ArrowFollowParentObj[entry].Get(), parts.zones);
   out.route = RouteFrom(out.truck, chain, hits ? hits->hitTriggerCount : 0, out.towing);
   return out;
 }
@@ -78,6 +120,7 @@ struct GuidanceCache {
   const gamePlayScript* controller = nullptr;
   std::int64_t frame = -1;
   Guidance value;
+  GuidanceParts parts;
 };
 GuidanceCache& Cache() {
   static GuidanceCache cache;
@@ -116,7 +159,11 @@ Guidance ReadGuidance() {
   if (!g) return {};
   GuidanceCache& cache = Cache();
   const std::int64_t frame = g->engine().time().frameCount();
-  if (cache.controller != g || cache.frame != frame) cache = {g, frame, Read(g)};
+  if (cache.controller != g || cache.frame != frame) {
+    cache.value = Read(g, cache.parts);
+    cache.controller = g;
+    cache.frame = frame;
+  }
   return cache.value;
 }
 
