@@ -14,9 +14,9 @@
 #include "game/mission/gamePlayScript.h"
 #include "game/mission/hit_Script.h"
 #include "game/mission/vehicleManagerScript.h"
-#include "scenes/mission/LevelLayouts.h"
 #include "packages/vehicle/DashboardDisplay.h"
 #include "packages/vehicle/VehicleController.h"
+#include "scenes/mission/LevelLayouts.h"
 
 namespace app::bot {
 
@@ -62,20 +62,28 @@ game::gamePlayScript* Mission() { return game::gamePlayScript::instance.Get(); }
 
 bool Active(const engine::Ref<engine::GameObject>& o) { return o && o->activeInHierarchy(); }
 
-
 }  // namespace
 
 const char* PhaseName(Phase phase) {
   switch (phase) {
-    case Phase::Call: return "call";
-    case Phase::Objective: return "objective";
-    case Phase::ToCar: return "to the car";
-    case Phase::Reverse: return "reversing into the first spot";
-    case Phase::Parked: return "parked at the first spot";
-    case Phase::Crane: return "crane";
-    case Phase::Deliver: return "delivery";
-    case Phase::InBay: return "parked in the bay";
-    case Phase::Done: return "done";
+    case Phase::Call:
+      return "call";
+    case Phase::Objective:
+      return "objective";
+    case Phase::ToCar:
+      return "to the car";
+    case Phase::Reverse:
+      return "reversing into the first spot";
+    case Phase::Parked:
+      return "parked at the first spot";
+    case Phase::Crane:
+      return "crane";
+    case Phase::Deliver:
+      return "delivery";
+    case Phase::InBay:
+      return "parked in the bay";
+    case Phase::Done:
+      return "done";
   }
   return "?";
 }
@@ -90,16 +98,56 @@ void DrivingBot::Enter(Phase phase, const std::string& what) {
   if (say_ && !what.empty()) say_(what);
 }
 
-bool DrivingBot::Click(const char* name) {
-  engine::GameObject* o = engine_.scenes().Find(name);
+engine::GameObject* DrivingBot::Named(engine::Ref<engine::GameObject>& held, const char* name) {
+  engine::GameObject* o = held.Get();
+  if (!o || o->IsDestroyed()) {
+    o = engine_.scenes().Find(name);
+    held = o;
+  }
+  return o;
+}
+
+engine::Slider* DrivingBot::NamedSlider(engine::Ref<engine::Slider>& held, const char* name) {
+  engine::Slider* s = held.Get();
+  if (!s || s->gameObject().IsDestroyed()) {
+    engine::GameObject* o = engine_.scenes().Find(name);
+    s = o ? o->GetComponent<engine::Slider>() : nullptr;
+    held = s;
+  }
+  return s;
+}
+
+engine::GameObject* DrivingBot::Truck() {
+  engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get();
+  if (truck_.Get() != truck) {
+    truck_ = truck;
+    drive_ = nullptr;
+    hits_ = nullptr;
+  }
+  return truck;
+}
+
+vehicle::VehicleController* DrivingBot::Controller() {
+  engine::GameObject* truck = Truck();
+  if (truck && !drive_) drive_ = truck->GetComponent<vehicle::VehicleController>();
+  return drive_.Get();
+}
+
+game::hit_Script* DrivingBot::Hits() {
+  engine::GameObject* truck = Truck();
+  if (truck && !hits_) hits_ = truck->GetComponentInChildren<game::hit_Script>(true);
+  return hits_.Get();
+}
+
+bool DrivingBot::Click(engine::Ref<engine::GameObject>& held, const char* name) {
+  engine::GameObject* o = Named(held, name);
   return o && app::Click(engine_, *o) == Tap::Landed;
 }
 
 void DrivingBot::Hold(Axis axis, bool down) {
   const int i = static_cast<int>(axis);
   game::vehicleManagerScript* vm = game::vehicleManagerScript::instance.Get();
-  engine::GameObject* truck = vm ? game::vehicleManagerScript::selectedCar.Get() : nullptr;
-  auto* drive = truck ? truck->GetComponent<vehicle::VehicleController>() : nullptr;
+  auto* drive = vm ? Controller() : nullptr;
   vehicle::DashboardDisplay* dash = drive ? drive->dashboard.Get() : nullptr;
   if (!dash) return;
   for (auto& ref : dash->buttons) {
@@ -108,8 +156,10 @@ void DrivingBot::Hold(Axis axis, bool down) {
     if (down && !b->gameObject().activeInHierarchy()) return;
     if (held_[i] == down && b->held() == down) return;
     // One finger per control, as a player holds the pedal and an arrow together.
-    if (down) Press(engine_, b->gameObject(), i + 1);
-    else Lift(engine_, b->gameObject(), i + 1);
+    if (down)
+      Press(engine_, b->gameObject(), i + 1);
+    else
+      Lift(engine_, b->gameObject(), i + 1);
     held_[i] = down;
     return;
   }
@@ -179,7 +229,7 @@ void DrivingBot::PlanDelivery() {
 
 bool DrivingBot::Drive(Path& path, float cruise, bool reverse, float stopWithin) {
   engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get();
-  auto* drive = truck ? truck->GetComponent<vehicle::VehicleController>() : nullptr;
+  auto* drive = Controller();
   if (!drive || path.points.size() < 2) return true;
   const vehicle::Handling& h = drive->handling;
   const glm::vec2 p = Flat(truck->transform().position());
@@ -195,8 +245,10 @@ bool DrivingBot::Drive(Path& path, float cruise, bool reverse, float stopWithin)
     const glm::vec2 seg = b - a;
     const float len = glm::length(seg);
     const bool passed = len > 1e-3f && glm::dot(p - a, seg) / len > len - 1.0f;
-    if (glm::distance(p, b) < 5.0f || passed) ++path.next;
-    else break;
+    if (glm::distance(p, b) < 5.0f || passed)
+      ++path.next;
+    else
+      break;
   }
   // The point to steer for: a little way along the path from the truck's place on it.
   const float lookahead = std::clamp(std::fabs(v) * 0.6f + 3.0f, 4.0f, 9.0f);
@@ -246,8 +298,9 @@ bool DrivingBot::Drive(Path& path, float cruise, bool reverse, float stopWithin)
     const float corner = std::fabs(Turn(in, out));
     const float toCorner = glm::distance(p, pts[path.next]);
     if (corner > 0.5f) {
-      want = std::min(want, std::max(kCornerSpeed, std::sqrt(kCornerSpeed * kCornerSpeed +
-                                                             2.0f * kPlannedBraking * std::max(0.0f, toCorner - 6.0f))));
+      want =
+          std::min(want, std::max(kCornerSpeed, std::sqrt(kCornerSpeed * kCornerSpeed +
+                                                          2.0f * kPlannedBraking * std::max(0.0f, toCorner - 6.0f))));
     }
   }
   // Still turning (pointing away from the path ahead): hold the corner speed.
@@ -268,8 +321,10 @@ bool DrivingBot::Drive(Path& path, float cruise, bool reverse, float stopWithin)
   }
   const bool arrived = remaining <= stopWithin;
   // Stuck against something: back off a few metres straight, then carry on.
-  if (!arrived && want > 1.0f && std::fabs(v) < 0.3f) stuck_ += dt_;
-  else if (std::fabs(v) > 1.0f) stuck_ = 0;
+  if (!arrived && want > 1.0f && std::fabs(v) < 0.3f)
+    stuck_ += dt_;
+  else if (std::fabs(v) > 1.0f)
+    stuck_ = 0;
   if (stuck_ > kStuckPatience + kTimeSlack && backOff_ <= kTimeSlack) {
     backOff_ = kBackOffTime;
     stuck_ = 0;
@@ -304,10 +359,8 @@ bool DrivingBot::Drive(Path& path, float cruise, bool reverse, float stopWithin)
 }
 
 void DrivingBot::WorkCrane() {
-  auto* rotate = engine_.scenes().Find("RotateSlider");
-  auto* move = engine_.scenes().Find("MoveSlider");
-  auto* rs = rotate ? rotate->GetComponent<engine::Slider>() : nullptr;
-  auto* ms = move ? move->GetComponent<engine::Slider>() : nullptr;
+  engine::Slider* rs = NamedSlider(rotateLever_, "RotateSlider");
+  engine::Slider* ms = NamedSlider(moveLever_, "MoveSlider");
   if (!rs || !ms) return;
   if (!ms->interactable) {
     if (rs->interactable && rs->value() < 1.0f) {
@@ -340,25 +393,21 @@ void DrivingBot::Tick() {
     return;
   }
   sawMission_ = true;
-  if (engine::GameObject* truck = game::vehicleManagerScript::selectedCar.Get()) {
-    if (auto* hits = truck->GetComponentInChildren<game::hit_Script>(true)) {
-      crashes_ = std::max(crashes_, hits->hitCount);
-    }
-  }
+  if (game::hit_Script* hits = Hits()) crashes_ = std::max(crashes_, hits->hitCount);
   switch (phase_) {
     case Phase::Call:
       level_ = g->currentLevel;
       if (Active(g->MainCanvas) && !Active(g->CallCanvas)) {
         Enter(Phase::Objective, "");
-      } else if (Click("SkipButton")) {
+      } else if (Click(skipButton_, "SkipButton")) {
         Enter(Phase::Objective, "skip the call");
       }
       break;
     case Phase::Objective:
       if (Active(g->tutorial)) {
-        if (Click("TutorialButton")) Enter(phase_, "close the tutorial");
+        if (Click(tutorialButton_, "TutorialButton")) Enter(phase_, "close the tutorial");
       } else if (Active(g->ObjectiveDialougeBox)) {
-        if (Click("OKObjectiveButton")) Enter(phase_, "confirm the objective");
+        if (Click(objectiveButton_, "OKObjectiveButton")) Enter(phase_, "confirm the objective");
       } else if (g->isTimeStart && Active(g->TowTruckDiveControl)) {
         PlanToCar();
         if (phase_ != Phase::Done) Enter(Phase::ToCar, "drive to the car along the checkpoints");
@@ -411,7 +460,7 @@ void DrivingBot::Tick() {
     case Phase::Crane:
       WorkCrane();
       if (!Active(g->TowTruckBackControl) && Active(g->TowTruckDiveControl)) {
-        if (auto* move = engine_.scenes().Find("MoveSlider")) Lift(engine_, *move);
+        if (engine::Slider* move = NamedSlider(moveLever_, "MoveSlider")) Lift(engine_, move->gameObject());
         PlanDelivery();
         if (phase_ != Phase::Done) Enter(Phase::Deliver, "hooked: tow the car to the final spot");
       }

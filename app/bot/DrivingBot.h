@@ -19,8 +19,19 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "packages/vehicle/ControlButton.h"
 #include "scenes/mission/LevelLayouts.h"
+
+namespace engine {
+class Slider;
+}
+namespace game {
+class hit_Script;
+}
+namespace vehicle {
+class VehicleController;
+}
 
 namespace app::bot {
 
@@ -55,7 +66,17 @@ class DrivingBot {
   };
 
   void Enter(Phase phase, const std::string& what);
-  bool Click(const char* name);
+  /// The object named `name` as the scene search finds it, looked up once and then held in
+  /// `held`; it is looked up again only once the object held is gone.
+  engine::GameObject* Named(engine::Ref<engine::GameObject>& held, const char* name);
+  /// The slider on the object named `name`, held the same way.
+  engine::Slider* NamedSlider(engine::Ref<engine::Slider>& held, const char* name);
+  /// The selected truck; the references found on another truck are dropped.
+  engine::GameObject* Truck();
+  /// The selected truck's controller and its contact counter, looked up once per truck.
+  vehicle::VehicleController* Controller();
+  game::hit_Script* Hits();
+  bool Click(engine::Ref<engine::GameObject>& held, const char* name);
   void Hold(vehicle::ControlButton::Axis axis, bool down);
   void ReleaseAll();
   bool Drive(Path& path, float cruise, bool reverse, float stopWithin);
@@ -76,12 +97,18 @@ class DrivingBot {
   bool sawMission_ = false;  // a mission scene was seen by a Tick
   std::string leftFor_;
   int crashes_ = 0;
-  double dt_ = 0.0;      // real seconds of the last frame
-  double still_ = 0.0;   // seconds stood still in a spot
-  double stuck_ = 0.0;   // seconds held up while wanting to move
-  double backOff_ = 0.0; // seconds left of backing off after being stuck
-  bool rotated_ = false; // the crane's rotate lever has been worked
+  double dt_ = 0.0;       // real seconds of the last frame
+  double still_ = 0.0;    // seconds stood still in a spot
+  double stuck_ = 0.0;    // seconds held up while wanting to move
+  double backOff_ = 0.0;  // seconds left of backing off after being stuck
+  bool rotated_ = false;  // the crane's rotate lever has been worked
   bool held_[5] = {false, false, false, false, false};
+  // What the bot looks at, found once (see Named, Controller).
+  engine::Ref<engine::GameObject> skipButton_, tutorialButton_, objectiveButton_;
+  engine::Ref<engine::Slider> rotateLever_, moveLever_;
+  engine::Ref<engine::GameObject> truck_;  // the truck the two below were found on
+  engine::Ref<vehicle::VehicleController> drive_;
+  engine::Ref<game::hit_Script> hits_;
 };
 
 }  // namespace app::bot

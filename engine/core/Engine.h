@@ -89,8 +89,14 @@ class Engine {
   /// own `T::Of(engine)`; game code calls those.
   template <class T>
   T* Find() const {
+    // Behaviours ask every frame: the type's own name first (one comparison of addresses),
+    // then by the names' text for a type that a shared library named again.
+    const std::type_index wanted(typeid(T));
     for (const auto& s : services_) {
-      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+      if (s.type.name() == wanted.name()) return static_cast<T*>(s.object.get());
+    }
+    for (const auto& s : services_) {
+      if (s.type == wanted) return static_cast<T*>(s.object.get());
     }
     return nullptr;
   }

@@ -2,6 +2,8 @@
 // What contact callbacks carry: the other collider, and for collisions the contact data.
 // The physics world (engine/physics) derives its shaped colliders from Collider.
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
@@ -31,12 +33,24 @@ namespace engine {
 class Rigidbody : public Behaviour {
   TT_TYPE(Rigidbody)
  public:
-  Rigidbody() { SkipFrameCallbacks(); }
+  Rigidbody() {
+    SkipFrameCallbacks();
+    ++changes_;
+  }
+  ~Rigidbody() override { ++changes_; }
   float mass = 1.0f;
   bool isKinematic = false;
   bool useGravity = true;
   glm::vec3 velocity{0.0f};
   glm::vec3 angularVelocity{0.0f};
+
+  /// Counts the Rigidbodies made and destroyed anywhere. While it stands still, every object
+  /// carries the Rigidbodies it carried: the physics world need not search an unmoved
+  /// collider's parents for one again.
+  static std::uint64_t changes() { return changes_; }
+
+ private:
+  static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

@@ -263,15 +263,20 @@ void WorldState::Resolve(ColliderEntry& e) {
   ShapeCollider& c = *e.collider;
   GameObject& o = c.gameObject();
   Transform& t = o.transform();
-  Rigidbody* rb = FindRigidbody(t);
-  Body* owner = rb ? BodyFor(*rb) : nullptr;
   const ColliderShape shape = c.shape();
   const bool trigger = c.isTrigger;
   const int layer = o.layer;
-  if (!owner && e.resolved && !e.body && trigger == e.trigger && layer == e.layer && SameShape(shape, e.key.shape) &&
-      ChainUnchanged(t, e.chain)) {
-    return;  // a static collider that did not move: most of them, most steps
-  }
+  const auto unchanged = [&] {
+    return e.resolved && !e.body && trigger == e.trigger && layer == e.layer && SameShape(shape, e.key.shape) &&
+           ChainUnchanged(t, e.chain);
+  };
+  // A static collider that did not move, while no Rigidbody was made or destroyed: most of
+  // them, most steps. Its object and parents are those that had none.
+  if (e.rigidbodies == Rigidbody::changes() && unchanged()) return;
+  Rigidbody* rb = FindRigidbody(t);
+  e.rigidbodies = Rigidbody::changes();
+  Body* owner = rb ? BodyFor(*rb) : nullptr;
+  if (!owner && unchanged()) return;
   if (!owner) TakeChain(t, e.chain);
   Placement p = PlaceShape(t, shape.center, owner ? &rb->transform() : nullptr);
   ShapeKey key{shape, p.scale};

@@ -70,7 +70,8 @@ void UiSystem::Layout() {
   float canvasW = static_cast<float>(screenW_) / scale_;
   Rect full{0, 0, canvasW, kReferenceHeight};
   for (Canvas* c : CanvasesInOrder()) {
-    if (auto* rt = dynamic_cast<RectTransform*>(&c->transform())) {
+    if (c->transform().Type().IsA(RectTransform::StaticType())) {
+      auto* rt = static_cast<RectTransform*>(&c->transform());
       // Narrower than its content's minimum: the content is laid out at a larger size and
       // scaled down onto the canvas.
       const float fit = c->minWidth > canvasW ? canvasW / c->minWidth : 1.0f;
@@ -90,8 +91,9 @@ struct Affine {
 }  // namespace
 
 void UiSystem::LayoutTree(Transform& t, const Rect& parentRect, const Rect& parentWorld, glm::vec2 parentScale) {
-  auto* rt = dynamic_cast<RectTransform*>(&t);
-  if (!rt) return;
+  // By the reflected type: this runs for every element every frame.
+  if (!t.Type().IsA(RectTransform::StaticType())) return;
+  auto* rt = static_cast<RectTransform*>(&t);
   // Recover the parent's local-to-canvas mapping from its rects.
   Affine parentMap;
   parentMap.scale = parentScale;
@@ -213,7 +215,8 @@ void UiSystem::Drag(GameObject& target, glm::vec2 p, int id) {
 void UiSystem::ProcessInput(const Input& input) {
   for (const auto& ev : input.touchEvents()) {
     glm::vec2 p = ScreenToCanvas(ev.pos);
-    auto press = std::find_if(presses_.begin(), presses_.end(), [&](const Press& pr) { return pr.finger == ev.finger; });
+    auto press =
+        std::find_if(presses_.begin(), presses_.end(), [&](const Press& pr) { return pr.finger == ev.finger; });
     if (ev.phase == TouchPhase::Began) {
       if (press != presses_.end()) presses_.erase(press);
       GameObject* hit = Raycast(p);

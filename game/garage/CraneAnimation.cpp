@@ -16,7 +16,7 @@ TT_REGISTER(CraneAnimation, engine::Behaviour, t) {
 }
 
 void CraneAnimation::LateUpdate() {
-  auto* anim = gameObject().GetComponent<engine::Animator>();
+  auto* anim = animator_.On(gameObject());
   if (!anim) return;
   const float pivot = std::clamp(anim->GetFloat("crane_pivot"), 0.0f, 1.0f);
   const float in = std::clamp(anim->GetFloat("crane_in"), 0.0f, 1.0f);

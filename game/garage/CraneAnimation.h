@@ -5,7 +5,9 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -21,6 +23,9 @@ class CraneAnimation : public engine::Behaviour {
   glm::vec3 slideEnd{0.0f, 2.0f, 0.0f};   // local position at "crane_in" 1
 
   void LateUpdate() override;
+
+ private:
+  engine::ComponentOf<engine::Animator> animator_;
 };
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "game/garage/CraneMotion.h"
@@ -76,13 +77,27 @@ void SetText(engine::Text* t, std::string_view text) {
 }
 
 /// A lit prompt takes `lit` and pulses; a dim one takes `dim` and rests at its own size.
-void Light(engine::Text* prompt, bool on, const engine::Color& lit, const engine::Color& dim) {
+void Light(engine::Text* prompt, engine::ComponentOf<BubbleFast>& pulses, bool on, const engine::Color& lit,
+           const engine::Color& dim) {
   if (!prompt) return;
   prompt->color = on ? lit : dim;
-  if (auto* pulse = prompt->gameObject().GetComponent<BubbleFast>(); pulse && pulse->enabled() != on) {
+  if (auto* pulse = pulses.On(prompt->gameObject()); pulse && pulse->enabled() != on) {
     pulse->set_enabled(on);
   }
 }
+
+/// The selected truck's crane handler (one of the two kinds) and its animator, found once per
+/// truck.
+struct CraneParts {
+  engine::ComponentOf<ToeTruckHandleControl> direct;
+  engine::ComponentOf<NewToeTruckHandler> animated;
+  engine::ComponentOf<engine::Animator> animator;
+};
+CraneParts& Parts() {
+  static CraneParts parts;
+  return parts;
+}
+[[maybe_unused]] const bool kResetParts = engine::RegisterStaticReset([] { Parts() = {}; });
 
 }  // namespace
 
@@ -94,10 +109,9 @@ std::string CranePanel::ReachFigure(float share) {
 CranePanel::Reading CranePanel::ReadCrane() {
   engine::GameObject* truck = mission::SelectedTruck();
   if (!truck) return {};
-  if (const auto* direct = truck->GetComponent<ToeTruckHandleControl>()) return ReadDirect(*direct);
-  if (const auto* animated = truck->GetComponent<NewToeTruckHandler>()) {
-    return ReadAnimated(*animated, truck->GetComponent<engine::Animator>());
-  }
+  CraneParts& parts = Parts();
+  if (const auto* direct = parts.direct.On(truck)) return ReadDirect(*direct);
+  if (const auto* animated = parts.animated.On(truck)) return ReadAnimated(*animated, parts.animator.On(truck));
   return {};
 }
 
@@ -132,10 +146,11 @@ void CranePanel::Update() {
   engine::Slider* arm = nullptr;
   engine::Slider* hook = nullptr;
   if (engine::GameObject* truck = mission::SelectedTruck()) {
-    if (const auto* direct = truck->GetComponent<ToeTruckHandleControl>()) {
+    CraneParts& parts = Parts();
+    if (const auto* direct = parts.direct.On(truck)) {
       arm = direct->RotateSlider.Get();
       hook = direct->MoveSlider.Get();
-    } else if (const auto* animated = truck->GetComponent<NewToeTruckHandler>()) {
+    } else if (const auto* animated = parts.animated.On(truck)) {
       arm = animated->RotateSlider.Get();
       hook = animated->MoveSlider.Get();
     }
@@ -159,8 +174,8 @@ void CranePanel::Show(const Reading& r) {
   } else {
     SetText(hintText.Get(), kHintSwing);
   }
-  Light(armPrompt.Get(), !r.armFar, litColor, dimColor);
-  Light(hookPrompt.Get(), r.armFar && !r.hookFar, litColor, dimColor);
+  Light(armPrompt.Get(), armPulse_, !r.armFar, litColor, dimColor);
+  Light(hookPrompt.Get(), hookPulse_, r.armFar && !r.hookFar, litColor, dimColor);
   if (engine::Image* bar = armReach.Get()) {
     bar->fillAmount = r.arm;
     bar->color = r.armFar ? fullColor : fillingColor;
@@ -175,7 +190,7 @@ void CranePanel::Show(const Reading& r) {
     SetText(badge, r.armFar ? kBadgeCanCatch : kBadgeUnlocked);
     badge->color = r.armFar ? badgeReadyTextColor : badgeTextColor;
     if (engine::Transform* plate = badge->transform().parent()) {
-      if (auto* img = plate->gameObject().GetComponent<engine::Image>()) img->color = r.armFar ? litColor : fullColor;
+      if (auto* img = plate_.On(plate->gameObject())) img->color = r.armFar ? litColor : fullColor;
     }
   }
   if (engine::Image* face = hookFace.Get()) face->color = r.armFar ? readyColor : faceColor;

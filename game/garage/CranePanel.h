@@ -18,10 +18,13 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
 
 namespace game {
+
+class BubbleFast;
 
 class CranePanel : public engine::Behaviour {
   TT_TYPE(CranePanel)
@@ -83,6 +86,10 @@ class CranePanel : public engine::Behaviour {
   // Which way each key held its lever last frame (0: no key): ARM, HOOK.
   int armKey_ = 0;
   int hookKey_ = 0;
+  // The prompts' pulses and the badge's plate.
+  engine::ComponentOf<BubbleFast> armPulse_;
+  engine::ComponentOf<BubbleFast> hookPulse_;
+  engine::ComponentOf<engine::Image> plate_;
 };
 
 }  // namespace game

@@ -68,12 +68,12 @@ CameraDirector::View CameraDirector::AutomaticView(bool cranePhase, bool reverse
 
 void CameraDirector::Update() {
   if (engine::Input::Of(engine()).GetKeyDown(engine::KeyCode::C)) Cycle();
-  auto* cam = gameObject().GetComponent<vehicle::ChaseCamera>();
+  auto* cam = camera_.On(gameObject());
   if (!cam) return;
   const engine::Transform* target = cam->target.Get();
   const gamePlayScript* g = gamePlayScript::instance.Get();
   const bool parking = g && ParkingTaskOn(*g);
-  const auto* truck = target ? target->gameObject().GetComponent<vehicle::VehicleController>() : nullptr;
+  const auto* truck = target ? truck_.On(target->gameObject()) : nullptr;
   if (!parking || !truck) {
     reverse_ = false;
   } else if (truck->gear() < 0 || truck->speed() < -reverseSpeed) {
@@ -104,7 +104,7 @@ void CameraDirector::Apply(vehicle::ChaseCamera& cam, View v) const {
     case View::Chase: {
       p = {0.0f, 8.0f, 3.2f, 0.0f, chaseLookHeight};
       const engine::Transform* target = cam.target.Get();
-      if (const auto* config = target ? target->gameObject().GetComponent<vehicle::CameraConfig>() : nullptr) {
+      if (const auto* config = target ? config_.On(target->gameObject()) : nullptr) {
         p.distance = config->distance;
         p.height = config->height;
       }

@@ -16,10 +16,13 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentOf.h"
 
 namespace vehicle {
+class CameraConfig;
 class ChaseCamera;
-}
+class VehicleController;
+}  // namespace vehicle
 
 namespace game {
 
@@ -68,6 +71,10 @@ class CameraDirector : public engine::Behaviour {
   Choice choice_ = Choice::Automatic;
   View view_ = View::Chase;
   bool reverse_ = false;
+  // The camera beside it, and the followed truck's controller and camera settings.
+  engine::ComponentOf<vehicle::ChaseCamera> camera_;
+  engine::ComponentOf<vehicle::VehicleController> truck_;
+  mutable engine::ComponentOf<vehicle::CameraConfig> config_;
 };
 
 /// The HUD's camera button: cycles the active director's views.

@@ -13,7 +13,7 @@ TT_REGISTER(GateSwing, engine::Behaviour, t) {
 }
 
 void GateSwing::Update() {
-  auto* anim = gameObject().GetComponent<engine::Animator>();
+  auto* anim = animator_.On(gameObject());
   if (!anim) return;
   const float goal = anim->GetBool("DoorOpen") ? openAngle : 0.0f;
   const float step = speed * engine::Engine::current().time().deltaTime();

@@ -2,7 +2,9 @@
 // GateSwing: the animation of a gate leaf: swings it about its local Y axis towards the open
 // angle while its animator's "DoorOpen" is true, and back while it is false.
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentOf.h"
 
 namespace game {
 
@@ -14,6 +16,9 @@ class GateSwing : public engine::Behaviour {
   float angle = 0.0f;       // the current angle
 
   void Update() override;
+
+ private:
+  engine::ComponentOf<engine::Animator> animator_;
 };
 
 }  // namespace game

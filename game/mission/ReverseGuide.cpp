@@ -73,7 +73,7 @@ void ReverseGuide::LateUpdate() {
                   view->view() == CameraDirector::View::HighRear && view->reverseParking();
   Show(on);
   if (!on) return;
-  const auto* vc = t->GetComponent<vehicle::VehicleController>();
+  const auto* vc = drive_.On(t);
   const float steer = vc ? vc->state().steerAngle : 0.0f;
   const engine::Transform& body = t->transform();
   glm::vec3 ground = body.position();

@@ -14,8 +14,13 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+
+namespace vehicle {
+class VehicleController;
+}
 
 namespace game {
 
@@ -51,6 +56,7 @@ class ReverseGuide : public engine::Behaviour {
   void Show(bool on);
   bool shown_ = true;
   std::vector<glm::vec3> path_;  // the wheel path of the frame, its buffer kept
+  engine::ComponentOf<vehicle::VehicleController> drive_;  // the truck's, for its steering
 };
 
 }  // namespace game

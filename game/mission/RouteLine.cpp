@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/core/ComponentOf.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Transform.h"
@@ -30,21 +31,62 @@ glm::vec2 Flat(const glm::vec3& p) { return {p.x, p.z}; }
 
 bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->activeSelf(); }
 
+/// The "Zone" of each checkpoint of a chain, found once: looked up again when the chain's
+/// checkpoints are other ones than those the zones were found under, and for a checkpoint
+/// whose zone is gone or was not found.
+class ChainZones {
+ public:
+  const std::vector<engine::Ref<engine::Transform>>& Of(const engine::GameObject& chain) {
+    const std::vector<engine::Transform*>& cps = chain.transform().children();
+    if (!Same(chain, cps)) {
+      chain_ = &chain;
+      checkpoints_.assign(cps.begin(), cps.end());
+      zones_.assign(cps.size(), nullptr);
+    }
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+      if (!zones_[i]) zones_[i] = cps[i]->Find("Zone");
+    }
+    return zones_;
+  }
+
+ private:
+  bool Same(const engine::GameObject& chain, const std::vector<engine::Transform*>& cps) const {
+    if (chain_.Get() != &chain || cps.size() != checkpoints_.size()) return false;
+    for (std::size_t i = 0; i < cps.size(); ++i) {
+      if (checkpoints_[i].Get() != cps[i]) return false;
+    }
+    return true;
+  }
+
+  engine::Ref<const engine::GameObject> chain_;
+  std::vector<engine::Ref<const engine::Transform>> checkpoints_;
+  std::vector<engine::Ref<engine::Transform>> zones_;
+};
+
+/// What the guidance holds from frame to frame: the truck's contact counter and the zones of
+/// the level's chain, found once.
+struct GuidanceParts {
+  engine::ComponentOf<hit_Script, true> hits;
+  ChainZones zones;
+};
+
 /// The level's chain in order, from the checkpoints under its parent.
-void StopsOf(const engine::GameObject* chain, std::vector<ChainStop>& stops) {
+void StopsOf(const engine::GameObject* chain, ChainZones& zones, std::vector<ChainStop>& stops) {
   stops.clear();
   if (!chain) return;
-  for (const engine::Transform* cp : chain->transform().children()) {
+  const std::vector<engine::Ref<engine::Transform>>& zone = zones.Of(*chain);
+  const std::vector<engine::Transform*>& cps = chain->transform().children();
+  for (std::size_t i = 0; i < cps.size(); ++i) {
     ChainStop s;
-    s.at = Flat(cp->position());
-    const engine::Transform* zone = cp->Find("Zone");
-    s.parking = zone ? zone->gameObject().CompareTag("ParkingCheckPoint") : false;
+    s.at = Flat(cps[i]->position());
+    const engine::Transform* z = zone[i].Get();
+    s.parking = z ? z->gameObject().CompareTag("ParkingCheckPoint") : false;
     stops.push_back(s);
   }
 }
 
 /// Reads the guidance into `out`, whose buffers are kept; `chain` holds the level's chain.
-void Read(gamePlayScript* g, Guidance& out, std::vector<ChainStop>& chain) {
+void Read(gamePlayScript* g, Guidance& out, GuidanceParts& parts, std::vector<ChainStop>& chain) {
   out.driving = false;
   out.towing = false;
   out.truck = out.target = glm::vec2(0.0f);
@@ -71,8 +113,8 @@ void Read(gamePlayScript* g, Guidance& out, std::vector<ChainStop>& chain) {
   const glm::vec3 f = truck->transform().forward();
   out.heading = glm::degrees(std::atan2(f.x, f.z));
 
-  const hit_Script* hits = truck->GetComponentInChildren<hit_Script>(true);
-  StopsOf(g->ArrowFollowParentObj[entry].Get(), chain);
+  const hit_Script* hits = parts.hits.On(truck);
+  StopsOf(g->ArrowFollowParentObj[entry].Get(), parts.zones, chain);
   RouteFrom(out.truck, chain, hits ? hits->hitTriggerCount : 0, out.towing, out.route);
 }
 
@@ -82,6 +124,7 @@ struct GuidanceCache {
   std::int64_t frame = -1;
   Guidance value;
   std::vector<ChainStop> chain;  // the buffer the chain is read into
+  GuidanceParts parts;
 };
 GuidanceCache& Cache() {
   static GuidanceCache cache;
@@ -130,7 +173,7 @@ const Guidance& ReadGuidance() {
   if (cache.controller != g || cache.frame != frame) {
     cache.controller = g;
     cache.frame = frame;
-    Read(g, cache.value, cache.chain);
+    Read(g, cache.value, cache.parts, cache.chain);
   }
   return cache.value;
 }

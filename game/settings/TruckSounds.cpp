@@ -114,7 +114,7 @@ void TruckSounds::Update() {
   const bool reversing = drive->gear() < 0 || drive->speed() < -kReverseRoll;
   const vehicle::Controls& c = drive->input;
   load_ = Ease(load_, Clamp01(reversing ? c.brake : c.throttle), kEngineEase, wall);
-  const auto* model = dynamic_cast<const vehicle::BulletMotion*>(&drive->motionModel());
+  const vehicle::BulletMotion* model = drive->bulletMotion();
   if (drive->rpm() > 0 && model) {
     revs_ = Revs(drive->rpm(), model->tuning().idleRpm, model->tuning().maxRpm);
   } else {

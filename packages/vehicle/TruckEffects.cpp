@@ -142,7 +142,7 @@ void TruckEffects::Marks(float dt, bool locked, float slip, float speed) {
   engine::GroundStrips* strips = skids_.Get();
   if (!strips) return;
   const engine::Transform& t = transform();
-  const auto* bullet = controller_ ? dynamic_cast<const BulletMotion*>(&controller_->motionModel()) : nullptr;
+  const BulletMotion* bullet = controller_ ? controller_->bulletMotion() : nullptr;
   const bool sliding = std::abs(slip) >= skidSlip;
   for (int i = 0; i < 4; ++i) {
     Trail& trail = trails_[static_cast<std::size_t>(i)];
@@ -190,8 +190,7 @@ void TruckEffects::Update() {
   const glm::vec3 forward = t.forward(), right = t.right();
   const float speed = c->speed();
   glm::vec3 velocity(0.0f);
-  if (auto* body = gameObject().GetComponent<engine::Rigidbody>(); body && !body->isKinematic)
-    velocity = body->velocity;
+  if (auto* body = body_.On(gameObject()); body && !body->isKinematic) velocity = body->velocity;
   const float slip = glm::dot(velocity, right);
   const Controls& in = c->input;
   const bool locked = std::max(in.brake, in.handbrake) >= skidBrake && speed > 0.0f;

@@ -16,9 +16,14 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentOf.h"
 #include "engine/core/EffectComponents.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
+
+namespace engine {
+class Rigidbody;
+}
 
 namespace vehicle {
 
@@ -77,6 +82,7 @@ class TruckEffects : public engine::Behaviour {
   void FadeMarks(float dt);
 
   engine::Ref<VehicleController> controller_;
+  engine::ComponentOf<engine::Rigidbody> body_;  // the truck's, for its velocity
   engine::Ref<engine::BillboardSet> smoke_, sparks_;
   engine::Ref<engine::GroundStrips> skids_;
   Emitter smokeEmitter_, sparkEmitter_;

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/input/Input.h"
+#include "packages/vehicle/BulletMotion.h"
 #include "packages/vehicle/DashboardDisplay.h"
 
 namespace vehicle {
@@ -30,7 +31,9 @@ VehicleController::~VehicleController() = default;
 float VehicleController::speedKmh() const { return std::fabs(state_.speed) * 3.6f; }
 
 void VehicleController::SetMotionModel(std::unique_ptr<MotionModel> model) {
-  if (model) model_ = std::move(model);
+  if (!model) return;
+  model_ = std::move(model);
+  bullet_ = dynamic_cast<const BulletMotion*>(model_.get());
 }
 
 void VehicleController::Awake() { body_ = gameObject().GetComponent<engine::Rigidbody>(); }

@@ -18,6 +18,7 @@ class Rigidbody;
 
 namespace vehicle {
 
+class BulletMotion;
 class DashboardDisplay;
 
 class VehicleController : public engine::Behaviour {
@@ -60,6 +61,9 @@ class VehicleController : public engine::Behaviour {
   /// Replaces the motion model (a physics-driven one). Not from inside a fixed step.
   void SetMotionModel(std::unique_ptr<MotionModel> model);
   MotionModel& motionModel() const { return *model_; }
+  /// The motion model when it is the physics world's raycast vehicle (its wheels' contacts and
+  /// gearbox), else nullptr.
+  const BulletMotion* bulletMotion() const { return bullet_; }
 
   void Awake() override;
   void FixedUpdate() override;
@@ -68,6 +72,7 @@ class VehicleController : public engine::Behaviour {
  private:
   engine::Ref<engine::Rigidbody> body_;
   std::unique_ptr<MotionModel> model_;
+  const BulletMotion* bullet_ = nullptr;  // model_ as the raycast vehicle, when it is one
   MotionState state_;
   bool loaded_ = false;
 };

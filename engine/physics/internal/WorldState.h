@@ -74,10 +74,11 @@ enum ObjectTag : int { kTagNone = 0, kTagCollider = 1, kTagBody = 2 };
 
 struct ColliderEntry {
   ShapeCollider* collider = nullptr;
-  Ref<ShapeCollider> ref;    // catches a collider that went without OnDisable
-  std::uint64_t serial = 0;  // join order
-  bool resolved = false;     // owner looked up and Bullet parts built
-  Body* body = nullptr;      // its Rigidbody's body, or nullptr when static
+  Ref<ShapeCollider> ref;         // catches a collider that went without OnDisable
+  std::uint64_t serial = 0;       // join order
+  bool resolved = false;          // owner looked up and Bullet parts built
+  std::uint64_t rigidbodies = 0;  // Rigidbody::changes() when the owner was last looked up
+  Body* body = nullptr;           // its Rigidbody's body, or nullptr when static
   bool trigger = false;
   bool ignored = false;  // no usable shape (a mesh under a body, bad mesh data)
   int layer = 0;
@@ -178,8 +179,8 @@ struct WorldState {
 
   Engine& engine;
   std::uint32_t layerMatrix[32]{};  // bit b of row a: layers a and b collide
-  PairFilter filter{layerMatrix};  // outlives the Bullet world that calls it
-  btEmptyShape emptyShape;         // the shape of a body without solid colliders
+  PairFilter filter{layerMatrix};   // outlives the Bullet world that calls it
+  btEmptyShape emptyShape;          // the shape of a body without solid colliders
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

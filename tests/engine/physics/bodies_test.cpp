@@ -233,6 +233,41 @@ TEST_F(Bodies, AddingOrRemovingTheRigidbodyMakesItsCollidersDynamicOrStatic) {
   EXPECT_NEAR(hit.point.y, stoppedAt + 0.5f, 1e-3f);
 }
 
+// A static collider that never moves still notices a Rigidbody that comes or goes above it,
+// and being moved under another object's body.
+TEST_F(Bodies, AStaticColliderJoinsTheBodyAddedToItsParentOrTheBodyItIsMovedUnder) {
+  GameObject& crate = Make("Crate", {0, 50, 0});
+  GameObject& lid = Make("Lid", {0, 1, 0}, &crate);
+  lid.AddComponent<engine::BoxCollider>();
+  Steps(5);
+  EXPECT_EQ(crate.transform().position().y, 50.0f);
+
+  auto& body = crate.AddComponent<Rigidbody>();
+  Steps(10);
+  EXPECT_NEAR(crate.transform().position().y, 50.0f - DropAfter(10), 1e-4f) << "the lid makes the crate's body";
+  engine::RaycastHit hit;
+  ASSERT_TRUE(world.Raycast({0, 100, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.rigidbody, &body);
+
+  engine::Destroy(&body);
+  Steps(1);
+  const float stoppedAt = crate.transform().position().y;
+  Steps(5);
+  EXPECT_EQ(crate.transform().position().y, stoppedAt);
+  ASSERT_TRUE(world.Raycast({0, 100, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.rigidbody, nullptr) << "static again";
+
+  GameObject& cart = Make("Cart", {20, 50, 0});
+  auto& cartBody = cart.AddComponent<Rigidbody>();
+  cart.AddComponent<engine::SphereCollider>();
+  Steps(1);
+  lid.transform().SetParent(&cart.transform(), false);
+  Steps(1);
+  ASSERT_TRUE(world.Raycast({20, 100, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Lid");
+  EXPECT_EQ(hit.rigidbody, &cartBody);
+}
+
 TEST(PhysicsInstall, CollidersOfALoadedSceneJoinAWorldInstalledLater) {
   engine::Engine e;
   e.scenes().Register("Yard", [](engine::Scene& s) {

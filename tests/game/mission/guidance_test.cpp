@@ -81,11 +81,11 @@ TEST(RouteLineDrawn, LeavesOutOnlyARouteShorterThanTheLastStretch) {
     bool drawn;
   };
   const Case cases[] = {
-      {{{0, 0}, {0, 30}}, true},             // one long leg
-      {{{0, 0}, {0, 10}}, false},            // a short last leg
-      {{{0, 0}, {0, 8}, {8, 8}}, true},      // two short legs, 16 m in all
-      {{{0, 0}, {0, 5}, {5, 5}}, false},     // two short legs, 10 m in all
-      {{{3, 4}}, false},                     // the truck alone
+      {{{0, 0}, {0, 30}}, true},          // one long leg
+      {{{0, 0}, {0, 10}}, false},         // a short last leg
+      {{{0, 0}, {0, 8}, {8, 8}}, true},   // two short legs, 16 m in all
+      {{{0, 0}, {0, 5}, {5, 5}}, false},  // two short legs, 10 m in all
+      {{{3, 4}}, false},                  // the truck alone
       {{}, false},
   };
   for (const Case& c : cases) {
@@ -204,6 +204,28 @@ TEST_F(GuidanceTest, HookingTheCarTurnsTheRouteAndTheTargetToTheYard) {
   EXPECT_GT(bay.z, map().view.max.y);
   ExpectRoute({chain.begin() + spot + 1, chain.end()});
   EXPECT_EQ(line().points.back(), glm::vec2(bay.x, bay.z));
+}
+
+// The guidance finds the chain's zones once; a zone replaced by another of the same name is
+// read anew: here the first checkpoint's new zone makes it the spot in front of the car.
+TEST_F(GuidanceTest, AReplacedZoneIsReadAnew) {
+  Drive(2);
+  const std::vector<glm::vec2> chain = Chain();
+  const int spot = FirstParking();
+  ASSERT_GE(spot, 2);
+  Frames(1);
+  EXPECT_EQ(ReadGuidance().route.back(), chain[static_cast<std::size_t>(spot)]);
+
+  engine::Transform& first = *g().ArrowFollowParentObj[1]->transform().GetChild(0);
+  ASSERT_NE(first.Find("Zone"), nullptr);
+  engine::Destroy(&first.Find("Zone")->gameObject());
+  Frames(1);
+  engine::GameObject& zone = E().scenes().activeScene()->CreateObject("Zone", &first);
+  zone.tag = "ParkingCheckPoint";
+  Frames(1);
+  const Guidance guide = ReadGuidance();
+  ASSERT_EQ(guide.route.size(), 2u);
+  EXPECT_EQ(guide.route.back(), chain[0]);
 }
 
 TEST_F(GuidanceTest, TheTruckMarkerFollowsTheTrucksPlaceAndHeading) {

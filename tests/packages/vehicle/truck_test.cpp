@@ -2,6 +2,7 @@
 // body is kinematic, the towed load, and the trucks' differences.
 #include <array>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -90,8 +91,9 @@ TEST_P(Gearbox, HandbrakeStopsAndHolds) {
   EXPECT_EQ(truck.gear() >= 1, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, Gearbox, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& p) { return std::string(p.param ? "Automatic" : "Manual"); });
+INSTANTIATE_TEST_SUITE_P(Both, Gearbox, ::testing::Values(true, false), [](const ::testing::TestParamInfo<bool>& p) {
+  return std::string(p.param ? "Automatic" : "Manual");
+});
 
 TEST_F(TruckTest, AutomaticGearboxShiftsUpAndKeepsToTopSpeed) {
   vehicle::VehicleTuning tuning;
@@ -119,7 +121,8 @@ TEST_F(TruckTest, ManualGearboxHoldsItsGearUntilShifted) {
   Drive(truck, Throttle(), 12.0f);
   EXPECT_EQ(truck.gear(), 1);
   // First gear runs into the limiter: wheel speed at maxRpm through first gear.
-  const float limit = tuning.maxRpm / (tuning.gears[0] * tuning.finalDrive) / 60.0f * 2.0f * 3.14159265f * tuning.wheelRadius;
+  const float limit =
+      tuning.maxRpm / (tuning.gears[0] * tuning.finalDrive) / 60.0f * 2.0f * 3.14159265f * tuning.wheelRadius;
   EXPECT_LT(truck.speed(), limit + 0.3f);
   EXPECT_GT(truck.speed(), limit - 1.5f);
   truck.GearUp();
@@ -179,6 +182,18 @@ TEST_F(TruckTest, FrozenWhileKinematicAndUnfrozenCleanly) {
   EXPECT_GT(truck.speed(), 2.0f);  // and it drives again
 }
 
+// The controller names its model when it is the raycast vehicle, whichever model it had before.
+TEST_F(TruckTest, TheRaycastVehicleIsKnownAsSuchOnlyWhileItDrives) {
+  auto& truck = MakeTruck();
+  EXPECT_EQ(truck.bulletMotion(), &motion(truck));
+  truck.SetMotionModel(std::make_unique<vehicle::KinematicMotion>());
+  EXPECT_EQ(truck.bulletMotion(), nullptr);
+  truck.SetMotionModel(nullptr);  // no model: the one there stays
+  EXPECT_EQ(truck.bulletMotion(), nullptr);
+  truck.SetMotionModel(std::make_unique<vehicle::BulletMotion>(vehicle::VehicleTuning{}));
+  EXPECT_EQ(truck.bulletMotion(), &motion(truck));
+}
+
 TEST_F(TruckTest, HookedCarMakesItSlowerToAccelerate) {
   auto& empty = MakeTruck();
   auto& towing = MakeTruck({}, {30, 0, 0});
@@ -204,7 +219,8 @@ TEST_F(TruckTest, RatingsSetTheTrucksApart) {
   EXPECT_GT(quick.topSpeed, slow.topSpeed);
   EXPECT_GT(quick.frictionSlip, slow.frictionSlip);
   EXPECT_GT(vehicle::TuningFromRatings(0, 0, 1, 0).maxSteerAngle, vehicle::TuningFromRatings(0, 0, 0, 0).maxSteerAngle);
-  EXPECT_FLOAT_EQ(vehicle::TuningFromRatings(-3, NAN, 2, 0.5f).topSpeed, vehicle::TuningFromRatings(0, 0, 1, 0.5f).topSpeed);
+  EXPECT_FLOAT_EQ(vehicle::TuningFromRatings(-3, NAN, 2, 0.5f).topSpeed,
+                  vehicle::TuningFromRatings(0, 0, 1, 0.5f).topSpeed);
   auto& a = MakeTruck(slow);
   auto& b = MakeTruck(quick, {30, 0, 0});
   Run(1.0f);
