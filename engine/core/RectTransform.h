@@ -18,6 +18,7 @@ struct Rect {
 class RectTransform : public Transform {
   TT_TYPE(RectTransform)
  public:
+  RectTransform() : Transform(true) {}
   glm::vec2 anchorMin{0.5f};
   glm::vec2 anchorMax{0.5f};
   glm::vec2 pivot{0.5f};

@@ -16,11 +16,14 @@ namespace engine {
 class Transform : public Component {
   TT_TYPE(Transform)
  public:
+  Transform() = default;
   glm::vec3 localPosition{0.0f};
   glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale{1.0f};
 
   Transform* parent() const { return parent_; }
+  /// A UI element's transform (a RectTransform), known without a look at its type.
+  bool isRect() const { return rect_; }
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
@@ -63,12 +66,16 @@ class Transform : public Component {
   static glm::quat Euler(const glm::vec3& degrees);
   static glm::vec3 ToEuler(const glm::quat& q);
 
+ protected:
+  explicit Transform(bool rect) : rect_(rect) {}
+
  private:
   friend class GameObject;
   friend class SceneManager;
   friend class Scene;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  bool rect_ = false;
   void DetachFromParent();
 };
 

@@ -70,7 +70,7 @@ void UiSystem::Layout() {
   float canvasW = static_cast<float>(screenW_) / scale_;
   Rect full{0, 0, canvasW, kReferenceHeight};
   for (Canvas* c : CanvasesInOrder()) {
-    if (c->transform().Type().IsA(RectTransform::StaticType())) {
+    if (c->transform().isRect()) {
       auto* rt = static_cast<RectTransform*>(&c->transform());
       // Narrower than its content's minimum: the content is laid out at a larger size and
       // scaled down onto the canvas.
@@ -91,8 +91,7 @@ struct Affine {
 }  // namespace
 
 void UiSystem::LayoutTree(Transform& t, const Rect& parentRect, const Rect& parentWorld, glm::vec2 parentScale) {
-  // By the reflected type: this runs for every element every frame.
-  if (!t.Type().IsA(RectTransform::StaticType())) return;
+  if (!t.isRect()) return;
   auto* rt = static_cast<RectTransform*>(&t);
   // Recover the parent's local-to-canvas mapping from its rects.
   Affine parentMap;
