@@ -516,21 +516,20 @@ void Tweener::StepSlow(std::size_t at, float deltaTime, float unscaledDeltaTime)
   TT_PATHS_OF(CanvasGroupAlpha) \
   TT_PATHS_OF(Value)
 
-template <Property P, Tweener::Loop L, bool kPrefetch>
-[[gnu::always_inline]] inline std::size_t Tweener::RunPlain(std::size_t i, std::size_t n, float seconds,
-                                                            Stepped& stepped, float& e) {
-  Run* runs = runs_.data();
-  const std::uint8_t path = runs[i].path;
+template <Property P, Tweener::Loop L, int kClock, bool kPrefetch>
+[[gnu::always_inline]] inline Tweener::Run* Tweener::RunPlain(Run* r, Run* end, const float* clocks, Stepped& stepped,
+                                                              float& e) const {
+  constexpr std::uint8_t kPath = static_cast<std::uint8_t>(4 * static_cast<int>(P) + 2 * static_cast<int>(L) + kClock);
+  const float seconds = clocks[kClock];
   do {
-    if (kPrefetch && i + kPrefetchAhead < n) {
-      const Run& ahead = runs[i + kPrefetchAhead];
-      __builtin_prefetch(ahead.field);
-      __builtin_prefetch(ahead.token);
+    if (kPrefetch && end - r > static_cast<std::ptrdiff_t>(kPrefetchAhead)) {
+      __builtin_prefetch(r[kPrefetchAhead].field);
+      __builtin_prefetch(r[kPrefetchAhead].token);
     }
-    stepped = StepPlain<P, L>(runs[i], seconds, e);
-    if (stepped != Stepped::Written) return i;
-  } while (++i < n && runs[i].path == path);
-  return i;
+    stepped = StepPlain<P, L>(*r, seconds, e);
+    if (stepped != Stepped::Written) return r;
+  } while (++r != end && r->path == kPath);
+  return r;
 }
 
 void Tweener::StepOff(std::size_t at, Stepped stepped, float e, const float* clocks) {
@@ -547,20 +546,21 @@ void Tweener::StepOff(std::size_t at, Stepped stepped, float e, const float* clo
 
 template <bool kPrefetch>
 void Tweener::StepAll(std::size_t n, const float* clocks) {
-  std::size_t i = 0;
-  while (i < n) {
+  Run* r = runs_.data();
+  Run* end = r + n;
+  while (r != end) {
     float e = 0;
     Stepped stepped;
-    switch (runs_[i].path) {
-#define TT_PATH(code, P, L, clock)                                                  \
-  case code:                                                                        \
-    i = RunPlain<Property::P, Loop::L, kPrefetch>(i, n, clocks[clock], stepped, e); \
+    switch (r->path) {
+#define TT_PATH(code, P, L, clock)                                                    \
+  case code:                                                                          \
+    r = RunPlain<Property::P, Loop::L, clock, kPrefetch>(r, end, clocks, stepped, e); \
     break;
       TT_PATHS
 #undef TT_PATH
       case kSlowPath:
-        if (Ended(i)) {  // a hole
-          ++i;
+        if (r->gate & kEnded) {  // a hole
+          ++r;
           continue;
         }
         stepped = Stepped::Slow;
@@ -568,9 +568,12 @@ void Tweener::StepAll(std::size_t n, const float* clocks) {
       default:
         __builtin_unreachable();
     }
-    if (stepped == Stepped::Written) continue;  // at n or at the next path
-    StepOff(i, stepped, e, clocks);             // callbacks may add tweens: indices hold, references not
-    ++i;
+    if (stepped == Stepped::Written) continue;  // at the end or at another path
+    // Callbacks may add tweens, moving the list: its indices hold, pointers into it do not.
+    const std::size_t i = static_cast<std::size_t>(r - runs_.data());
+    StepOff(i, stepped, e, clocks);
+    r = runs_.data() + i + 1;
+    end = runs_.data() + n;
   }
 }
 

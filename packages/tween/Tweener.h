@@ -250,10 +250,10 @@ class Tweener {
   // One frame of a tween on the plain path of property P and loop L.
   template <Property P, Loop L>
   Stepped StepPlain(Run& r, float seconds, float& e) const;
-  // StepPlain() from `i` on over the tweens on the same path as tween i; returns where it
-  // stopped: at n, at the next path, or at a tween that did not step Written.
-  template <Property P, Loop L, bool kPrefetch>
-  std::size_t RunPlain(std::size_t i, std::size_t n, float seconds, Stepped& stepped, float& e);
+  // StepPlain() from `r` on over the tweens on the plain path of P, L and clock kClock; returns
+  // where it stopped: at `end`, at another path, or at a tween that did not step Written.
+  template <Property P, Loop L, int kClock, bool kPrefetch>
+  Run* RunPlain(Run* r, Run* end, const float* clocks, Stepped& stepped, float& e) const;
   // A ping-pong's round trip (or several) ended: winds its clock back; whether it is over.
   static bool EndTrips(Run& r, float trip);
   // Whatever the tween at `at` needs this frame, when it is not simply running.
