@@ -7,8 +7,6 @@
 namespace tween {
 namespace {
 
-using Curve = float (*)(float);
-
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // The "in" forms. Every other form below is built from one of them, so that each
@@ -152,8 +150,7 @@ static_assert(InEnumOrder(), "kCurves must list every Ease once, in enum order")
 // Out-of-range values (a bad cast from data) read as NotUsed.
 const CurveEntry& Entry(Ease ease) {
   const auto index = static_cast<unsigned>(ease);
-  return kCurves[index < static_cast<unsigned>(kEaseCount) ? index
-                                                           : static_cast<unsigned>(Ease::NotUsed)];
+  return kCurves[index < static_cast<unsigned>(kEaseCount) ? index : static_cast<unsigned>(Ease::NotUsed)];
 }
 
 }  // namespace
@@ -164,6 +161,8 @@ float Evaluate(Ease ease, float t) {
   t = t < 1.0f ? t : 1.0f;
   return Entry(ease).curve(t);
 }
+
+Curve CurveOf(Ease ease) { return Entry(ease).curve; }
 
 float Lerp(Ease ease, float from, float to, float t) {
   // std::lerp is exact at both ends and extrapolates for overshooting curves.

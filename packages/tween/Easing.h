@@ -19,16 +19,36 @@ namespace tween {
 
 enum class Ease {
   Linear,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InSine, OutSine, InOutSine,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
-  InBounce, OutBounce, InOutBounce,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InSine,
+  OutSine,
+  InOutSine,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBounce,
+  OutBounce,
+  InOutBounce,
   Spring,
   Punch,
   // Unset: a tween given no curve uses kDefaultEase.
@@ -47,6 +67,12 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 /// spring and punch leave [0, 1] in between. NotUsed, and any value outside the enum,
 /// evaluates as kDefaultEase.
 float Evaluate(Ease ease, float t);
+
+/// A curve as a function of progress already clamped to [0, 1].
+using Curve = float (*)(float);
+/// The function Evaluate(ease, t) applies to t once clamped: Evaluate(ease, t) ==
+/// CurveOf(ease)(clamped t), for callers that look a curve up once and evaluate it often.
+Curve CurveOf(Ease ease);
 
 /// The value at progress t of a tween from `from` to `to` along `ease`:
 /// from + (to - from) * Evaluate(ease, t). A punch tween ends where it started.

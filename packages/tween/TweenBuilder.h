@@ -50,7 +50,7 @@ class BuilderBase {
   operator int() const { return id_; }
 
  protected:
-  BuilderBase(Tweener& tweener, std::uint32_t slot, int id) : tweener_(&tweener), slot_(slot), id_(id) {}
+  BuilderBase(Tweener& tweener, std::uint32_t at, int id) : tweener_(&tweener), at_(at), id_(id) {}
   void SetEase(Ease ease);
   void SetDelay(float seconds);
   void SetPingPong(int roundTrips);
@@ -62,7 +62,7 @@ class BuilderBase {
  private:
   friend class Tweener;
   Tweener* tweener_;
-  std::uint32_t slot_;
+  std::uint32_t at_;  // where the tween lay when it started: the first place looked at
   int id_;
 };
 
@@ -110,7 +110,7 @@ class Builder : public BuilderBase {
 
  private:
   friend class Tweener;
-  Builder(Tweener& tweener, std::uint32_t slot, int id) : BuilderBase(tweener, slot, id) {}
+  Builder(Tweener& tweener, std::uint32_t at, int id) : BuilderBase(tweener, at, id) {}
 };
 
 }  // namespace tween

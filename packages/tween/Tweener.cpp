@@ -11,27 +11,21 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
-#include "engine/core/RectTransform.h"
 
 namespace tween {
 namespace {
 
 constexpr float kTimeEpsilon = 1e-5f;  // seconds; see Tweener.h
 constexpr float kMinLeg = 1e-4f;       // seconds, shortest way of a ping-pong tween
-constexpr std::size_t kPrefetchAhead = 16;
+// With this many tweens and more, their targets outgrow the caches: the walk asks for each
+// target a few tweens ahead of its turn. Below, the asking costs more than it saves.
+constexpr std::size_t kPrefetchFrom = 32768;  // tweens
+constexpr std::size_t kPrefetchAhead = 16;    // tweens
 
 using engine::Component;
-
-// How a property is read and written: one row per Property, in the enum's order.
-struct Channel {
-  Property property;
-  int size;                                     // floats
-  void (*read)(const Component*, float* out);   // nullptr: the value is always given
-  void (*write)(Component*, const float* in);   // nullptr: handed to onValue
-  const void* (*field)(const Component*);       // where write() writes, for prefetching
-};
 
 const engine::Transform& T(const Component* c) { return *static_cast<const engine::Transform*>(c); }
 engine::Transform& T(Component* c) { return *static_cast<engine::Transform*>(c); }
@@ -42,59 +36,128 @@ engine::Graphic& G(Component* c) { return *static_cast<engine::Graphic*>(c); }
 const engine::CanvasGroup& CG(const Component* c) { return *static_cast<const engine::CanvasGroup*>(c); }
 engine::CanvasGroup& CG(Component* c) { return *static_cast<engine::CanvasGroup*>(c); }
 
-constexpr Channel kChannels[] = {
-    {Property::LocalPosition, 3,
-     [](const Component* c, float* o) {
-       const glm::vec3& p = T(c).localPosition;
-       o[0] = p.x, o[1] = p.y, o[2] = p.z;
-     },
-     [](Component* c, const float* v) { T(c).localPosition = glm::vec3(v[0], v[1], v[2]); },
-     [](const Component* c) -> const void* { return &T(c).localPosition; }},
-    {Property::AnchoredPosition, 2,
-     [](const Component* c, float* o) {
-       const glm::vec2& p = R(c).anchoredPosition;
-       o[0] = p.x, o[1] = p.y;
-     },
-     [](Component* c, const float* v) { R(c).anchoredPosition = glm::vec2(v[0], v[1]); },
-     [](const Component* c) -> const void* { return &R(c).anchoredPosition; }},
-    {Property::AnchoredX, 1, [](const Component* c, float* o) { o[0] = R(c).anchoredPosition.x; },
-     [](Component* c, const float* v) { R(c).anchoredPosition.x = v[0]; },
-     [](const Component* c) -> const void* { return &R(c).anchoredPosition; }},
-    {Property::AnchoredY, 1, [](const Component* c, float* o) { o[0] = R(c).anchoredPosition.y; },
-     [](Component* c, const float* v) { R(c).anchoredPosition.y = v[0]; },
-     [](const Component* c) -> const void* { return &R(c).anchoredPosition; }},
-    {Property::LocalScale, 3,
-     [](const Component* c, float* o) {
-       const glm::vec3& s = T(c).localScale;
-       o[0] = s.x, o[1] = s.y, o[2] = s.z;
-     },
-     [](Component* c, const float* v) { T(c).localScale = glm::vec3(v[0], v[1], v[2]); },
-     [](const Component* c) -> const void* { return &T(c).localScale; }},
-    {Property::Color, 4,
-     [](const Component* c, float* o) {
-       const engine::Color& k = G(c).color;
-       o[0] = k.r, o[1] = k.g, o[2] = k.b, o[3] = k.a;
-     },
-     [](Component* c, const float* v) { G(c).color = engine::Color(v[0], v[1], v[2], v[3]); },
-     [](const Component* c) -> const void* { return &G(c).color; }},
-    {Property::Alpha, 1, [](const Component* c, float* o) { o[0] = G(c).color.a; },
-     [](Component* c, const float* v) { G(c).color.a = v[0]; },
-     [](const Component* c) -> const void* { return &G(c).color; }},
-    {Property::CanvasGroupAlpha, 1, [](const Component* c, float* o) { o[0] = CG(c).alpha; },
-     [](Component* c, const float* v) { CG(c).alpha = v[0]; },
-     [](const Component* c) -> const void* { return &CG(c).alpha; }},
-    {Property::Value, 1, nullptr, nullptr, nullptr},
-};
-
-constexpr bool RowsInOrder() {
-  for (std::size_t i = 0; i < std::size(kChannels); ++i) {
-    if (static_cast<std::size_t>(kChannels[i].property) != i) return false;
+// How each property is read and written. A value tween has no property: its value is always
+// given and goes to its callback.
+void Read(Property p, const Component* c, float* o) {
+  switch (p) {
+    case Property::LocalPosition: {
+      const glm::vec3& v = T(c).localPosition;
+      o[0] = v.x, o[1] = v.y, o[2] = v.z;
+      return;
+    }
+    case Property::AnchoredPosition: {
+      const glm::vec2& v = R(c).anchoredPosition;
+      o[0] = v.x, o[1] = v.y;
+      return;
+    }
+    case Property::AnchoredX:
+      o[0] = R(c).anchoredPosition.x;
+      return;
+    case Property::AnchoredY:
+      o[0] = R(c).anchoredPosition.y;
+      return;
+    case Property::LocalScale: {
+      const glm::vec3& v = T(c).localScale;
+      o[0] = v.x, o[1] = v.y, o[2] = v.z;
+      return;
+    }
+    case Property::Color: {
+      const engine::Color& k = G(c).color;
+      o[0] = k.r, o[1] = k.g, o[2] = k.b, o[3] = k.a;
+      return;
+    }
+    case Property::Alpha:
+      o[0] = G(c).color.a;
+      return;
+    case Property::CanvasGroupAlpha:
+      o[0] = CG(c).alpha;
+      return;
+    case Property::Value:
+      return;
   }
-  return std::size(kChannels) == static_cast<std::size_t>(Property::Value) + 1;
 }
-static_assert(RowsInOrder(), "kChannels needs one row per Property, in the enum's order");
 
-const Channel& ChannelOf(Property p) { return kChannels[static_cast<std::size_t>(p)]; }
+// Writes the value to `field`, the property's place in its target (FieldOf()).
+inline void Write(Property p, void* field, const std::array<float, 4>& v) {
+  switch (p) {
+    case Property::LocalPosition:
+    case Property::LocalScale:
+      *static_cast<glm::vec3*>(field) = glm::vec3(v[0], v[1], v[2]);
+      return;
+    case Property::AnchoredPosition:
+      *static_cast<glm::vec2*>(field) = glm::vec2(v[0], v[1]);
+      return;
+    case Property::Color:
+      *static_cast<engine::Color*>(field) = engine::Color(v[0], v[1], v[2], v[3]);
+      return;
+    case Property::AnchoredX:
+    case Property::AnchoredY:
+    case Property::Alpha:
+    case Property::CanvasGroupAlpha:
+      *static_cast<float*>(field) = v[0];
+      return;
+    case Property::Value:
+      return;
+  }
+  __builtin_unreachable();  // a Property is always one of the above
+}
+
+// Where in its target a property lies: what Write() writes to.
+void* FieldOf(Property p, Component* c) {
+  switch (p) {
+    case Property::LocalPosition:
+      return &T(c).localPosition;
+    case Property::AnchoredPosition:
+      return &R(c).anchoredPosition;
+    case Property::AnchoredX:
+      return &R(c).anchoredPosition.x;
+    case Property::AnchoredY:
+      return &R(c).anchoredPosition.y;
+    case Property::LocalScale:
+      return &T(c).localScale;
+    case Property::Color:
+      return &G(c).color;
+    case Property::Alpha:
+      return &G(c).color.a;
+    case Property::CanvasGroupAlpha:
+      return &CG(c).alpha;
+    case Property::Value:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+// `e` (the eased fraction) of the way from `from` to `to`, in all four lanes: one fixed-size
+// loop the compiler turns into one vector step.
+inline std::array<float, 4> Mix(const std::array<float, 4>& from, const std::array<float, 4>& to, float e) {
+  std::array<float, 4> v = to;  // exactly the end value at the end
+  if (e != 1.0f) {
+    for (int k = 0; k < 4; ++k) v[k] = from[k] + (to[k] - from[k]) * e;
+  }
+  return v;
+}
+
+// Floats a property holds.
+int Lanes(Property p) {
+  switch (p) {
+    case Property::LocalPosition:
+    case Property::LocalScale:
+      return 3;
+    case Property::AnchoredPosition:
+      return 2;
+    case Property::Color:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// Out-of-range curves (a bad cast from data) are stored as NotUsed, which evaluates the same.
+std::uint8_t EaseCode(Ease ease) {
+  const auto index = static_cast<unsigned>(ease);
+  return static_cast<std::uint8_t>(index < static_cast<unsigned>(kEaseCount) ? index
+                                                                             : static_cast<unsigned>(Ease::NotUsed));
+}
 
 float NonNegative(float seconds) { return seconds > 0.0f ? seconds : 0.0f; }  // NaN -> 0
 
@@ -117,7 +180,9 @@ Tweener& Tweener::Of(const engine::Engine& engine) {
 
 Tweener* Tweener::Find(const engine::Engine& engine) { return engine.Find<Tweener>(); }
 
-Tweener::Tweener(engine::Engine& engine) : engine_(engine), lastUpdateFrame_(engine.time().frameCount()) {}
+Tweener::Tweener(engine::Engine& engine) : engine_(engine), lastUpdateFrame_(engine.time().frameCount()) {
+  for (int k = 0; k < kEaseCount; ++k) curves_[static_cast<std::size_t>(k)] = CurveOf(static_cast<Ease>(k));
+}
 
 Tweener::~Tweener() = default;
 
@@ -128,38 +193,38 @@ void Tweener::FrameUpdate() {
 
 // ---- starting ----
 
-std::uint32_t Tweener::Add(Property property, engine::Component* target, const engine::GameObject* owner,
-                           const float* to, float seconds) {
-  std::uint32_t slot;
+std::size_t Tweener::Add(Property property, engine::Component* target, const engine::GameObject* owner, const float* to,
+                         float seconds) {
+  Callbacks* calls;
   if (!free_.empty()) {
-    slot = free_.back();
+    calls = free_.back();
     free_.pop_back();
   } else {
-    slot = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
-    callbacks_.emplace_back();
+    calls = &callbacks_.emplace_back();
   }
-  Slot& s = slots_[slot];
-  s = Slot{};
-  s.target.Reset(target);
-  s.hasTarget = target != nullptr;
+  const std::size_t at = runs_.size();
+  Run& r = runs_.emplace_back();
+  Info& info = infos_.emplace_back();
   if (target) {
-    const Channel& ch = ChannelOf(property);
-    s.hint[0] = ch.field ? ch.field(target) : nullptr;
-    s.hint[1] = target->Anchor().get();  // the token shares its block with the counts Ref reads
+    r.field = FieldOf(property, target);
+    r.alive = target->Anchor();
+    r.token = target->Anchor().get();  // the token shares its block with the counts `alive` reads
+    r.hasTarget = true;
+    info.target = target;
   }
-  s.owner = owner;
-  s.id = nextId_++;
-  s.property = property;
-  s.state = State::Waiting;
-  s.duration = NonNegative(seconds);
-  std::copy(to, to + 4, s.to.begin());
+  r.property = property;
+  r.leg = NonNegative(seconds);
+  std::copy(to, to + 4, r.to.begin());
+  std::uint8_t gate = kWaiting;
   // Inside a frame whose tween update has not run yet, that frame's time passed before the
   // tween existed.
-  s.skipFirst = engine_.time().frameCount() > lastUpdateFrame_;
-  active_.push_back(Entry{s.id, slot});
+  if (engine_.time().frameCount() > lastUpdateFrame_) gate |= kSkipFirst;
+  SetGate(r, gate);
+  info.id = nextId_++;
+  info.calls = calls;
+  info.owner = owner;
   ++running_;
-  return slot;
+  return at;
 }
 
 Builder<glm::vec3> Tweener::MoveLocalTo(engine::GameObject& object, glm::vec3 to, float seconds) {
@@ -170,7 +235,7 @@ Builder<glm::vec3> Tweener::MoveBy(engine::GameObject& object, glm::vec3 delta, 
   const bool ui = dynamic_cast<engine::RectTransform*>(&object.transform()) != nullptr;
   Builder<glm::vec3> b =
       Make(ui ? Property::AnchoredPosition : Property::LocalPosition, &object.transform(), &object, delta, seconds);
-  slots_[b.slot_].relative = true;
+  infos_[b.at_].relative = true;
   return b;
 }
 
@@ -209,7 +274,7 @@ Builder<float> Tweener::AlphaTo(engine::CanvasGroup& group, float alpha, float s
 Builder<float> Tweener::Value(float from, float to, float seconds, std::function<void(float)> onValue) {
   Builder<float> b = Make(Property::Value, nullptr, nullptr, to, seconds);
   b.From(from);
-  callbacks_[b.slot_].onValue = std::move(onValue);
+  infos_[b.at_].calls->onValue = std::move(onValue);
   return b;
 }
 
@@ -218,50 +283,63 @@ Builder<float> Tweener::Value(engine::GameObject& owner, float from, float to, f
   // The owner's transform lives exactly as long as the owner: it stands for it.
   Builder<float> b = Make(Property::Value, &owner.transform(), &owner, to, seconds);
   b.From(from);
-  callbacks_[b.slot_].onValue = std::move(onValue);
+  infos_[b.at_].calls->onValue = std::move(onValue);
   return b;
 }
 
 // ---- the builder's access ----
 
-Tweener::Slot* Tweener::Editable(std::uint32_t slot, int id) {
-  if (slot >= slots_.size()) return nullptr;
-  Slot& s = slots_[slot];
-  return s.id == id && s.state != State::Ended ? &s : nullptr;
-}
-
-Tweener::Callbacks* Tweener::EditableCallbacks(std::uint32_t slot, int id) {
-  return Editable(slot, id) ? &callbacks_[slot] : nullptr;
+std::size_t Tweener::Editable(std::uint32_t at, int id) const {
+  std::size_t i = at;  // where it started; closing the lists up may have moved it down
+  if (!(i < infos_.size() && infos_[i].id == id)) i = Find(id);
+  return i != kNone && !Ended(i) ? i : kNone;
 }
 
 void BuilderBase::SetEase(tween::Ease ease) {
-  if (auto* s = tweener_->Editable(slot_, id_)) s->ease = ease;
+  Tweener& tw = *tweener_;
+  if (const std::size_t i = tw.Editable(at_, id_); i != Tweener::kNone) tw.runs_[i].ease = EaseCode(ease);
 }
 void BuilderBase::SetDelay(float seconds) {
-  if (auto* s = tweener_->Editable(slot_, id_)) s->wait = NonNegative(seconds);
+  Tweener& tw = *tweener_;
+  if (const std::size_t i = tw.Editable(at_, id_); i != Tweener::kNone) tw.infos_[i].wait = NonNegative(seconds);
 }
 void BuilderBase::SetPingPong(int roundTrips) {
-  if (auto* s = tweener_->Editable(slot_, id_)) {
-    s->loop = Tweener::Loop::PingPong;
-    s->tripsLeft = roundTrips > 0 ? roundTrips : -1;
+  Tweener& tw = *tweener_;
+  if (const std::size_t i = tw.Editable(at_, id_); i != Tweener::kNone) {
+    Tweener::Run& r = tw.runs_[i];
+    r.loop = Tweener::Loop::PingPong;
+    r.leg = std::max(r.leg, kMinLeg);
+    r.tripsLeft = roundTrips > 0 ? roundTrips : -1;
+    Tweener::SetGate(r, r.gate);
   }
 }
 void BuilderBase::SetUnscaled(bool unscaled) {
-  if (auto* s = tweener_->Editable(slot_, id_)) s->unscaled = unscaled;
+  Tweener& tw = *tweener_;
+  if (const std::size_t i = tw.Editable(at_, id_); i != Tweener::kNone) {
+    Tweener::Run& r = tw.runs_[i];
+    r.unscaled = unscaled;
+    Tweener::SetGate(r, r.gate);
+  }
 }
 void BuilderBase::SetFrom(const float* value) {
-  if (auto* s = tweener_->Editable(slot_, id_)) {
-    std::copy(value, value + 4, s->from.begin());
-    s->fromGiven = true;
+  Tweener& tw = *tweener_;
+  if (const std::size_t i = tw.Editable(at_, id_); i != Tweener::kNone) {
+    std::copy(value, value + 4, tw.runs_[i].from.begin());
+    tw.infos_[i].fromGiven = true;
   }
 }
 void BuilderBase::SetOnComplete(std::function<void()> fn) {
-  if (auto* c = tweener_->EditableCallbacks(slot_, id_)) c->onComplete = std::move(fn);
+  Tweener& tw = *tweener_;
+  if (const std::size_t i = tw.Editable(at_, id_); i != Tweener::kNone) tw.infos_[i].calls->onComplete = std::move(fn);
 }
 void BuilderBase::SetOnUpdate(std::function<void(float)> fn) {
-  if (auto* c = tweener_->EditableCallbacks(slot_, id_)) {
-    tweener_->slots_[slot_].hasOnUpdate = static_cast<bool>(fn);
-    c->onUpdate = std::move(fn);
+  Tweener& tw = *tweener_;
+  if (const std::size_t i = tw.Editable(at_, id_); i != Tweener::kNone) {
+    Tweener::Run& r = tw.runs_[i];
+    Tweener::Info& info = tw.infos_[i];
+    info.hasOnUpdate = static_cast<bool>(fn);
+    Tweener::SetGate(r, info.hasOnUpdate ? r.gate | Tweener::kOnUpdate : r.gate & ~Tweener::kOnUpdate);
+    info.calls->onUpdate = std::move(fn);
   }
 }
 
@@ -273,199 +351,320 @@ bool Tweener::Call(int id, const char* what, Fn& fn, Args... args) {
   return engine_.logger().Guard([&] { return "Tween " + std::to_string(id) + " " + what; }, [&] { fn(args...); });
 }
 
-std::array<float, 4> Tweener::Mix(const Slot& s, float e) {
-  // All four lanes, used or not: one fixed-size loop the compiler turns into one vector step.
-  std::array<float, 4> v = s.to;  // exactly the end value at the end
-  if (e != 1.0f) {
-    for (int k = 0; k < 4; ++k) v[k] = s.from[k] + (s.to[k] - s.from[k]) * e;
-  }
-  return v;
+void Tweener::SetGate(Run& r, int gate) {
+  r.gate = static_cast<std::uint8_t>(gate);
+  r.path = gate != 0 ? kSlowPath
+                     : static_cast<std::uint8_t>(4 * static_cast<int>(r.property) + 2 * static_cast<int>(r.loop) +
+                                                 static_cast<int>(r.unscaled));
 }
 
-void Tweener::Retire(Slot& s) {
-  s.state = State::Ended;
-  ++ended_;
+void Tweener::Retire(std::size_t at) {
+  Run& r = runs_[at];
+  SetGate(r, r.gate | kEnded);
+  ++holes_;
   --running_;
+  retiring_.push_back(Retiring{infos_[at].id, infos_[at].calls});
 }
 
-void Tweener::Begin(Slot& s, engine::Component* target) {
-  const Channel& ch = ChannelOf(s.property);
-  if (!s.fromGiven && ch.read) ch.read(target, s.from.data());
-  if (s.relative) {
-    const glm::vec3 offset = T(target).localRotation * glm::vec3(s.to[0], s.to[1], s.to[2]);
-    for (int k = 0; k < ch.size; ++k) s.to[k] = s.from[k] + offset[k];
-    s.relative = false;
+void Tweener::Begin(std::size_t at) {
+  Run& r = runs_[at];
+  Info& info = infos_[at];
+  engine::Component* target = info.target;
+  if (!info.fromGiven) Read(r.property, target, r.from.data());
+  if (info.relative) {
+    const glm::vec3 offset = T(target).localRotation * glm::vec3(r.to[0], r.to[1], r.to[2]);
+    for (int k = 0; k < Lanes(r.property); ++k) r.to[k] = r.from[k] + offset[k];
+    info.relative = false;
   }
-  const float leg = s.loop == Loop::PingPong ? std::max(s.duration, kMinLeg) : s.duration;
-  s.perLeg = leg > 0.0f ? 1.0f / leg : 0.0f;  // a tween of no duration ends at its first step
-  s.state = State::Running;
+  r.perLeg = r.leg > 0.0f ? 1.0f / r.leg : 0.0f;  // a tween of no duration ends at its first step
+  SetGate(r, r.gate & ~kWaiting);
 }
 
-void Tweener::Apply(std::uint32_t slot, engine::Component* target, float e) {
-  Slot& s = slots_[slot];
-  const Channel& ch = ChannelOf(s.property);
-  const std::array<float, 4> v = Mix(s, e);
-  if (ch.write) {
-    ch.write(target, v.data());
+void Tweener::Apply(std::size_t at, float e) {
+  const Run& r = runs_[at];
+  const std::array<float, 4> v = Mix(r.from, r.to, e);
+  if (r.property != Property::Value) {
+    Write(r.property, r.field, v);
     return;
   }
-  auto& onValue = callbacks_[slot].onValue;
-  if (onValue && !Call(s.id, "OnValue", onValue, v[0]) && slots_[slot].state != State::Ended) {
-    Retire(slots_[slot]);
-  }
+  const int id = infos_[at].id;
+  auto& onValue = infos_[at].calls->onValue;
+  if (onValue && !Call(id, "OnValue", onValue, v[0]) && !Ended(at)) Retire(at);
 }
 
-bool Tweener::Step(Slot& s, float seconds, float& u) {
-  s.t += seconds;
-  if (s.loop == Loop::Once) {
-    const bool done = s.t + kTimeEpsilon >= s.duration;
-    u = done ? 1.0f : s.t * s.perLeg;
-    return done;
+bool Tweener::EndTrips(Run& r, float trip) {
+  const float trips = std::floor((r.t + kTimeEpsilon) / trip);
+  r.t = std::max(0.0f, r.t - trips * trip);
+  if (r.tripsLeft > 0) {
+    r.tripsLeft -= static_cast<int>(std::min(trips, 1e9f));
+    if (r.tripsLeft <= 0) return true;
   }
-  const float leg = std::max(s.duration, kMinLeg);
-  const float trip = 2.0f * leg;
-  if (s.t + kTimeEpsilon >= trip) {
-    const float trips = std::floor((s.t + kTimeEpsilon) / trip);
-    s.t = std::max(0.0f, s.t - trips * trip);
-    if (s.tripsLeft > 0) {
-      s.tripsLeft -= static_cast<int>(std::min(trips, 1e9f));
-      if (s.tripsLeft <= 0) {
-        u = 0.0f;  // a finished ping-pong rests at its start
-        return true;
-      }
-    }
-  }
-  // The way back is the way there played backwards.
-  u = (s.t <= leg ? s.t : trip - s.t) * s.perLeg;
   return false;
 }
 
-void Tweener::Advance(std::uint32_t slot, engine::Component* target, float e, bool done) {
-  const bool hasOnUpdate = slots_[slot].hasOnUpdate;
-  const int id = slots_[slot].id;
-  Apply(slot, target, e);  // slot references may dangle from here on: callbacks can add tweens
-  if (hasOnUpdate && slots_[slot].state != State::Ended &&
-      !Call(id, "OnUpdate", callbacks_[slot].onUpdate, e) && slots_[slot].state != State::Ended) {
-    Retire(slots_[slot]);
+inline bool Tweener::Step(Run& r, float seconds, float& u) {
+  r.t += seconds;
+  if (r.loop == Loop::Once) {
+    const bool done = r.t + kTimeEpsilon >= r.leg;
+    u = done ? 1.0f : r.t * r.perLeg;
+    return done;
   }
-  if (done && slots_[slot].state != State::Ended) End(slot, true);
+  const float trip = 2.0f * r.leg;
+  if (r.t + kTimeEpsilon >= trip && EndTrips(r, trip)) {
+    u = 0.0f;  // a finished ping-pong rests at its start
+    return true;
+  }
+  // The way back is the way there played backwards.
+  u = (r.t <= r.leg ? r.t : trip - r.t) * r.perLeg;
+  return false;
 }
 
-void Tweener::End(std::uint32_t slot, bool callOnComplete) {
-  Slot& s = slots_[slot];
-  const int id = s.id;
-  Retire(s);
-  auto& onComplete = callbacks_[slot].onComplete;
-  if (callOnComplete && onComplete) Call(id, "OnComplete", onComplete);
+template <Property P, Tweener::Loop L>
+[[gnu::always_inline]] inline Tweener::Stepped Tweener::StepPlain(Run& r, float seconds, float& e) const {
+  if constexpr (P == Property::Value) {
+    if (r.Dead()) return Stepped::Slow;  // its owner is gone
+  } else {
+    if (r.alive.expired()) return Stepped::Slow;
+  }
+  r.t += seconds;
+  float u;
+  if constexpr (L == Loop::Once) {
+    if (r.t + kTimeEpsilon >= r.leg) {
+      e = Ease01(r.ease, 1.0f);
+      return Stepped::Ended;
+    }
+    u = r.t * r.perLeg;
+  } else {
+    const float trip = 2.0f * r.leg;
+    if (r.t + kTimeEpsilon >= trip && EndTrips(r, trip)) [[unlikely]] {
+      e = Ease01(r.ease, 0.0f);
+      return Stepped::Ended;
+    }
+    u = (r.t <= r.leg ? r.t : trip - r.t) * r.perLeg;
+  }
+  e = Ease01(r.ease, u);
+  if constexpr (P == Property::Value) {
+    return Stepped::Value;
+  } else {
+    Write(P, r.field, Mix(r.from, r.to, e));
+    return Stepped::Written;
+  }
+}
+
+void Tweener::Advance(std::size_t at, float e, bool done) {
+  // Indices stay valid under callbacks (the lists only grow while the depth is raised);
+  // references into them do not.
+  const bool hasOnUpdate = infos_[at].hasOnUpdate;
+  const int id = infos_[at].id;
+  Callbacks& calls = *infos_[at].calls;
+  Apply(at, e);
+  if (hasOnUpdate && !Ended(at) && !Call(id, "OnUpdate", calls.onUpdate, e) && !Ended(at)) Retire(at);
+  if (done && !Ended(at)) End(at, true);
+}
+
+void Tweener::End(std::size_t at, bool callOnComplete) {
+  const int id = infos_[at].id;
+  Callbacks& calls = *infos_[at].calls;
+  Retire(at);
+  if (callOnComplete && calls.onComplete) Call(id, "OnComplete", calls.onComplete);
+}
+
+void Tweener::StepSlow(std::size_t at, float deltaTime, float unscaledDeltaTime) {
+  Run& r = runs_[at];
+  if (r.gate & kEnded) return;
+  if (r.gate & kSkipFirst) {
+    SetGate(r, r.gate & ~kSkipFirst);
+    return;
+  }
+  if (r.Dead()) {
+    Retire(at);  // the target was destroyed: end quietly
+    return;
+  }
+  float step = r.unscaled ? unscaledDeltaTime : deltaTime;
+  Info& info = infos_[at];
+  if (r.gate & kWaiting) {
+    info.wait -= step;
+    if (info.wait > kTimeEpsilon) return;
+    step = std::max(0.0f, -info.wait);  // what the frame had left after the delay
+    info.wait = 0;
+    Begin(at);
+  }
+  float u;
+  const bool done = Step(r, step, u);
+  const float e = Ease01(r.ease, u);
+  if (!done && r.property != Property::Value && !(r.gate & kOnUpdate)) {
+    Write(r.property, r.field, Mix(r.from, r.to, e));
+    return;
+  }
+  Advance(at, e, done);
+}
+
+// The plain paths, as TT_PATH(code, property, loop, clock) with clock 0 (game) or 1 (real).
+#define TT_PATHS_OF(P)                                           \
+  TT_PATH(4 * static_cast<int>(Property::P), P, Once, 0)         \
+  TT_PATH(4 * static_cast<int>(Property::P) + 1, P, Once, 1)     \
+  TT_PATH(4 * static_cast<int>(Property::P) + 2, P, PingPong, 0) \
+  TT_PATH(4 * static_cast<int>(Property::P) + 3, P, PingPong, 1)
+#define TT_PATHS                \
+  TT_PATHS_OF(LocalPosition)    \
+  TT_PATHS_OF(AnchoredPosition) \
+  TT_PATHS_OF(AnchoredX)        \
+  TT_PATHS_OF(AnchoredY)        \
+  TT_PATHS_OF(LocalScale)       \
+  TT_PATHS_OF(Color)            \
+  TT_PATHS_OF(Alpha)            \
+  TT_PATHS_OF(CanvasGroupAlpha) \
+  TT_PATHS_OF(Value)
+
+template <Property P, Tweener::Loop L, int kClock, bool kPrefetch>
+[[gnu::always_inline]] inline Tweener::Run* Tweener::RunPlain(Run* r, Run* end, const float* clocks, Stepped& stepped,
+                                                              float& e) const {
+  constexpr std::uint8_t kPath = static_cast<std::uint8_t>(4 * static_cast<int>(P) + 2 * static_cast<int>(L) + kClock);
+  const float seconds = clocks[kClock];
+  do {
+    if (kPrefetch && end - r > static_cast<std::ptrdiff_t>(kPrefetchAhead)) {
+      __builtin_prefetch(r[kPrefetchAhead].field);
+      __builtin_prefetch(r[kPrefetchAhead].token);
+    }
+    stepped = StepPlain<P, L>(*r, seconds, e);
+    if (stepped != Stepped::Written) return r;
+  } while (++r != end && r->path == kPath);
+  return r;
+}
+
+void Tweener::StepOff(std::size_t at, Stepped stepped, float e, const float* clocks) {
+  if (stepped == Stepped::Value) {
+    const int id = infos_[at].id;
+    auto& onValue = infos_[at].calls->onValue;
+    if (onValue && !Call(id, "OnValue", onValue, Mix(runs_[at].from, runs_[at].to, e)[0]) && !Ended(at)) Retire(at);
+  } else if (stepped == Stepped::Ended) {
+    Advance(at, e, true);
+  } else {
+    StepSlow(at, clocks[0], clocks[1]);
+  }
+}
+
+template <bool kPrefetch>
+void Tweener::StepAll(std::size_t n, const float* clocks) {
+  Run* r = runs_.data();
+  Run* end = r + n;
+  while (r != end) {
+    float e = 0;
+    Stepped stepped;
+    switch (r->path) {
+#define TT_PATH(code, P, L, clock)                                                    \
+  case code:                                                                          \
+    r = RunPlain<Property::P, Loop::L, clock, kPrefetch>(r, end, clocks, stepped, e); \
+    break;
+      TT_PATHS
+#undef TT_PATH
+      case kSlowPath:
+        if (r->gate & kEnded) {  // a hole
+          ++r;
+          continue;
+        }
+        stepped = Stepped::Slow;
+        break;
+      default:
+        __builtin_unreachable();
+    }
+    if (stepped == Stepped::Written) continue;  // at the end or at another path
+    // Callbacks may add tweens, moving the list: its indices hold, pointers into it do not.
+    const std::size_t i = static_cast<std::size_t>(r - runs_.data());
+    StepOff(i, stepped, e, clocks);
+    r = runs_.data() + i + 1;
+    end = runs_.data() + n;
+  }
 }
 
 void Tweener::Update(float deltaTime, float unscaledDeltaTime) {
   assert(depth_ == 0 && "Tweener::Update must not be called from a tween callback");
   lastUpdateFrame_ = engine_.time().frameCount();
+  const float clocks[2] = {deltaTime, unscaledDeltaTime};  // by Run::unscaled
   {
     Walk walk(*this);
-    const std::size_t n = active_.size();  // tweens added by callbacks wait for the next frame
-    for (std::size_t i = 0; i < n; ++i) {
-      // Targets are scattered over the heap: ask for them a few tweens ahead of their turn.
-      if (i + kPrefetchAhead < n) {
-        const Slot& ahead = slots_[active_[i + kPrefetchAhead].slot];
-        __builtin_prefetch(ahead.hint[0]);
-        __builtin_prefetch(ahead.hint[1]);
-      }
-      const std::uint32_t slot = active_[i].slot;
-      Slot& s = slots_[slot];
-      if (s.state == State::Ended) continue;
-      if (s.skipFirst) {
-        s.skipFirst = false;
-        continue;
-      }
-      engine::Component* target = s.target.Get();
-      if (s.hasTarget && !target) {
-        Retire(s);  // the target was destroyed: end quietly
-        continue;
-      }
-      float step = s.unscaled ? unscaledDeltaTime : deltaTime;
-      if (s.state == State::Waiting) {
-        s.wait -= step;
-        if (s.wait > kTimeEpsilon) continue;
-        step = std::max(0.0f, -s.wait);  // what the frame had left after the delay
-        s.wait = 0;
-        Begin(s, target);
-      }
-      float u;
-      const bool done = Step(s, step, u);
-      const float e = Evaluate(s.ease, u);
-      const Channel& ch = ChannelOf(s.property);
-      if (!done && ch.write && !s.hasOnUpdate) {
-        ch.write(target, Mix(s, e).data());  // the common case: no callback to run
-        continue;
-      }
-      Advance(slot, target, e, done);
+    const std::size_t n = runs_.size();  // tweens added by callbacks wait for the next frame
+    if (n < kPrefetchFrom) {
+      StepAll<false>(n, clocks);
+    } else {
+      StepAll<true>(n, clocks);
     }
   }
-  if (ended_ > 0) Compact();
+  Settle();
+}
+
+void Tweener::Settle() {
+  Recycle();
+  // The holes are closed up once there are as many as tweens: closing up then costs little
+  // per frame even when tweens end all the time.
+  if (holes_ > 0 && 2 * holes_ >= runs_.size()) Compact();
+}
+
+void Tweener::Recycle() {
+  assert(depth_ == 0);
+  if (retiring_.empty()) return;
+  const auto byId = [](const Retiring& a, const Retiring& b) { return a.id < b.id; };
+  if (!std::is_sorted(retiring_.begin(), retiring_.end(), byId)) std::sort(retiring_.begin(), retiring_.end(), byId);
+  // Tweens that the destructors below end are recycled the next time.
+  const std::size_t count = retiring_.size();
+  {
+    Walk walk(*this);
+    for (std::size_t k = 0; k < count; ++k) {
+      Callbacks& c = *retiring_[k].calls;
+      c.onComplete = nullptr;
+      c.onUpdate = nullptr;
+      c.onValue = nullptr;
+      free_.push_back(&c);
+    }
+  }
+  retiring_.erase(retiring_.begin(), retiring_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Tweener::Compact() {
   assert(depth_ == 0);
-  // First make active_ whole again, then drop the ended tweens' callbacks: their captures'
-  // destructors may call back into the tweener, which then sees a consistent state.
-  std::size_t w = 0;
-  for (const Entry& e : active_) {
-    if (slots_[e.slot].state == State::Ended) {
-      retiring_.push_back(e.slot);
-    } else {
-      active_[w++] = e;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (Ended(i)) continue;
+    if (kept != i) {
+      runs_[kept] = std::move(runs_[i]);
+      infos_[kept] = infos_[i];
     }
+    ++kept;
   }
-  active_.resize(w);
-  ended_ = 0;
-  Walk walk(*this);
-  for (std::size_t i = 0; i < retiring_.size(); ++i) {
-    const std::uint32_t slot = retiring_[i];
-    slots_[slot].target.Reset();
-    Callbacks& c = callbacks_[slot];
-    c.onComplete = nullptr;
-    c.onUpdate = nullptr;
-    c.onValue = nullptr;
-    free_.push_back(slot);
-  }
-  retiring_.clear();
+  runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(kept), runs_.end());
+  infos_.erase(infos_.begin() + static_cast<std::ptrdiff_t>(kept), infos_.end());
+  holes_ = 0;
 }
 
 // ---- operations ----
 
-const Tweener::Entry* Tweener::Find(int id) const {
-  auto it = std::lower_bound(active_.begin(), active_.end(), id, [](const Entry& e, int v) { return e.id < v; });
-  return it != active_.end() && it->id == id ? &*it : nullptr;
+std::size_t Tweener::Find(int id) const {
+  const auto it =
+      std::lower_bound(infos_.begin(), infos_.end(), id, [](const Info& info, int v) { return info.id < v; });
+  return it != infos_.end() && it->id == id ? static_cast<std::size_t>(it - infos_.begin()) : kNone;
 }
 
 bool Tweener::Cancel(int id, bool callOnComplete) {
-  const Entry* e = Find(id);
-  if (!e) return false;
-  const std::uint32_t slot = e->slot;
-  Slot& s = slots_[slot];
-  if (s.state == State::Ended) return false;
-  if (!Alive(s)) {
-    Retire(s);
+  const std::size_t at = Find(id);
+  if (at == kNone || Ended(at)) return false;
+  if (!Alive(runs_[at])) {
+    Retire(at);
     return false;
   }
-  End(slot, callOnComplete);
+  End(at, callOnComplete);
   return true;
 }
 
 int Tweener::Cancel(const engine::GameObject& object, bool callOnComplete) {
   int count = 0;
-  const std::size_t n = active_.size();  // tweens their callbacks start are kept
+  const std::size_t n = runs_.size();  // tweens their callbacks start are kept
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t slot = active_[i].slot;
-    Slot& s = slots_[slot];
-    if (s.state == State::Ended || s.owner != &object) continue;
-    if (!Alive(s)) {
-      Retire(s);
+    if (Ended(i) || infos_[i].owner != &object) continue;
+    if (!Alive(runs_[i])) {
+      Retire(i);
       continue;
     }
-    End(slot, callOnComplete);
+    End(i, callOnComplete);
     ++count;
   }
   return count;
@@ -476,37 +675,31 @@ int Tweener::CompleteAll() {
   int count = 0;
   {
     Walk walk(*this);
-    for (std::size_t i = 0; i < active_.size() && active_[i].id <= last; ++i) {
-      const std::uint32_t slot = active_[i].slot;
-      Slot& s = slots_[slot];
-      if (s.state == State::Ended) continue;
-      engine::Component* target = s.target.Get();
-      if (s.hasTarget && !target) {
-        Retire(s);
+    for (std::size_t i = 0; i < runs_.size() && infos_[i].id <= last; ++i) {
+      if (Ended(i)) continue;
+      if (runs_[i].Dead()) {
+        Retire(i);
         continue;
       }
-      if (s.state == State::Waiting) Begin(s, target);
-      Apply(slot, target, Evaluate(s.ease, 1.0f));
-      if (slots_[slot].state == State::Ended) continue;  // its value callback threw
-      End(slot, true);
+      if (runs_[i].gate & kWaiting) Begin(i);
+      Apply(i, Ease01(runs_[i].ease, 1.0f));
+      if (Ended(i)) continue;  // its value callback threw
+      End(i, true);
       ++count;
     }
   }
-  if (depth_ == 0 && ended_ > 0) Compact();
+  if (depth_ == 0) Settle();
   return count;
 }
 
 bool Tweener::IsTweening(int id) const {
-  const Entry* e = Find(id);
-  if (!e) return false;
-  const Slot& s = slots_[e->slot];
-  return s.state != State::Ended && Alive(s);
+  const std::size_t at = Find(id);
+  return at != kNone && !Ended(at) && Alive(runs_[at]);
 }
 
 bool Tweener::IsTweening(const engine::GameObject& object) const {
-  for (const Entry& e : active_) {
-    const Slot& s = slots_[e.slot];
-    if (s.state != State::Ended && s.owner == &object && Alive(s)) return true;
+  for (std::size_t i = 0; i < runs_.size(); ++i) {
+    if (!Ended(i) && infos_[i].owner == &object && Alive(runs_[i])) return true;
   }
   return false;
 }

@@ -24,9 +24,11 @@
 // to its working size. Main thread only.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -134,95 +136,158 @@ class Tweener {
  private:
   friend class BuilderBase;
 
-  enum class State : std::uint8_t { Waiting, Running, Ended };
   enum class Loop : std::uint8_t { Once, PingPong };
 
-  // What the per-frame walk reads; callbacks live apart in `callbacks_`.
-  struct Slot {
-    engine::Ref<engine::Component> target;
-    const engine::GameObject* owner = nullptr;  // identity only, for Cancel(object)
-    // Addresses the walk touches for this tween (the target and its liveness token), read
-    // ahead of time as prefetch hints only; never dereferenced.
-    const void* hint[2] = {nullptr, nullptr};
-    int id = 0;
-    Property property = Property::Value;
-    State state = State::Ended;
-    Loop loop = Loop::Once;
-    tween::Ease ease = tween::Ease::NotUsed;
-    bool hasTarget = false;
-    bool unscaled = false;
-    bool fromGiven = false;
-    bool relative = false;      // `to` holds an offset until the tween starts
-    bool skipFirst = false;     // created during the frame being updated
-    bool hasOnUpdate = false;
-    float wait = 0;             // delay left, seconds
-    float t = 0;                // seconds into the current leg (once) or round trip
-    float duration = 0;
-    float perLeg = 0;           // 1 / the duration of one way, set when the tween starts
-    int tripsLeft = -1;         // ping-pong round trips left; -1 forever
-    std::array<float, 4> from{};
-    std::array<float, 4> to{};
+  // Why a tween leaves the plain path of the walk (running, no on-update: a property written
+  // or a value handed on); a tween whose gate is 0 is on it.
+  enum Gate : std::uint8_t {
+    kWaiting = 1,    // waiting out its delay; its start value is not read yet
+    kEnded = 2,      // ended: a hole in the lists until they are closed up
+    kSkipFirst = 4,  // created during the frame being updated: that frame's time is not its own
+    kOnUpdate = 8,   // has an on-update to call after every step
   };
+  // Run::path: while the gate is 0, the plain path of its property, loop and clock,
+  // 4 * property + 2 * loop + unscaled; else kSlowPath.
+  static constexpr std::uint8_t kSlowPath = 4 * (static_cast<std::uint8_t>(Property::Value) + 1);
+  // What one step of the plain path came to.
+  enum class Stepped : std::uint8_t {
+    Written,  // the property was written: done
+    Value,    // a value tween's value is to be handed on, at e
+    Ended,    // the way is over, with e its last eased fraction
+    Slow,     // the target is gone (nothing moved): the slow path takes it
+  };
+
+  // A tween's callbacks. Pooled; a deque keeps each in place, so that a callback runs from
+  // where it is stored while the callbacks it calls start tweens.
   struct Callbacks {
     std::function<void()> onComplete;
     std::function<void(float)> onUpdate;
     std::function<void(float)> onValue;
   };
-  struct Entry {
-    int id;
-    std::uint32_t slot;
+
+  // The tweens lie in two parallel lists, by increasing id (the order they advance and call
+  // back in): what the per-frame walk reads for a running tween, and the rest.
+  struct Run {
+    std::array<float, 4> from{};
+    std::array<float, 4> to{};
+    void* field = nullptr;      // the property in the target; valid while `alive` holds
+    std::weak_ptr<char> alive;  // the target's liveness token
+    // Where the token lies (shared with the counts that `alive` reads): with `field`, read
+    // ahead of time as prefetch hints only; never dereferenced.
+    const void* token = nullptr;
+    float t = 0;         // seconds into the current leg (once) or round trip
+    float leg = 0;       // seconds of one way: the duration, at least kMinLeg for a ping-pong
+    float perLeg = 0;    // 1 / leg, set when the tween starts
+    int tripsLeft = -1;  // ping-pong round trips left; -1 forever
+    std::uint8_t gate = kWaiting;
+    std::uint8_t path = kSlowPath;  // how the walk steps it: see SetGate()
+    Property property = Property::Value;
+    Loop loop = Loop::Once;
+    std::uint8_t ease = static_cast<std::uint8_t>(tween::Ease::NotUsed);
+    bool unscaled = false;
+    bool hasTarget = false;  // a value tween may have none
+
+    bool Dead() const { return hasTarget && alive.expired(); }
   };
-  // Callbacks run with the walk depth raised, so that no slot is recycled under them.
+  struct Info {
+    engine::Component* target = nullptr;  // valid while the tween's `alive` holds
+    int id = 0;
+    float wait = 0;  // delay left, seconds
+    bool fromGiven = false;
+    bool relative = false;  // `to` holds an offset until the tween starts
+    bool hasOnUpdate = false;
+    Callbacks* calls = nullptr;
+    const engine::GameObject* owner = nullptr;  // identity only, for Cancel(object)
+  };
+  // Callbacks run with the depth raised: the lists are not closed up under them, nor are
+  // callbacks recycled.
   struct Walk {
     explicit Walk(Tweener& t) : tweener(t) { ++t.depth_; }
     ~Walk() { --tweener.depth_; }
     Tweener& tweener;
   };
+  struct Retiring {
+    int id;
+    Callbacks* calls;
+  };
+  static constexpr std::size_t kNone = ~std::size_t{0};
 
   explicit Tweener(engine::Engine& engine);
 
-  std::uint32_t Add(Property property, engine::Component* target, const engine::GameObject* owner,
-                    const float* to, float seconds);
+  std::size_t Add(Property property, engine::Component* target, const engine::GameObject* owner, const float* to,
+                  float seconds);
   template <class V>
   Builder<V> Make(Property property, engine::Component* target, const engine::GameObject* owner, const V& to,
                   float seconds) {
-    const std::uint32_t slot = Add(property, target, owner, &Floats<V>::Of(to)[0], seconds);
-    return Builder<V>(*this, slot, slots_[slot].id);
+    const std::size_t at = Add(property, target, owner, &Floats<V>::Of(to)[0], seconds);
+    return Builder<V>(*this, static_cast<std::uint32_t>(at), infos_[at].id);
   }
-  // The slot of tween `id` if it has not ended, else nullptr; for the builder.
-  Slot* Editable(std::uint32_t slot, int id);
-  Callbacks* EditableCallbacks(std::uint32_t slot, int id);
-  const Entry* Find(int id) const;
-  bool Alive(const Slot& s) const { return !s.hasTarget || s.target.Get() != nullptr; }
+  // Where tween `id` lies (looked for at `at` first) if it has not ended, else kNone. For the
+  // builder.
+  std::size_t Editable(std::uint32_t at, int id) const;
+  // Where tween `id` lies in the lists (maybe as a hole), or kNone.
+  std::size_t Find(int id) const;
+  // Evaluate() of the curve stored as `ease`, looked up in curves_.
+  float Ease01(std::uint8_t ease, float u) const {
+    u = u > 0.0f ? u : 0.0f;  // NaN reads as 0, as in Evaluate()
+    u = u < 1.0f ? u : 1.0f;
+    return curves_[ease](u);
+  }
+  bool Alive(const Run& r) const { return !r.Dead(); }
+  bool Ended(std::size_t at) const { return (runs_[at].gate & kEnded) != 0; }
 
-  void Begin(Slot& s, engine::Component* target);
+  void Begin(std::size_t at);
   // Moves the clock of a running tween on; sets the progress u of its way and returns
   // whether it has reached its end.
-  static bool Step(Slot& s, float seconds, float& u);
-  // `e` (the eased fraction) of the way from `from` to `to`, in all four lanes.
-  static std::array<float, 4> Mix(const Slot& s, float e);
+  static bool Step(Run& r, float seconds, float& u);
+  // The walk of Update() over the first `n` tweens, prefetching targets or not.
+  template <bool kPrefetch>
+  void StepAll(std::size_t n, const float* clocks);
+  // The step of tween `at` off the plain path, as `stepped` said.
+  void StepOff(std::size_t at, Stepped stepped, float e, const float* clocks);
+  // Sets the gate, and the walk's path with it.
+  static void SetGate(Run& r, int gate);
+  // One frame of a tween on the plain path of property P and loop L.
+  template <Property P, Loop L>
+  Stepped StepPlain(Run& r, float seconds, float& e) const;
+  // StepPlain() from `r` on over the tweens on the plain path of P, L and clock kClock; returns
+  // where it stopped: at `end`, at another path, or at a tween that did not step Written.
+  template <Property P, Loop L, int kClock, bool kPrefetch>
+  Run* RunPlain(Run* r, Run* end, const float* clocks, Stepped& stepped, float& e) const;
+  // A ping-pong's round trip (or several) ended: winds its clock back; whether it is over.
+  static bool EndTrips(Run& r, float trip);
+  // Whatever the tween at `at` needs this frame, when it is not simply running.
+  void StepSlow(std::size_t at, float deltaTime, float unscaledDeltaTime);
   // Writes the value at `e`; may run onValue.
-  void Apply(std::uint32_t slot, engine::Component* target, float e);
+  void Apply(std::size_t at, float e);
   // Apply(), then on-update, then, when `done`, the end with on-complete.
-  void Advance(std::uint32_t slot, engine::Component* target, float e, bool done);
-  void End(std::uint32_t slot, bool callOnComplete);
-  void Retire(Slot& s);
+  void Advance(std::size_t at, float e, bool done);
+  void End(std::size_t at, bool callOnComplete);
+  // Marks tween `at` ended: a hole, its callbacks to be recycled.
+  void Retire(std::size_t at);
+  // Clears the callbacks of the tweens ended so far, in the order of their ids, and returns
+  // them to the pool. At depth 0 only: their captures' destructors may call back in.
+  void Recycle();
+  // Closes the lists up over the holes, keeping the order. At depth 0 only.
   void Compact();
+  // After an update or a complete-all: Recycle(), and Compact() when holes abound.
+  void Settle();
   // Runs a callback; logs what it throws and returns false then.
   template <class Fn, class... Args>
   bool Call(int id, const char* what, Fn& fn, Args... args);
   void FrameUpdate();
 
   engine::Engine& engine_;
-  std::vector<Slot> slots_;
-  std::deque<Callbacks> callbacks_;    // parallel to slots_; a deque keeps them in place
-  std::vector<std::uint32_t> free_;    // recycled slots
-  std::vector<Entry> active_;          // by increasing id, ended ones until compacted
-  std::vector<std::uint32_t> retiring_;  // scratch of Compact()
+  std::vector<Run> runs_;
+  std::vector<Info> infos_;                 // parallel to runs_
+  std::deque<Callbacks> callbacks_;         // the pool behind Info::calls
+  std::vector<Callbacks*> free_;            // recycled callbacks
+  std::vector<Retiring> retiring_;          // of tweens ended since the last Recycle()
+  std::array<Curve, kEaseCount> curves_{};  // by Ease
   int nextId_ = 1;
   int running_ = 0;
-  int ended_ = 0;                      // ended entries waiting in active_
-  int depth_ = 0;                      // updates, completions and callbacks under way
+  std::size_t holes_ = 0;  // ended tweens still in the lists
+  int depth_ = 0;          // updates, completions and callbacks under way
   std::int64_t lastUpdateFrame_ = 0;
 };
 
