@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -206,6 +207,26 @@ void BM_FrameSaveAfterWrite(benchmark::State& state) {
   save.Report(state, "save_");
 }
 BENCHMARK(BM_FrameSaveAfterWrite)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// A write, and a save a few milliseconds later, as the game saves at moments such as sign-in
+// or quit, well after its writes: what a save costs when the store is not still busy with the
+// writes before it. The pauses are not timed.
+void BM_FrameSaveAfterWriteSpaced(benchmark::State& state) {
+  TemporaryDataDirectory dir;
+  SqlitePreferenceStore store(dir.Path());
+  Fill(store);
+  Spread set, save;
+  int value = 0;
+  for (auto _ : state) {
+    set.Time([&] { store.SetInt("TotalEarning", ++value); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    save.Time([&] { store.Save(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  set.Report(state, "set_");
+  save.Report(state, "save_");
+}
+BENCHMARK(BM_FrameSaveAfterWriteSpaced)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // Every store call on the frame while the bot plays missions 1 to 20 in turn on one data
 // directory (a host per mission, as the game starts once per mission here). Counters: the
