@@ -125,22 +125,23 @@ std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'
 // little-endian. A record cut short by a kill, one that does not check, or one not numbered
 // one more than the record before it ends the file: it and whatever follows are ignored.
 //
-// Sequence numbers grow by one per record (they would wrap after 2^32 records). The database
-// keeps the number of the last record it holds in its header (`PRAGMA user_version`), written
-// in the transaction that applies the record. When the store opens, the records the database
-// already holds are skipped and the rest applied, provided they follow on from the database's
-// number: after a power loss the database may have lost a few of its last transactions, and
-// then later records are not applied over the gap (the file rolls back to a state it had).
-// Once the database holds every record, the writer writes the file again from its start.
+// Sequence numbers grow by one per record (they would wrap after 2^32 records). Before the
+// file is written again from its start, the database records in its header (`PRAGMA
+// user_version`) the number of the last record it holds, in the transaction that applies it;
+// the first record written then follows on from that number. When the store opens, the records
+// up to the database's number are skipped and the rest applied in order (applying again one
+// the database already holds changes nothing), provided they follow on from that number: after
+// a power loss the database may have lost its last transactions, and then records are not
+// applied over the gap (the file rolls back to a state it had).
 
 constexpr char kErase = 3;
 constexpr std::size_t kRecordHeader = 16;
-// Single writes wait in memory (and in the file) for the next batch or save; the writer
-// applies them by itself once this much has gathered, and then writes the file again from its
-// start.
+// Single writes wait in memory (and in the file) for the next batch or save; once the file
+// has grown this long, the writer applies what is waiting by itself and writes the file again
+// from its start.
 constexpr std::uint64_t kApplyAbove = 64 * 1024;
 // The writer copies the journal into the main file once it has grown to this many pages.
-constexpr int kFoldAbove = 1000;
+constexpr int kFoldAbove = 4000;
 
 std::filesystem::path PendingPath(const std::filesystem::path& file) { return file.string() + "-pending"; }
 
@@ -806,15 +807,13 @@ bool WriteAllAt(int fd, std::string_view bytes, std::uint64_t offset, std::strin
 }  // namespace
 
 // The writer thread and what it shares with the calling thread. The calling thread writes
-// records into the file of pending writes and appends them to `queue_`; the writer takes them
-// from `queue_`, applies them to the database in one transaction per turn and syncs the
-// journal after it, so that a save finds it synced. Once the file of pending writes has grown
-// past a few pages and the synced journal holds all of it, it is written again from its
-// start. After `Start` only the writer uses the database, until `Stop` has joined it.
-//
-// The file of pending writes is never cut: it is written again from its start, and a record
-// that does not check ends it (one cut short, or the remains of older records), while older
-// records that still check are skipped by their numbers.
+// records into the file of pending writes and appends them to `queue_`. Single writes wait
+// there; at the end of a batch the calling thread applies what waits, the batch with it, in
+// one transaction itself (no thread to wake, no disk sync). The writer thread does everything
+// that waits for the disk: a save (applies what waits, syncs the journal, copies it into the
+// main file, syncs that), folding a journal that has grown, applying single writes that have
+// gathered, and the last of it all when the store closes. The database is used under `dbm_`,
+// by one thread at a time.
 class SqlitePreferenceStore::Writer {
  public:
   struct Problem {
@@ -830,6 +829,7 @@ class SqlitePreferenceStore::Writer {
       : db_(db),
         pending_(std::move(pending)),
         applied_(applied),
+        recorded_(applied),
         fd_(fd),
         writeAt_(writeAt),
         nextSeq_(last + 1),
@@ -845,45 +845,53 @@ class SqlitePreferenceStore::Writer {
   // go in are tried again with the next batch or save.
   void ApplyLeftOver() {
     if (queue_.empty()) return;
-    if (Apply(queue_)) {
+    if (Apply(queue_, true)) {
       queue_.clear();
       writeAt_ = 0;
       tried_ = lastAppended_;
       return;
     }
+    retry_.swap(queue_);
     std::lock_guard<std::mutex> lock(m_);
     StartLocked();
   }
 
   // Calling thread. Writes one record of `entries` into the file of pending writes; false with
-  // `error` set when the file refused it (then it is neither kept nor applied). With `now`,
-  // returns once the writer has applied it, and everything before it, in one transaction (or
-  // failed to: then the problem is waiting); otherwise it waits for the next such record, save
-  // or close, unless many have gathered.
+  // `error` set when the file refused it (then it is neither kept nor applied). With `now`, it
+  // is applied before this returns, with everything written before it, in one transaction (or
+  // that failed: then the problem is waiting); otherwise it waits for the next such record, a
+  // save or the close, unless many have gathered.
   bool Append(std::string_view entries, bool now, std::string& error) {
-    std::unique_lock<std::mutex> lock(m_);
-    StartLocked();
-    const std::size_t at = queue_.size();
-    AppendRecord(queue_, nextSeq_, entries);
-    if (fd_ >= 0) {
-      // What a refused write left of the record is written over by the next one.
-      if (!WriteAllAt(fd_, std::string_view(queue_).substr(at), writeAt_, error)) {
-        queue_.resize(at);
-        return false;
+    std::uint32_t seq = 0;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      StartLocked();
+      const std::size_t at = queue_.size();
+      AppendRecord(queue_, nextSeq_, entries);
+      if (fd_ >= 0) {
+        // What a refused write left of the record is written over by the next one.
+        if (!WriteAllAt(fd_, std::string_view(queue_).substr(at), writeAt_, error)) {
+          queue_.resize(at);
+          return false;
+        }
+        writeAt_ += queue_.size() - at;
       }
-      writeAt_ += queue_.size() - at;
+      seq = lastAppended_ = nextSeq_++;
+      if (!thread_.joinable()) {
+        queue_.resize(at);  // no writer: the next run applies it
+        return true;
+      }
+      if (!now) {
+        if (idle_ && Gathered()) wake_.notify_one();
+        return true;
+      }
     }
-    const std::uint32_t seq = lastAppended_ = nextSeq_++;
-    if (!thread_.joinable()) {
-      queue_.resize(at);  // no writer: the next run applies it
-      return true;
-    }
-    if (now) {
-      applyWanted_ = true;
-      wake_.notify_one();
-      done_.wait(lock, [&] { return tried_ - seq < 0x80000000u; });
-    } else if (queue_.size() >= kApplyAbove && idle_) {
-      wake_.notify_one();
+    std::lock_guard<std::mutex> db(dbm_);  // waits while the writer is at the database
+    if (Take(frameWork_, seq)) ApplyTaken(frameWork_);
+    if (db_.JournalFrames() >= kFoldAbove) {
+      std::lock_guard<std::mutex> lock(m_);
+      foldWanted_ = true;
+      if (idle_) wake_.notify_one();
     }
     return true;
   }
@@ -897,7 +905,7 @@ class SqlitePreferenceStore::Writer {
     if (!thread_.joinable()) return;
     const std::uint64_t ticket = ++saveWanted_;
     wake_.notify_one();
-    done_.wait(lock, [&] { return saveDone_ >= ticket; });
+    saved_.wait(lock, [&] { return saveDone_ >= ticket; });
   }
 
   bool HasProblem() const { return hasProblem_.load(std::memory_order_acquire); }
@@ -930,6 +938,9 @@ class SqlitePreferenceStore::Writer {
   }
 
  private:
+  // With `m_` held: enough single writes wait for the writer to apply them by itself.
+  bool Gathered() const { return !queue_.empty() && (queue_.size() >= kApplyAbove || writeAt_ >= kApplyAbove); }
+
   // With `m_` held, at the first write of a run: makes the file of pending writes when there is
   // none, and starts the thread.
   void StartLocked() {
@@ -946,57 +957,65 @@ class SqlitePreferenceStore::Writer {
     }
   }
 
+  // With `dbm_` held: takes the records waiting into `work`; false when record `upTo` (0: any)
+  // was tried already.
+  bool Take(std::string& work, std::uint32_t upTo) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (upTo != 0 && tried_ - upTo < 0x80000000u) return false;
+    work.swap(queue_);
+    taken_ = lastAppended_;
+    takenEnd_ = writeAt_;
+    return true;
+  }
+
+  // With `dbm_` held, after `Take`: applies `work` after what failed before, in one
+  // transaction. Once the file of pending writes has grown, the transaction also records its
+  // last number, and the file is written again from its start.
+  void ApplyTaken(std::string& work) {
+    retry_.append(work);
+    work.clear();
+    const bool rewind = takenEnd_ >= kApplyAbove;
+    if (!retry_.empty() && Apply(retry_, rewind)) {
+      retry_.clear();
+      journalDirty_ = true;
+    }
+    std::lock_guard<std::mutex> lock(m_);
+    tried_ = taken_;
+    if (rewind && retry_.empty() && recorded_ == applied_ && writeAt_ == takenEnd_) writeAt_ = 0;
+  }
+
   void Run() {
-    std::string work, retry;    // records taken; records whose transaction failed, tried again
-    bool journalDirty = false;  // transactions since the journal was last synced
     for (;;) {
-      std::uint64_t save = 0, takenEnd = 0;
-      std::uint32_t taken = 0;
-      bool stopping = false;
+      std::uint64_t save = 0;
+      bool stopping = false, fold = false;
       {
         std::unique_lock<std::mutex> lock(m_);
         idle_ = true;
-        wake_.wait(lock,
-                   [&] { return applyWanted_ || queue_.size() >= kApplyAbove || saveWanted_ > saveDone_ || stop_; });
+        wake_.wait(lock, [&] { return Gathered() || foldWanted_ || saveWanted_ > saveDone_ || stop_; });
         idle_ = false;
-        applyWanted_ = false;
-        work.swap(queue_);
-        taken = lastAppended_;
-        takenEnd = writeAt_;
         save = saveWanted_ > saveDone_ ? saveWanted_ : 0;
         stopping = stop_;
+        fold = std::exchange(foldWanted_, false);
       }
-      if (!work.empty()) {
-        retry.append(work);
-        work.clear();
-      }
-      if (!retry.empty() && Apply(retry)) {
-        retry.clear();
-        journalDirty = true;
-      }
-      {
-        std::lock_guard<std::mutex> lock(m_);
-        tried_ = taken;
-        // Everything in the file is in the database: it can be written again from its start.
-        if (retry.empty() && writeAt_ == takenEnd && takenEnd >= kApplyAbove) writeAt_ = 0;
-      }
-      done_.notify_all();
-      if (save != 0 || stopping || db_.JournalFrames() >= kFoldAbove) {
+      std::lock_guard<std::mutex> db(dbm_);
+      if (Take(work_, 0)) ApplyTaken(work_);
+      if (save != 0 || stopping || fold || db_.JournalFrames() >= kFoldAbove) {
         std::string error;
-        if (journalDirty && db_.SyncJournal(error)) journalDirty = false;
-        if (journalDirty) Relay("save", error);
-        if (!stopping) Fold(save, !journalDirty && retry.empty());
+        if (journalDirty_ && db_.SyncJournal(error)) journalDirty_ = false;
+        if (journalDirty_) Relay("save", error);
+        if (!stopping) Fold(save, !journalDirty_ && retry_.empty());
       }
       if (stopping) {
-        drained_ = retry.empty() && !journalDirty;
+        drained_ = retry_.empty() && !journalDirty_;
         return;
       }
     }
   }
 
-  // Applies `records` in one transaction; false (with the problem relayed) when it did not
-  // commit, and then none of them is in the database.
-  bool Apply(std::string_view records) {
+  // Applies `records` in one transaction (which also records the last one's number, with
+  // `record`); false (with the problem relayed) when it did not commit, and then none of them
+  // is in the database.
+  bool Apply(std::string_view records, bool record) {
     std::string error, what;
     std::uint32_t last = applied_;
     std::size_t entries = 0;
@@ -1011,9 +1030,11 @@ class SqlitePreferenceStore::Writer {
       });
       last = seq;
     });
-    if (ok) ok = db_.SetAppliedSeq(last, error) && db_.Run("COMMIT", error);
+    if (ok && record) ok = db_.SetAppliedSeq(last, error);
+    if (ok) ok = db_.Run("COMMIT", error);
     if (ok) {
       applied_ = last;
+      if (record) recorded_ = last;
       return true;
     }
     if (what.empty()) {
@@ -1040,7 +1061,7 @@ class SqlitePreferenceStore::Writer {
         saveDone_ = ticket;
         if (copied) foldedSeq_ = applied_;
       }
-      done_.notify_all();
+      saved_.notify_all();
     }
     if (!copied) return;
     // The journal is now written again from its start, in place: its file keeps its size, so
@@ -1048,7 +1069,11 @@ class SqlitePreferenceStore::Writer {
     // first transaction after a full copy does that, once the main file is synced; it writes
     // the journal's new header and syncs it. Made now, that is not in the way of the next
     // batch.
-    if (!db_.SyncFile(error) || !db_.SetAppliedSeq(applied_, error)) Relay("save", error);
+    if (!db_.SyncFile(error) || !db_.SetAppliedSeq(applied_, error)) {
+      Relay("save", error);
+      return;
+    }
+    recorded_ = applied_;
   }
 
   // Hands the first problem of the run to the calling thread, which reports it.
@@ -1066,11 +1091,20 @@ class SqlitePreferenceStore::Writer {
   Database& db_;
   const std::filesystem::path pending_;
   bool drained_ = false;   // written by the writer before it ends; read after the join
-  std::uint32_t applied_;  // writer thread only: the last record the database holds
+  std::string frameWork_;  // calling thread only
+  std::string work_;       // writer thread only
+
+  std::mutex dbm_;             // guards the database and everything down to `m_`
+  std::uint32_t applied_;      // the last record the database holds
+  std::uint32_t recorded_;     // the number the database's header holds
+  std::string retry_;          // records whose transaction failed, tried again first
+  bool journalDirty_ = false;  // transactions since the journal was last synced
+  std::uint32_t taken_ = 0;    // the last record, and the end of the file, at `Take`
+  std::uint64_t takenEnd_ = 0;
 
   std::mutex m_;  // guards everything below (`fd_` and `thread_` are set when starting)
   std::condition_variable wake_;
-  std::condition_variable done_;  // a batch applied, a save done
+  std::condition_variable saved_;
   int fd_;
   std::thread thread_;
   bool started_ = false;
@@ -1078,10 +1112,10 @@ class SqlitePreferenceStore::Writer {
   std::uint64_t writeAt_ = 0;  // where the next record goes in the file of pending writes
   std::uint32_t nextSeq_;
   std::uint32_t lastAppended_;
-  std::uint32_t tried_;      // the writer has tried to apply every record up to this one
+  std::uint32_t tried_;      // every record up to this one was tried
   std::uint32_t foldedSeq_;  // the last record the main file held after a save
-  std::string queue_;        // records written and not yet taken by the writer
-  bool applyWanted_ = false;
+  std::string queue_;        // records written and not yet taken
+  bool foldWanted_ = false;
   std::uint64_t saveWanted_ = 0;
   std::uint64_t saveDone_ = 0;
   bool idle_ = false;
