@@ -459,6 +459,13 @@ class SqlitePreferenceStore::Database {
 
   // Pages in the journal after the last commit.
   int JournalFrames() const { return journalFrames_; }
+  // True when the journal's file is empty (as it is after the file was closed cleanly).
+  bool JournalEmpty() {
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = -1;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) == SQLITE_OK && file &&
+           file->pMethods && file->pMethods->xFileSize(file, &size) == SQLITE_OK && size == 0;
+  }
 
   // The number of the last record of pending writes the file holds (see the top of this file).
   std::uint32_t AppliedSeq() const { return appliedSeq_; }
@@ -985,6 +992,13 @@ class SqlitePreferenceStore::Writer {
   }
 
   void Run() {
+    {
+      // The first transaction into an empty journal writes its header and syncs it: made now,
+      // at the first write of the run, it is not in the way of the first save.
+      std::lock_guard<std::mutex> db(dbm_);
+      std::string error;
+      if (db_.JournalEmpty() && db_.SetAppliedSeq(recorded_, error)) journalDirty_ = true;
+    }
     for (;;) {
       std::uint64_t save = 0;
       bool stopping = false, fold = false;

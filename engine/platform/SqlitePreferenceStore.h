@@ -3,23 +3,23 @@
 // directory. Type rules as in PreferenceStore.h.
 //
 // Durability. A write returns once it is in the file of pending writes beside the database,
-// "prefs.sqlite-pending" (one write call into the kernel's cache; no disk sync). The store's
-// writer thread applies pending writes to the database (WAL journal) in one transaction with
-// the next batch, at the next save or close, or by itself once many have gathered. So:
+// "prefs.sqlite-pending" (one write call into the kernel's cache; no disk sync). Single
+// writes then wait in memory; they go into the database (WAL journal) in one transaction with
+// the next batch, at the next save or close, or once many have gathered. So:
 //   - a process killed or crashing at any moment (SIGKILL included) keeps every write and
 //     batch whose call returned: the next run applies what the file of pending writes holds
 //     beyond the database;
 //   - a power loss or an OS crash keeps everything up to the last `Save` that returned; the
 //     file rolls back cleanly to a state it had, never corrupt.
-// `Save` returns once the synced journal holds every write so far and they are copied into
-// the main file; the main file's own sync follows on the writer thread. It waits for the
-// writer's transaction and one journal sync. A batch returns once its transaction is in the
-// journal (no sync). No call syncs the disk on the calling thread. Closing the store applies
-// what is pending, syncs it, joins the writer and removes the file of pending writes.
+// The end of a batch applies it, with the single writes before it, on the calling thread (no
+// disk sync). Everything that waits for the disk is done by the store's writer thread: `Save`
+// hands over to it and returns once the synced journal holds every write so far and they are
+// copied into the main file; the main file's own sync follows on the writer thread. Closing
+// the store applies what is pending, syncs it, joins the writer and removes the file of
+// pending writes. No call syncs the disk on the calling thread.
 //
 // Writes that belong together go in a `Batch` (PreferenceStore.h): when it ends it is written
-// as one record and applied in one transaction with the single writes before it, so a kill
-// keeps all of its writes or none.
+// as one record and applied in one transaction, so a kill keeps all of its writes or none.
 //
 // The store never stops the game. Every problem is written to the engine log and to the
 // console stream of the options (standard error), naming the file and what was done:
@@ -43,7 +43,8 @@
 // While open, the store holds an exclusive lock on the file, so no second process writes it
 // behind this one's back; reads are served from an in-memory copy of the table. Open one
 // store per file per process: the file locks are the process's own.
-// Calls are main thread only; after opening, only the writer thread uses the database.
+// Calls are main thread only. The database is used by the calling thread (at the end of a
+// batch) and by the writer thread, one at a time.
 
 #include <chrono>
 #include <cstdint>
