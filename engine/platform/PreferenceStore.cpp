@@ -10,9 +10,12 @@ namespace engine {
 
 std::string_view PrefTypeName(PrefType type) {
   switch (type) {
-    case PrefType::Int: return "int";
-    case PrefType::Float: return "float";
-    case PrefType::String: return "string";
+    case PrefType::Int:
+      return "int";
+    case PrefType::Float:
+      return "float";
+    case PrefType::String:
+      return "string";
   }
   return "?";
 }
@@ -34,10 +37,17 @@ std::string FormatPrefValue(const PrefValue& value) {
       out += '"';
       for (char c : value.AsString()) {
         switch (c) {
-          case '"': out += "\\\""; break;
-          case '\\': out += "\\\\"; break;
-          case '\n': out += "\\n"; break;
-          default: out += c;
+          case '"':
+            out += "\\\"";
+            break;
+          case '\\':
+            out += "\\\\";
+            break;
+          case '\n':
+            out += "\\n";
+            break;
+          default:
+            out += c;
         }
       }
       out += '"';
@@ -75,37 +85,60 @@ void PreferenceStore::Write(std::string_view key, PrefValue value) {
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+  Timed timed(*this, PrefCall::Read);
   std::optional<PrefValue> v = Read(key, PrefType::Int);
   return v ? v->AsInt() : defaultValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+  Timed timed(*this, PrefCall::Read);
   std::optional<PrefValue> v = Read(key, PrefType::Float);
   return v ? v->AsFloat() : defaultValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  Timed timed(*this, PrefCall::Read);
   std::optional<PrefValue> v = Read(key, PrefType::String);
   return v ? std::move(std::get<std::string>(v->value)) : std::string(defaultValue);
 }
 
-void PreferenceStore::SetInt(std::string_view key, int value) { Write(key, PrefValue(std::int32_t{value})); }
+void PreferenceStore::SetInt(std::string_view key, int value) {
+  Timed timed(*this, PrefCall::Write);
+  Write(key, PrefValue(std::int32_t{value}));
+}
 
-void PreferenceStore::SetFloat(std::string_view key, float value) { Write(key, PrefValue(value)); }
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+  Timed timed(*this, PrefCall::Write);
+  Write(key, PrefValue(value));
+}
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+  Timed timed(*this, PrefCall::Write);
   Write(key, PrefValue(std::string(value)));
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return Load(key).has_value(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+  Timed timed(*this, PrefCall::Read);
+  return Load(key).has_value();
+}
 
-void PreferenceStore::DeleteKey(std::string_view key) { Erase(key); }
+void PreferenceStore::DeleteKey(std::string_view key) {
+  Timed timed(*this, PrefCall::Write);
+  Erase(key);
+}
 
-void PreferenceStore::Save() { Flush(); }
+void PreferenceStore::Save() {
+  Timed timed(*this, PrefCall::Save);
+  Flush();
+}
 
-std::optional<PrefValue> PreferenceStore::Find(std::string_view key) const { return Load(key); }
+std::optional<PrefValue> PreferenceStore::Find(std::string_view key) const {
+  Timed timed(*this, PrefCall::Read);
+  return Load(key);
+}
 
 std::vector<std::pair<std::string, PrefValue>> PreferenceStore::Entries() const {
+  Timed timed(*this, PrefCall::Read);
   std::vector<std::pair<std::string, PrefValue>> all = LoadAll();
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return all;

@@ -20,7 +20,9 @@
 // hooks `BeginBatch` and `EndBatch`).
 // Every operation is main thread only.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +63,11 @@ struct PrefValue {
 /// `float 0.5` (shortest text that reads back as the same float) or `string "a \"b\"\n"`
 /// (double quotes, with `\"`, `\\` and `\n` escapes; other bytes as they are).
 std::string FormatPrefValue(const PrefValue& value);
+
+/// The kinds of call a measuring run tells apart (`PreferenceStore::ObserveCalls`): reads
+/// (getters, `HasKey`, `Find`, `Entries`), writes (setters, `DeleteKey`), `Save`, and the
+/// beginning and end of a batch.
+enum class PrefCall : std::uint8_t { Read, Write, Save, Batch };
 
 class PreferenceStore {
  public:
@@ -122,6 +129,11 @@ class PreferenceStore {
   /// Every key with its value, sorted by key (byte order). For listings and checks.
   std::vector<std::pair<std::string, PrefValue>> Entries() const;
 
+  /// A measuring run (benchmarks): `observer` hears how long each call above took on the
+  /// calling thread, from entry to return. Empty (the default): no call is timed.
+  using CallObserver = std::function<void(PrefCall, std::chrono::nanoseconds)>;
+  void ObserveCalls(CallObserver observer) { observer_ = std::move(observer); }
+
  protected:
   /// The raw storage. Implementations apply no type rule; the public operations above do.
   virtual std::optional<PrefValue> Load(std::string_view key) const = 0;
@@ -136,12 +148,34 @@ class PreferenceStore {
 
  private:
   void Begin() {
+    Timed timed(*this, PrefCall::Batch);
     if (batchDepth_++ == 0) BeginBatch();
   }
   void End() {
+    Timed timed(*this, PrefCall::Batch);
     if (--batchDepth_ == 0) EndBatch();
   }
   int batchDepth_ = 0;
+  CallObserver observer_;
+
+  /// Times one call for `observer_`, when there is one.
+  class Timed {
+   public:
+    Timed(const PreferenceStore& store, PrefCall call)
+        : observer_(store.observer_ ? &store.observer_ : nullptr), call_(call) {
+      if (observer_) start_ = std::chrono::steady_clock::now();
+    }
+    ~Timed() {
+      if (observer_) (*observer_)(call_, std::chrono::steady_clock::now() - start_);
+    }
+    Timed(const Timed&) = delete;
+    Timed& operator=(const Timed&) = delete;
+
+   private:
+    const CallObserver* observer_;
+    PrefCall call_;
+    std::chrono::steady_clock::time_point start_;
+  };
 
   void Write(std::string_view key, PrefValue value);
   /// The value under `key` when it holds `wanted`; logs a warning when it holds another type.
