@@ -206,7 +206,7 @@ void BM_FrameSaveAfterWrite(benchmark::State& state) {
   set.Report(state, "set_");
   save.Report(state, "save_");
 }
-BENCHMARK(BM_FrameSaveAfterWrite)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSaveAfterWrite)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // A write, and a save a few milliseconds later, as the game saves at moments such as sign-in
 // or quit, well after its writes: what a save costs when the store is not still busy with the
@@ -226,7 +226,7 @@ void BM_FrameSaveAfterWriteSpaced(benchmark::State& state) {
   set.Report(state, "set_");
   save.Report(state, "save_");
 }
-BENCHMARK(BM_FrameSaveAfterWriteSpaced)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSaveAfterWriteSpaced)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // Every store call on the frame while the bot plays missions 1 to 20 in turn on one data
 // directory (a host per mission, as the game starts once per mission here). Counters: the

@@ -227,11 +227,21 @@ def figures(r):
         "0 in steady state (the allocation counter in the tests)",
     ))
 
-    set_us = r.us("bench_prefs_bench", r"BM_SqliteSetInt")
-    save_us = r.us("bench_prefs_bench", r"BM_SqliteSaveAfterWrite")
+    # The spread of single calls on the frame thread (counters in µs), and of every store call
+    # the game made over the bot's twenty missions.
+    frame_set = r.find("bench_prefs_bench", r"BM_FrameSetInt.*")
+    frame_save = r.find("bench_prefs_bench", r"BM_FrameSaveAfterWriteSpaced.*")
+    campaign = r.find("bench_prefs_bench", r"BM_CampaignStoreCalls.*")
+    if frame_set and frame_save and campaign:
+        text = (f"set p50 {fmt(frame_set['p50_us'])} / p99.9 {fmt(frame_set['p999_us'])} µs; "
+                f"save p50 {fmt(frame_save['save_p50_us'])} µs; campaign: all calls p99.9 "
+                f"{fmt(campaign['all_p999_us'])} µs, writes max {fmt(campaign['write_max_us'])} µs, "
+                f"saves p50 {fmt(campaign['save_p50_us'])} / max {fmt(campaign['save_max_us'])} µs")
+    else:
+        text = NOT_MEASURED
     rows.append((
         "preference store on the frame thread (bench_prefs_bench)",
-        f"set {fmt(set_us)} µs; save after write {fmt(save_us)} µs" if set_us and save_us else NOT_MEASURED,
+        text,
         "no store call on the frame over 1 ms at p99.9 over a whole campaign "
         "(checkpoints and fsync off the frame, nothing lost on a kill)",
     ))
