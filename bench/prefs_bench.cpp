@@ -192,8 +192,9 @@ void BM_FrameResultBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameResultBatch)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
-// A write and a save, each timed by itself on the frame (counters set_ and save_).
-void BM_FrameSaveAfterWrite(benchmark::State& state) {
+// A write and a save, each timed by itself on the frame (counters set_ and save_), with
+// `pause` untimed after each.
+void TimeWriteThenSave(benchmark::State& state, std::chrono::milliseconds pause) {
   TemporaryDataDirectory dir;
   SqlitePreferenceStore store(dir.Path());
   Fill(store);
@@ -201,31 +202,22 @@ void BM_FrameSaveAfterWrite(benchmark::State& state) {
   int value = 0;
   for (auto _ : state) {
     set.Time([&] { store.SetInt("TotalEarning", ++value); });
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
     save.Time([&] { store.Save(); });
+    if (pause.count() > 0) std::this_thread::sleep_for(pause);
   }
   set.Report(state, "set_");
   save.Report(state, "save_");
 }
+
+// A save right after its write.
+void BM_FrameSaveAfterWrite(benchmark::State& state) { TimeWriteThenSave(state, std::chrono::milliseconds(0)); }
 BENCHMARK(BM_FrameSaveAfterWrite)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 // A write, and a save a few milliseconds later, as the game saves at moments such as sign-in
 // or quit, well after its writes: what a save costs when the store is not still busy with the
 // writes before it. The pauses are not timed.
-void BM_FrameSaveAfterWriteSpaced(benchmark::State& state) {
-  TemporaryDataDirectory dir;
-  SqlitePreferenceStore store(dir.Path());
-  Fill(store);
-  Spread set, save;
-  int value = 0;
-  for (auto _ : state) {
-    set.Time([&] { store.SetInt("TotalEarning", ++value); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    save.Time([&] { store.Save(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  set.Report(state, "set_");
-  save.Report(state, "save_");
-}
+void BM_FrameSaveAfterWriteSpaced(benchmark::State& state) { TimeWriteThenSave(state, std::chrono::milliseconds(5)); }
 BENCHMARK(BM_FrameSaveAfterWriteSpaced)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // Every store call on the frame while the bot plays missions 1 to 20 in turn on one data
