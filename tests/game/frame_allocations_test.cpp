@@ -7,11 +7,13 @@
 // counting ones; they count only inside an AllocationCount.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -50,6 +52,31 @@ TEST(AllocationCounter, SeesPlainAndOverAlignedAllocations) {
   EXPECT_EQ(*plain, 1);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide.get()) % 64, 0u);
   EXPECT_EQ(text.size(), 47u);
+}
+
+// What another thread allocates meanwhile (a background writer waking when the scheduler lets
+// it) is not counted against the frames; what the counting thread allocates still is.
+TEST(AllocationCounter, CountsOnlyTheThreadThatCounts) {
+  std::atomic<int> stage{0};  // 1: allocate now; 2: done
+  std::unique_ptr<int> other;
+  std::thread writer([&] {
+    while (stage.load() != 1) std::this_thread::yield();
+    other = std::make_unique<int>(2);
+    stage.store(2);
+  });
+  std::unique_ptr<int> own;
+  std::size_t seen = 0;
+  {
+    testsupport::AllocationCount count;
+    stage.store(1);
+    while (stage.load() != 2) std::this_thread::yield();
+    own = std::make_unique<int>(3);
+    seen = count.count();
+  }
+  writer.join();
+  EXPECT_EQ(seen, 1u);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(*other + *own, 5);
 }
 
 class FrameAllocations;

@@ -1,9 +1,11 @@
 #pragma once
 // Replaces the global allocation functions of the binary that includes this header (plain and
 // over-aligned; the library's nothrow forms call these) with ones that count, only while an
-// AllocationCount lives. Memory taken with malloc directly (Bullet's own allocator, C
-// libraries) is not counted. Include it from exactly one source file of a binary: a test
-// file, or a benchmark with its own main.
+// AllocationCount lives and only on the thread that made it: what the background writers (the
+// preference store's, the analytics file's, the web client's) allocate on their own threads,
+// whenever the scheduler lets them run, is not the frame's. Memory taken with malloc directly
+// (Bullet's own allocator, C libraries) is not counted. Include it from exactly one source
+// file of a binary: a test file, or a benchmark with its own main.
 
 #include <cstddef>
 #include <cstdlib>
@@ -11,8 +13,8 @@
 
 namespace testsupport {
 
-inline bool g_countAllocations = false;
-inline std::size_t g_allocations = 0;
+inline thread_local bool g_countAllocations = false;
+inline thread_local std::size_t g_allocations = 0;
 
 inline void* CountedAllocate(std::size_t n) {
   if (g_countAllocations) ++g_allocations;
@@ -28,7 +30,7 @@ inline void* CountedAllocate(std::size_t n, std::align_val_t alignment) {
   throw std::bad_alloc();
 }
 
-/// Counts the allocations of the whole process from its construction to its destruction.
+/// Counts the allocations of the calling thread from its construction to its destruction.
 struct AllocationCount {
   AllocationCount() {
     g_allocations = 0;
