@@ -141,6 +141,29 @@ struct PairState {
   bool heardA = false, heardB = false;  // the side's enter was delivered
 };
 
+/// A pair that touches, in the list of touching pairs kept sorted by key.
+struct Pair {
+  PairKey key;
+  PairState state;
+};
+
+/// A solid pair whose touch broke at `since` (the world's clock), in a list sorted by key.
+struct BrokenTouch {
+  PairKey key;
+  PairState state;
+  double since = 0;
+};
+
+/// The closest contact point of a pair in one step (several points of a pair fold into one).
+struct Touch {
+  PairKey key;
+  ColliderEntry* a = nullptr;
+  ColliderEntry* b = nullptr;
+  float distance = 0;
+  btVector3 point;
+  bool tied = false;  // another point of the pair is exactly as close
+};
+
 /// One contact callback, queued after the step.
 struct ContactEvent {
   enum class Kind { TriggerExit, TriggerEnter, CollisionEnter };
@@ -168,8 +191,8 @@ struct WorldState {
 
   Engine& engine;
   std::uint32_t layerMatrix[32]{};  // bit b of row a: layers a and b collide
-  PairFilter filter{layerMatrix};  // outlives the Bullet world that calls it
-  btEmptyShape emptyShape;         // the shape of a body without solid colliders
+  PairFilter filter{layerMatrix};   // outlives the Bullet world that calls it
+  btEmptyShape emptyShape;          // the shape of a body without solid colliders
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -188,15 +211,17 @@ struct WorldState {
   bool pending = false;      // something for Flush to do
   bool refilterAll = false;  // the layer matrix changed
 
-  std::map<PairKey, PairState> pairs;
+  /// Pairs that touched at the last step, sorted by key.
+  std::vector<Pair> pairs;
   /// Solid pairs whose touch broke, kept for a moment: touching again within kRetouchGrace
-  /// carries on the same touch, without a second enter.
-  struct BrokenTouch {
-    PairState state;
-    double since = 0;  // `clock` of the first step without the touch
-  };
-  std::map<PairKey, BrokenTouch> broken;
+  /// carries on the same touch, without a second enter. Sorted by key; no key is in both lists.
+  std::vector<BrokenTouch> broken;
   double clock = 0;  // seconds stepped so far
+  // Lists the contact pass fills afresh each step, kept to keep their memory.
+  std::vector<Touch> touches;
+  std::vector<Pair> nextPairs;
+  std::vector<BrokenTouch> newlyBroken;
+  std::vector<ContactEvent> enters;
 
   // ---- bodies and colliders (WorldBodies.cpp) ----
   void Flush();
@@ -214,6 +239,8 @@ struct WorldState {
 
   // ---- contacts (WorldContacts.cpp) ----
   std::vector<ContactEvent> CollectContacts(float dt);
+  /// The touching pair of `key`, or nullptr.
+  Pair* FindPair(const PairKey& key);
   void Dispatch(const std::vector<ContactEvent>& events);
   /// Exit calls to the partners of a collider that leaves.
   void RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial);
@@ -230,6 +257,10 @@ struct WorldState {
   void AddObject(ColliderEntry& e);
   void RemoveObject(ColliderEntry& e);
   void Refilter(ColliderEntry& e);
+  void GatherTouches();
+  void ChooseTiedPoints();
+  ContactEvent EnterEvent(const Touch& t, const PairState& st) const;
+  ContactEvent ExitEvent(const PairKey& key, const PairState& st) const;
 };
 
 // ---- shapes (WorldShapes.cpp) ----
