@@ -99,7 +99,7 @@ struct Pulse {
   engine::GameObject* object;
   void Step(bool down) {
     const float factor = down ? 0.98f : 1.0f / 0.98f;
-    tween::ScaleTo(*object, object->transform().localScale * factor, 0.2f)
+    tween::ScaleTo(*object, object->transform().localScale() * factor, 0.2f)
         .Ease(tween::Ease::InOutSine)
         .Unscaled()
         .OnComplete([this, down] { Step(!down); });
@@ -115,7 +115,7 @@ void BM_TweenUpdatePulses(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     pulses[static_cast<std::size_t>(i)].object = &scene.CreateUIObject("pulse");
     // Spread the ends over the frames, as pulses started at different times are.
-    pulses[static_cast<std::size_t>(i)].object->transform().localScale = glm::vec3(1.0f);
+    pulses[static_cast<std::size_t>(i)].object->transform().set_localScale(glm::vec3(1.0f));
     if (i % 12 == 0) tweener.Update(kFrame, kFrame);
     pulses[static_cast<std::size_t>(i)].Step(true);
   }
@@ -149,7 +149,7 @@ void BM_HandWrittenScales(benchmark::State& state) {
       it.t += kFrame;
       if (it.t >= 2 * it.duration) it.t -= 2 * it.duration;
       const float u = it.t <= it.duration ? it.t / it.duration : 2.0f - it.t / it.duration;
-      t->localScale = glm::vec3(1.0f + 0.1f * tween::Evaluate(it.ease, u));
+      t->set_localScale(glm::vec3(1.0f + 0.1f * tween::Evaluate(it.ease, u)));
     }
   });
   Report(state, n, allocations);

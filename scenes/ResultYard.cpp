@@ -25,7 +25,7 @@ constexpr engine::Color kGlass{0.22f, 0.32f, 0.42f, 1.0f};
 GameObject& ParkedCar(engine::Scene& scene, engine::Transform& parent, const std::string& name, glm::vec3 pos,
                       float yaw, engine::Color body) {
   GameObject& car = scene.CreateObject(name, &parent);
-  car.transform().localPosition = pos;
+  car.transform().set_localPosition(pos);
   car.transform().set_localEulerAngles({0, yaw, 0});
   engine::Transform& t = car.transform();
   Prop(scene, t, "Body", Mesh::Cube, {0, 0.62f, 0}, {1.8f, 0.62f, 4.1f}, body);
@@ -77,7 +77,7 @@ GameObject& BuildResultYard(engine::Scene& scene) {
   GameObject& cam = scene.CreateObject("Main Camera");
   cam.tag = "MainCamera";
   // The car stands right of the view's centre, where the result panel leaves the screen free.
-  cam.transform().localPosition = {-3.2f, 3.4f, -8.5f};
+  cam.transform().set_localPosition({-3.2f, 3.4f, -8.5f});
   cam.transform().LookAt({-4.6f, 0.9f, 1.0f});
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.backgroundColor = {0.53f, 0.74f, 0.92f, 1.0f};

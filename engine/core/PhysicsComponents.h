@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -13,7 +14,14 @@ class Collider : public Behaviour {
  public:
   Collider() { SkipFrameCallbacks(); }
   /// A trigger reports enter and exit instead of colliding.
-  bool isTrigger = false;
+  bool isTrigger() const { return isTrigger_; }
+  void set_isTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    transform().NoticeChange();
+  }
+
+ private:
+  bool isTrigger_ = false;
 };
 
 struct Collision {

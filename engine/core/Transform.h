@@ -16,9 +16,21 @@ namespace engine {
 class Transform : public Component {
   TT_TYPE(Transform)
  public:
-  glm::vec3 localPosition{0.0f};
-  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale{1.0f};
+  const glm::vec3& localPosition() const { return localPosition_; }
+  void set_localPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Changed();
+  }
+  const glm::quat& localRotation() const { return localRotation_; }
+  void set_localRotation(const glm::quat& r) {
+    localRotation_ = r;
+    Changed();
+  }
+  const glm::vec3& localScale() const { return localScale_; }
+  void set_localScale(const glm::vec3& s) {
+    localScale_ = s;
+    Changed();
+  }
 
   Transform* parent() const { return parent_; }
   const std::vector<Transform*>& children() const { return children_; }
@@ -63,13 +75,30 @@ class Transform : public Component {
   static glm::quat Euler(const glm::vec3& degrees);
   static glm::vec3 ToEuler(const glm::quat& q);
 
+  /// Change notice, for the physics world that mirrors some objects in its own: once armed, the
+  /// next change of this transform's local values or parent, or of what the physics world reads
+  /// from its object (its layer, its colliders' fields, a Rigidbody joining it), calls
+  /// PhysicsSystem::TransformChanged of the object's engine, once. The world arms it again when
+  /// it wants to hear of the next change.
+  void ArmChangeNotice() { noticeArmed_ = true; }
+  /// Raises the notice (when armed) for a change to the object that the transform cannot see.
+  void NoticeChange() { Changed(); }
+
  private:
   friend class GameObject;
   friend class SceneManager;
   friend class Scene;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  bool noticeArmed_ = false;
   void DetachFromParent();
+  void Changed() {
+    if (noticeArmed_) RaiseNotice();
+  }
+  void RaiseNotice();
 };
 
 }  // namespace engine

@@ -38,6 +38,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : state_(std::make_unique<physics_int
 
 PhysicsWorld::~PhysicsWorld() {
   if (state_->engine.physics() == this) state_->engine.SetPhysics(nullptr);
+  for (auto& e : state_->entries) {
+    if (e->collider && e->ref) e->collider->world_ = nullptr;
+  }
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -85,16 +88,27 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
   return !state_->LayersCollide(layerA, layerB);
 }
 
-void PhysicsWorld::Register(ShapeCollider& collider) { state_->Join(collider); }
+void PhysicsWorld::Register(ShapeCollider& collider) {
+  state_->Join(collider);
+  collider.world_ = this;
+}
 
 void PhysicsWorld::Unregister(ShapeCollider& collider) {
   auto& s = *state_;
+  collider.world_ = nullptr;
   auto it = s.entryOf.find(&collider);
   if (it == s.entryOf.end()) return;
   const std::uint64_t serial = it->second->serial;
   s.Leave(*it->second);
   s.RaiseLeaveExits(collider, serial);
 }
+
+void PhysicsWorld::Forget(ShapeCollider& collider) {
+  auto it = state_->entryOf.find(&collider);
+  if (it != state_->entryOf.end()) state_->Queue(*it->second);
+}
+
+void PhysicsWorld::TransformChanged(Transform& t) { state_->TransformChanged(t); }
 
 // ---------------------------------------------------------------- rigid bodies
 

@@ -118,6 +118,7 @@ void WorldState::Join(ShapeCollider& c) {
   e->serial = nextSerial++;
   entryOf[&c] = e.get();
   entries.push_back(std::move(e));
+  Queue(*entries.back());
   pending = true;
 }
 
@@ -125,7 +126,23 @@ void WorldState::Leave(ColliderEntry& e) {
   Detach(e);
   entryOf.erase(e.collider);
   e.collider = nullptr;  // the entry itself goes at the next flush
+  ++left;
   pending = true;
+}
+
+void WorldState::Queue(ColliderEntry& e) {
+  if (e.queued) return;
+  e.queued = true;
+  work.push_back(&e);
+}
+
+void WorldState::TransformChanged(Transform& t) {
+  if (writingBack) {
+    // Only a body's own pose: what its colliders are placed relative to. Keep listening.
+    t.ArmChangeNotice();
+    return;
+  }
+  changed.emplace_back(&t);
 }
 
 Body* WorldState::BodyFor(Rigidbody& rb) {
@@ -213,6 +230,7 @@ void WorldState::Detach(ColliderEntry& e) {
   e.child = -1;
   e.resolved = false;
   e.ignored = false;
+  Queue(e);
   pending = true;
 }
 
@@ -263,16 +281,13 @@ void WorldState::Resolve(ColliderEntry& e) {
   ShapeCollider& c = *e.collider;
   GameObject& o = c.gameObject();
   Transform& t = o.transform();
+  // Everything read below comes from the object, its parents and their components.
+  for (Transform* x = &t; x; x = x->parent()) x->ArmChangeNotice();
   Rigidbody* rb = FindRigidbody(t);
   Body* owner = rb ? BodyFor(*rb) : nullptr;
   const ColliderShape shape = c.shape();
-  const bool trigger = c.isTrigger;
-  const int layer = o.layer;
-  if (!owner && e.resolved && !e.body && trigger == e.trigger && layer == e.layer && SameShape(shape, e.key.shape) &&
-      ChainUnchanged(t, e.chain)) {
-    return;  // a static collider that did not move: most of them, most steps
-  }
-  if (!owner) TakeChain(t, e.chain);
+  const bool trigger = c.isTrigger();
+  const int layer = o.layer();
   Placement p = PlaceShape(t, shape.center, owner ? &rb->transform() : nullptr);
   ShapeKey key{shape, p.scale};
   if (!e.resolved || owner != e.body || trigger != e.trigger || !(key == e.key)) {
@@ -386,7 +401,7 @@ void WorldState::Rebuild(Body& b) {
   b.bt->clearForces();
   // The pair filter reads these, and Bullet pairs a new proxy at once.
   b.kinematic = kinematic;
-  b.layer = o.layer;
+  b.layer = o.layer();
   b.mass = rb->mass;
   b.gravity = rb->useGravity;
   world.addRigidBody(b.bt.get());
@@ -437,6 +452,76 @@ void WorldState::SyncBody(Body& b) {
 
 // ---------------------------------------------------------------- the passes
 
+void WorldState::TakeChanges() {
+  if (changed.empty()) return;
+  const TypeInfo& shaped = ShapeCollider::StaticType();
+  std::vector<Transform*>& stack = walk;
+  for (const Ref<Transform>& r : changed) {
+    Transform* top = r.Get();
+    if (!top) continue;  // destroyed: its colliders left with it
+    stack.push_back(top);
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      for (const auto& c : t->gameObject().components()) {
+        if (!c->Type().IsA(shaped)) continue;
+        auto it = entryOf.find(static_cast<const ShapeCollider*>(c.get()));
+        if (it != entryOf.end()) Queue(*it->second);
+      }
+      stack.insert(stack.end(), t->children().begin(), t->children().end());
+    }
+  }
+  changed.clear();
+}
+
+void WorldState::Work(bool unresolvedOnly) {
+  // As a walk over every entry in join order would: an entry that needs work again while the
+  // pass goes on is taken in this pass when it comes later in join order, else in the next.
+  auto wanted = [unresolvedOnly](const ColliderEntry* e) { return !unresolvedOnly || (e->collider && !e->resolved); };
+  auto bySerial = [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; };
+  pass.clear();
+  if (unresolvedOnly) {
+    std::size_t kept = 0;
+    for (ColliderEntry* e : work) {
+      if (wanted(e)) {
+        pass.push_back(e);
+      } else {
+        work[kept++] = e;
+      }
+    }
+    work.resize(kept);
+  } else {
+    pass.swap(work);
+  }
+  if (pass.empty()) return;
+  std::sort(pass.begin(), pass.end(), bySerial);
+  std::size_t seen = work.size();  // entries from here on were queued during the pass
+  for (std::size_t k = 0; k < pass.size(); ++k) {
+    ColliderEntry& e = *pass[k];
+    if (e.collider && wanted(&e)) {
+      if (!e.ref) {
+        Leave(e);  // went without OnDisable
+      } else {
+        Resolve(e);
+      }
+    }
+    e.queued = false;  // (what it queued of itself is done)
+    if (work.size() == seen) continue;
+    std::size_t kept = seen;
+    for (std::size_t i = seen; i < work.size(); ++i) {
+      ColliderEntry* q = work[i];
+      if (q->serial > e.serial && wanted(q)) {
+        pass.insert(std::upper_bound(pass.begin() + static_cast<std::ptrdiff_t>(k) + 1, pass.end(), q, bySerial), q);
+      } else {
+        work[kept++] = q;
+      }
+    }
+    work.resize(kept);
+    seen = kept;
+  }
+  pass.clear();
+}
+
 void WorldState::Flush() {
   // Resolving can make bodies dirty and rebuilding can free colliders: go until nothing is left.
   while (pending) {
@@ -448,21 +533,17 @@ void WorldState::Flush() {
       }
       for (auto& b : bodies) b->dirty = true;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      ColliderEntry& e = *entries[i];
-      if (!e.collider || e.resolved) continue;
-      if (!e.ref) {
-        Leave(e);  // went without OnDisable
-        continue;
-      }
-      Resolve(e);
-    }
+    Work(true);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
       Body& b = *bodies[i];
       if (b.rigidbody && b.dirty) Rebuild(b);
     }
   }
-  entries.erase(std::remove_if(entries.begin(), entries.end(), [](auto& e) { return !e->collider; }), entries.end());
+  if (left > 0) {
+    left = 0;
+    std::erase_if(work, [](const ColliderEntry* e) { return !e->collider; });
+    std::erase_if(entries, [](const auto& e) { return !e->collider; });
+  }
   bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->rigidbody; }), bodies.end());
   retiredShapes.clear();
   retiredMeshes.clear();
@@ -474,22 +555,16 @@ void WorldState::Refresh() {
     Body& b = *bodies[i];
     if (b.rigidbody && !b.ref) DestroyBody(b);
   }
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    ColliderEntry& e = *entries[i];
-    if (!e.collider) continue;
-    if (!e.ref) {
-      Leave(e);
-      continue;
-    }
-    Resolve(e);
-  }
+  TakeChanges();
+  Work(false);
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     Body& b = *bodies[i];
     if (!b.rigidbody || b.dirty) continue;
     Rigidbody& rb = *b.rigidbody;
     GameObject& o = rb.gameObject();
     const bool active = o.activeInHierarchy();
-    if (active != b.inWorld || (active && (rb.isKinematic != b.kinematic || rb.mass != b.mass || o.layer != b.layer))) {
+    if (active != b.inWorld ||
+        (active && (rb.isKinematic != b.kinematic || rb.mass != b.mass || o.layer() != b.layer))) {
       b.dirty = true;
       pending = true;
       continue;
@@ -547,6 +622,7 @@ void WorldState::WriteBack() {
   }
   // Parents before children, so that a child's world pose is set under its parent's new one.
   std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
+  writingBack = true;
   for (auto& [depth, b] : order) {
     Rigidbody& rb = *b->rigidbody;
     Transform& t = rb.transform();
@@ -558,6 +634,7 @@ void WorldState::WriteBack() {
     b->writtenVelocity = rb.velocity;
     b->writtenAngular = rb.angularVelocity;
   }
+  writingBack = false;
   for (auto& [depth, b] : order) b->written = ObjectPoseOf(b->rigidbody->transform());
 }
 

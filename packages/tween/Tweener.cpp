@@ -45,11 +45,11 @@ engine::CanvasGroup& CG(Component* c) { return *static_cast<engine::CanvasGroup*
 constexpr Channel kChannels[] = {
     {Property::LocalPosition, 3,
      [](const Component* c, float* o) {
-       const glm::vec3& p = T(c).localPosition;
+       const glm::vec3& p = T(c).localPosition();
        o[0] = p.x, o[1] = p.y, o[2] = p.z;
      },
-     [](Component* c, const float* v) { T(c).localPosition = glm::vec3(v[0], v[1], v[2]); },
-     [](const Component* c) -> const void* { return &T(c).localPosition; }},
+     [](Component* c, const float* v) { T(c).set_localPosition(glm::vec3(v[0], v[1], v[2])); },
+     [](const Component* c) -> const void* { return &T(c).localPosition(); }},
     {Property::AnchoredPosition, 2,
      [](const Component* c, float* o) {
        const glm::vec2& p = R(c).anchoredPosition;
@@ -65,11 +65,11 @@ constexpr Channel kChannels[] = {
      [](const Component* c) -> const void* { return &R(c).anchoredPosition; }},
     {Property::LocalScale, 3,
      [](const Component* c, float* o) {
-       const glm::vec3& s = T(c).localScale;
+       const glm::vec3& s = T(c).localScale();
        o[0] = s.x, o[1] = s.y, o[2] = s.z;
      },
-     [](Component* c, const float* v) { T(c).localScale = glm::vec3(v[0], v[1], v[2]); },
-     [](const Component* c) -> const void* { return &T(c).localScale; }},
+     [](Component* c, const float* v) { T(c).set_localScale(glm::vec3(v[0], v[1], v[2])); },
+     [](const Component* c) -> const void* { return &T(c).localScale(); }},
     {Property::Color, 4,
      [](const Component* c, float* o) {
        const engine::Color& k = G(c).color;
@@ -292,7 +292,7 @@ void Tweener::Begin(Slot& s, engine::Component* target) {
   const Channel& ch = ChannelOf(s.property);
   if (!s.fromGiven && ch.read) ch.read(target, s.from.data());
   if (s.relative) {
-    const glm::vec3 offset = T(target).localRotation * glm::vec3(s.to[0], s.to[1], s.to[2]);
+    const glm::vec3 offset = T(target).localRotation() * glm::vec3(s.to[0], s.to[1], s.to[2]);
     for (int k = 0; k < ch.size; ++k) s.to[k] = s.from[k] + offset[k];
     s.relative = false;
   }

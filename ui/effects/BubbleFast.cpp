@@ -20,7 +20,7 @@ void BubbleFast::OnDisable() {
     tween::Cancel(id1);
     tween::Cancel(id2);
   }
-  transform().localScale = glm::vec3(1.0f);
+  transform().set_localScale(glm::vec3(1.0f));
 }
 
 void BubbleFast::Down() {

@@ -5,6 +5,13 @@
 // Every Bullet access goes through Flush() first: it resolves colliders that joined, rebuilds
 // bodies whose colliders changed and frees the shapes they let go of. Between two flushes a
 // compound shape may still point at shapes kept in `retiredShapes`.
+//
+// Colliders are read again only when something they are built from changed. Resolving a
+// collider arms the change notice (Transform::ArmChangeNotice) of its object's transform and
+// of every parent; a notice that goes off puts the transform in `changed`, and the refresh
+// before the next step puts each collider on or below it in `work`. Colliders that joined,
+// lost their Bullet parts or went without OnDisable are in `work` too. Bodies are few: their
+// components are read every step.
 
 #include <cstdint>
 #include <map>
@@ -57,15 +64,6 @@ struct ShapeKey {
   bool operator==(const ShapeKey& o) const;
 };
 
-/// One transform's local values, to tell cheaply that a hierarchy has not moved.
-struct LocalValues {
-  const Transform* transform = nullptr;
-  glm::vec3 position{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 scale{1.0f};
-  bool operator==(const LocalValues&) const = default;
-};
-
 struct Body;
 
 /// The tag in a Bullet object's user index: what its user pointer is.
@@ -76,14 +74,13 @@ struct ColliderEntry {
   Ref<ShapeCollider> ref;    // catches a collider that went without OnDisable
   std::uint64_t serial = 0;  // join order
   bool resolved = false;     // owner looked up and Bullet parts built
+  bool queued = false;       // in the work list (or the pass that works through it)
   Body* body = nullptr;      // its Rigidbody's body, or nullptr when static
   bool trigger = false;
   bool ignored = false;  // no usable shape (a mesh under a body, bad mesh data)
   int layer = 0;
   ShapeKey key;
   Placement placement;  // body child: relative to the body object; else world
-  /// Static: the local values of the object and its parents when its pose was last read.
-  std::vector<LocalValues> chain;
   std::shared_ptr<const TriangleMesh> mesh;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btCollisionShape> shape;
@@ -210,6 +207,14 @@ struct WorldState {
   std::vector<std::shared_ptr<const TriangleMesh>> retiredMeshData;
   bool pending = false;      // something for Flush to do
   bool refilterAll = false;  // the layer matrix changed
+  std::size_t left = 0;      // entries that left, erased at the end of the next flush
+  /// Entries to resolve again (see the top of this file), in any order.
+  std::vector<ColliderEntry*> work;
+  std::vector<ColliderEntry*> pass;  // the part of `work` being worked through, by join order
+  /// Transforms whose change notice went off since the last refresh.
+  std::vector<Ref<Transform>> changed;
+  std::vector<Transform*> walk;  // TakeChanges' stack
+  bool writingBack = false;      // the world itself moves the bodies' transforms
 
   /// Pairs that touched at the last step, sorted by key.
   std::vector<Pair> pairs;
@@ -234,6 +239,10 @@ struct WorldState {
   void Join(ShapeCollider& c);
   /// Removes the entry's Bullet parts; the entry itself goes at the next flush.
   void Leave(ColliderEntry& e);
+  /// Puts the entry in `work`.
+  void Queue(ColliderEntry& e);
+  /// A transform's change notice went off.
+  void TransformChanged(Transform& t);
   ColliderEntry* EntryFor(const btCollisionObject* o, int childIndex) const;
   bool LayersCollide(int a, int b) const;
 
@@ -247,6 +256,11 @@ struct WorldState {
 
  private:
   void Resolve(ColliderEntry& e);
+  /// The colliders on and below each changed transform join `work`.
+  void TakeChanges();
+  /// Works through `work` in join order (only entries without Bullet parts when
+  /// `unresolvedOnly`): those that went are dropped, the others resolved.
+  void Work(bool unresolvedOnly);
   void Detach(ColliderEntry& e);
   void Build(ColliderEntry& e, Body* owner);
   void Rebuild(Body& b);
@@ -269,9 +283,6 @@ struct WorldState {
 Placement PlaceShape(const Transform& t, const glm::vec3& center, const Transform* frame);
 /// The nearest Rigidbody on the object or its parents (by reflected type: no dynamic_cast).
 Rigidbody* FindRigidbody(const Transform& t);
-/// Whether `chain` still holds the local values of `t` and its parents; TakeChain refills it.
-bool ChainUnchanged(const Transform& t, const std::vector<LocalValues>& chain);
-void TakeChain(const Transform& t, std::vector<LocalValues>& chain);
 /// Same description, centre included.
 bool SameShape(const ColliderShape& a, const ColliderShape& b);
 /// Builds the Bullet shape for the entry's key; false (and the reason in `why`) when it has none.

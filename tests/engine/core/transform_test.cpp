@@ -29,10 +29,10 @@ using Transforms = EngineTest;
 TEST_F(Transforms, ChildWorldPoseComposesTheParentsTranslationRotationAndScale) {
   GameObject& p = Make("P");
   GameObject& c = Make("C", &p);
-  p.transform().localPosition = {10, 0, 0};
-  p.transform().localRotation = Transform::Euler({0, 90, 0});
-  p.transform().localScale = glm::vec3(2);
-  c.transform().localPosition = {1, 0, 0};
+  p.transform().set_localPosition({10, 0, 0});
+  p.transform().set_localRotation(Transform::Euler({0, 90, 0}));
+  p.transform().set_localScale(glm::vec3(2));
+  c.transform().set_localPosition({1, 0, 0});
 
   ExpectNear(c.transform().position(), {10, 0, -2});  // +X turned 90 degrees about Y points to -Z
   ExpectNear(c.transform().forward(), {1, 0, 0});
@@ -41,7 +41,7 @@ TEST_F(Transforms, ChildWorldPoseComposesTheParentsTranslationRotationAndScale) 
   ExpectNear(p.transform().TransformPoint({0, 0, 1}), {12, 0, 0});
 
   c.transform().set_position({10, 4, 0});
-  ExpectNear(c.transform().localPosition, {0, 2, 0});
+  ExpectNear(c.transform().localPosition(), {0, 2, 0});
   c.transform().set_rotation(Transform::Euler({0, 0, 0}));
   ExpectNear(c.transform().eulerAngles(), {0, 0, 0});
   ExpectNear(c.transform().localEulerAngles(), {0, 270, 0});
@@ -51,12 +51,12 @@ TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalValues) {
   for (bool stays : {true, false}) {
     SCOPED_TRACE(stays ? "world position stays" : "local values stay");
     GameObject& p = Make("P");
-    p.transform().localPosition = {5, 0, 0};
-    p.transform().localRotation = Transform::Euler({0, 180, 0});
-    p.transform().localScale = glm::vec3(2);
+    p.transform().set_localPosition({5, 0, 0});
+    p.transform().set_localRotation(Transform::Euler({0, 180, 0}));
+    p.transform().set_localScale(glm::vec3(2));
     GameObject& c = Make("C");
-    c.transform().localPosition = {1, 2, 3};
-    c.transform().localScale = glm::vec3(4);
+    c.transform().set_localPosition({1, 2, 3});
+    c.transform().set_localScale(glm::vec3(4));
 
     c.transform().SetParent(&p.transform(), stays);
     EXPECT_EQ(c.transform().parent(), &p.transform());
@@ -65,11 +65,11 @@ TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalValues) {
       ExpectNear(c.transform().position(), {1, 2, 3});
       ExpectNear(c.transform().forward(), {0, 0, 1});
       ExpectNear(c.transform().lossyScale(), glm::vec3(4));
-      ExpectNear(c.transform().localPosition, {2, 1, -1.5f});
+      ExpectNear(c.transform().localPosition(), {2, 1, -1.5f});
     } else {
-      ExpectNear(c.transform().localPosition, {1, 2, 3});
+      ExpectNear(c.transform().localPosition(), {1, 2, 3});
       ExpectNear(c.transform().position(), {3, 4, -6});
-      ExpectNear(c.transform().localScale, glm::vec3(4));
+      ExpectNear(c.transform().localScale(), glm::vec3(4));
     }
 
     c.transform().SetParent(nullptr, true);
@@ -167,7 +167,7 @@ TEST_F(Transforms, LookAtTurnsForwardToTheTargetInALeftHandedFrame) {
 TEST_F(Transforms, LookingStraightAlongTheUpVectorStillFacesTheTarget) {
   for (glm::vec3 target : {glm::vec3(0, 10, 0), glm::vec3(0, -10, 0)}) {
     Transform& t = Make("Eye").transform();
-    t.localPosition = {1, 1, 1};
+    t.set_localPosition({1, 1, 1});
     t.LookAt(glm::vec3(1, 1, 1) + target);
     const glm::quat q = t.rotation();
     EXPECT_FALSE(std::isnan(q.w) || std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z));

@@ -47,7 +47,7 @@ TEST_F(Bodies, KinematicBodyDoesNotFallAndFollowsItsTransform) {
   Steps(20);
   EXPECT_EQ(lift.transform().position(), glm::vec3(0, 5, 0));
 
-  lift.transform().localPosition = {3, 5, 0};
+  lift.transform().set_localPosition({3, 5, 0});
   Steps(1);
   EXPECT_EQ(lift.transform().position(), glm::vec3(3, 5, 0));
   engine::RaycastHit hit;
@@ -188,24 +188,24 @@ TEST_F(Bodies, CentreOfMassFollowsTheCollidersOrTheSetting) {
 
 TEST_F(Bodies, PoseIsWrittenBackInTheWorldUnderATransformedParent) {
   GameObject& holder = Make("Holder", {10, 0, 0});
-  holder.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-  holder.transform().localScale = glm::vec3(2.0f);
-  GameObject& ball = Make("Ball", {0, 50, 0}, &holder);        // world (10, 100, 0)
-  ball.AddComponent<engine::SphereCollider>().radius = 0.25f;  // 0.5 m after the parent's scale
+  holder.transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  holder.transform().set_localScale(glm::vec3(2.0f));
+  GameObject& ball = Make("Ball", {0, 50, 0}, &holder);           // world (10, 100, 0)
+  ball.AddComponent<engine::SphereCollider>().set_radius(0.25f);  // 0.5 m after the parent's scale
   ball.AddComponent<Rigidbody>();
   Steps(50);
   const glm::vec3 p = ball.transform().position();
   EXPECT_NEAR(p.x, 10.0f, 1e-3f);
   EXPECT_NEAR(p.y, 100.0f - DropAfter(50), 1e-3f);
   EXPECT_NEAR(p.z, 0.0f, 1e-3f);
-  EXPECT_NEAR(ball.transform().localPosition.y, (100.0f - DropAfter(50)) / 2.0f, 1e-3f);
+  EXPECT_NEAR(ball.transform().localPosition().y, (100.0f - DropAfter(50)) / 2.0f, 1e-3f);
 }
 
 TEST_F(Bodies, MovingADynamicBodysTransformTeleportsIt) {
   GameObject& ball = Ball("Ball", {0, 100, 0});
   auto& body = *ball.GetComponent<Rigidbody>();
   Steps(10);
-  ball.transform().localPosition = {5, 200, 0};
+  ball.transform().set_localPosition({5, 200, 0});
   body.velocity = glm::vec3(0.0f);
   Steps(3);
   EXPECT_NEAR(ball.transform().position().x, 5.0f, 1e-5f);
@@ -237,10 +237,10 @@ TEST(PhysicsInstall, CollidersOfALoadedSceneJoinAWorldInstalledLater) {
   engine::Engine e;
   e.scenes().Register("Yard", [](engine::Scene& s) {
     GameObject& ground = s.CreateObject("Ground");
-    ground.transform().localPosition = {0, -0.5f, 0};
-    ground.AddComponent<engine::BoxCollider>().size = {50, 1, 50};
+    ground.transform().set_localPosition({0, -0.5f, 0});
+    ground.AddComponent<engine::BoxCollider>().set_size({50, 1, 50});
     GameObject& crate = s.CreateObject("Crate");
-    crate.transform().localPosition = {0, 3, 0};
+    crate.transform().set_localPosition({0, 3, 0});
     crate.AddComponent<engine::BoxCollider>();
     crate.AddComponent<Rigidbody>();
   });
@@ -260,7 +260,7 @@ TEST_F(Bodies, ANewSceneReplacesTheOldOnesColliders) {
   ASSERT_FALSE(Take().empty());
   engine.scenes().Register("Empty", [](engine::Scene& s) {
     GameObject& b = s.CreateObject("Faller");
-    b.transform().localPosition = {0, 10, 0};
+    b.transform().set_localPosition({0, 10, 0});
     b.AddComponent<engine::SphereCollider>();
     b.AddComponent<Rigidbody>();
   });
@@ -276,7 +276,7 @@ TEST_F(Bodies, MeshColliderBelowARigidbodyIsIgnoredWithAWarning) {
   auto mesh = std::make_shared<engine::TriangleMesh>();
   mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
   mesh->indices = {0, 1, 2};
-  mc.mesh = mesh;
+  mc.set_mesh(mesh);
   o.AddComponent<Rigidbody>();
   Steps(1);
   EXPECT_TRUE(Logged(engine::LogLevel::Warning, "MeshCollider on 'Rock' is static only"));
