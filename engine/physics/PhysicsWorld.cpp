@@ -114,6 +114,7 @@ void PhysicsWorld::TransformChanged(Transform& t) { state_->TransformChanged(t);
 
 void PhysicsWorld::AddForce(Rigidbody& body, const glm::vec3& force, ForceMode mode) {
   Body& b = *state_->BodyFor(body);
+  b.forcesQueued = true;
   switch (mode) {
     case ForceMode::Force:
       b.force += force;
@@ -132,6 +133,7 @@ void PhysicsWorld::AddForce(Rigidbody& body, const glm::vec3& force, ForceMode m
 
 void PhysicsWorld::AddTorque(Rigidbody& body, const glm::vec3& torque, ForceMode mode) {
   Body& b = *state_->BodyFor(body);
+  b.forcesQueued = true;
   switch (mode) {
     case ForceMode::Force:
       b.torque += torque;
@@ -152,6 +154,7 @@ void PhysicsWorld::AddForceAtPosition(Rigidbody& body, const glm::vec3& force, c
                                       ForceMode mode) {
   const glm::vec3 arm = worldPoint - WorldCenterOfMass(body);
   Body& b = *state_->BodyFor(body);
+  b.forcesQueued = true;
   const float scale = (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) ? body.mass : 1.0f;
   const glm::vec3 f = force * scale;
   if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {

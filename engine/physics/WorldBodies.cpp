@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -36,6 +37,26 @@ void InsertBySerial(std::vector<T*>& list, T* item) {
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// Whether writing a body without a parent back would leave its transform and Rigidbody exactly
+/// as they are: Bullet left its frame as it was at the last write-back (a body asleep, mostly),
+/// and nothing else wrote them since.
+bool WriteBackKeeps(const Body& b) {
+  const btRigidBody& r = *b.bt;
+  if (!b.wroteBack || std::memcmp(&r.getWorldTransform(), &b.writtenFrame, sizeof(btTransform)) != 0 ||
+      !SameBits(b.com, b.writtenCom)) {
+    return false;
+  }
+  const Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  const glm::vec3 v = ToGlm(r.getLinearVelocity()), w = ToGlm(r.getAngularVelocity());
+  return SameBits(t.localPosition(), b.written.position) && SameBits(t.localRotation(), b.written.rotation) &&
+         SameBits(v, rb.velocity) && SameBits(v, b.writtenVelocity) && SameBits(w, rb.angularVelocity) &&
+         SameBits(w, b.writtenAngular);
 }
 
 int Depth(const Transform& t) {
@@ -171,21 +192,6 @@ void WorldState::DestroyBody(Body& b) {
   if (it != bodyOf.end() && it->second == &b) bodyOf.erase(it);
   b.rigidbody = nullptr;  // the record goes at the next flush
   pending = true;
-}
-
-ColliderEntry* WorldState::EntryFor(const btCollisionObject* o, int childIndex) const {
-  if (!o) return nullptr;
-  if (o->getUserIndex() == kTagCollider) {
-    auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
-    return e->collider ? e : nullptr;
-  }
-  if (o->getUserIndex() == kTagBody) {
-    auto* b = static_cast<Body*>(o->getUserPointer());
-    if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return nullptr;
-    ColliderEntry* e = b->solids[static_cast<std::size_t>(childIndex)];
-    return e->collider ? e : nullptr;
-  }
-  return nullptr;
 }
 
 // ---------------------------------------------------------------- one collider's Bullet parts
@@ -414,7 +420,7 @@ void WorldState::Rebuild(Body& b) {
 }
 
 void WorldState::SyncTriggers(Body& b) {
-  if (!b.bt) return;
+  if (!b.bt || b.triggers.empty()) return;
   const btTransform base = b.bt->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
   for (ColliderEntry* e : b.triggers) {
     if (!e->object) continue;
@@ -585,6 +591,8 @@ void WorldState::ApplyForces() {
   const glm::vec3 none(0.0f);
   for (auto& bp : bodies) {
     Body& b = *bp;
+    if (!b.forcesQueued) continue;
+    b.forcesQueued = false;
     const bool queued = b.force != none || b.torque != none || b.torqueAcceleration != none || b.impulse != none ||
                         b.torqueImpulse != none || b.angularVelocityChange != none;
     if (queued && b.dynamic()) {
@@ -616,14 +624,23 @@ void WorldState::RecordPreStep() {
 }
 
 void WorldState::WriteBack() {
-  std::vector<std::pair<int, Body*>> order;
+  auto& order = writeOrder;
+  order.clear();
   for (auto& b : bodies) {
     if (b->dynamic()) order.emplace_back(Depth(b->rigidbody->transform()), b.get());
   }
   // Parents before children, so that a child's world pose is set under its parent's new one.
-  std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
+  auto shallower = [](auto& x, auto& y) { return x.first < y.first; };
+  if (!std::is_sorted(order.begin(), order.end(), shallower)) std::stable_sort(order.begin(), order.end(), shallower);
   writingBack = true;
   for (auto& [depth, b] : order) {
+    if (depth == 0 && WriteBackKeeps(*b)) {
+      b = nullptr;  // nothing to write, nor to take as written
+      continue;
+    }
+    b->wroteBack = true;
+    b->writtenFrame = b->bt->getWorldTransform();
+    b->writtenCom = b->com;
     Rigidbody& rb = *b->rigidbody;
     Transform& t = rb.transform();
     const Pose p = b->ObjectPose();
@@ -635,7 +652,9 @@ void WorldState::WriteBack() {
     b->writtenAngular = rb.angularVelocity;
   }
   writingBack = false;
-  for (auto& [depth, b] : order) b->written = ObjectPoseOf(b->rigidbody->transform());
+  for (auto& [depth, b] : order) {
+    if (b) b->written = ObjectPoseOf(b->rigidbody->transform());
+  }
 }
 
 }  // namespace engine::physics_internal

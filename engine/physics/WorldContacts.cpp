@@ -118,13 +118,13 @@ ContactEvent WorldState::ExitEvent(const PairKey& key, const PairState& st) cons
 
 void WorldState::GatherTouches() {
   // One touch per pair, at its closest point: points fold into the touch before them when
-  // they belong to the same pair (the points of a manifold nearly always do), and the list,
-  // sorted by key, folds whatever is left.
-  touches.clear();
+  // they belong to the same pair (the points of a manifold nearly always do), then the
+  // touches, taken in key order, fold whatever is left.
+  found.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const std::size_t first = touches.size();
+    const std::size_t first = found.size();
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       ColliderEntry* a = EntryFor(m->getBody0(), pt.m_index0);
@@ -133,8 +133,8 @@ void WorldState::GatherTouches() {
       if (a->serial > b->serial) std::swap(a, b);
       const PairKey key{a->serial, b->serial, a->trigger || b->trigger};
       const float d = pt.getDistance();
-      if (touches.size() > first && touches.back().key == key) {
-        Touch& t = touches.back();
+      if (found.size() > first && found.back().key == key) {
+        Touch& t = found.back();
         if (d < t.distance) {
           t.distance = d;
           t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
@@ -144,34 +144,34 @@ void WorldState::GatherTouches() {
         }
         continue;
       }
-      Touch t;
+      Touch& t = found.emplace_back();  // filled in place: no copy of a whole touch
       t.key = key;
       t.a = a;
       t.b = b;
       t.distance = d;
       t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
       t.tied = d != d;
-      touches.push_back(t);
     }
   }
-  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < touches.size(); ++i) {
-    if (kept > 0 && touches[kept - 1].key == touches[i].key) {
-      Touch& t = touches[kept - 1];
-      const Touch& u = touches[i];
-      if (u.distance < t.distance) {
-        t.distance = u.distance;
-        t.point = u.point;
-        t.tied = u.tied;
-      } else if (!(u.distance > t.distance)) {
-        t.tied = true;
-      }
+  byKey.clear();
+  for (std::size_t i = 0; i < found.size(); ++i) byKey.push_back({found[i].key, static_cast<std::uint32_t>(i)});
+  std::sort(byKey.begin(), byKey.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  touches.clear();
+  for (const auto& [key, index] : byKey) {
+    const Touch& u = found[index];
+    if (touches.empty() || touches.back().key != key) {
+      touches.push_back(u);
       continue;
     }
-    touches[kept++] = touches[i];
+    Touch& t = touches.back();
+    if (u.distance < t.distance) {
+      t.distance = u.distance;
+      t.point = u.point;
+      t.tied = u.tied;
+    } else if (!(u.distance > t.distance)) {
+      t.tied = true;
+    }
   }
-  touches.resize(kept);
 }
 
 void WorldState::ChooseTiedPoints() {

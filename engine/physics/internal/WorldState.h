@@ -112,7 +112,12 @@ struct Body {
   Pose written;
   glm::vec3 writtenVelocity{0.0f};
   glm::vec3 writtenAngular{0.0f};
-  // Forces queued for the next step.
+  // The Bullet frame and centre of mass that last write-back read (once there was one).
+  bool wroteBack = false;
+  btTransform writtenFrame;
+  glm::vec3 writtenCom{0.0f};
+  // Forces queued for the next step (any at all since the last step: `forcesQueued`).
+  bool forcesQueued = false;
   glm::vec3 force{0.0f}, torque{0.0f}, torqueAcceleration{0.0f};
   glm::vec3 impulse{0.0f}, torqueImpulse{0.0f}, angularVelocityChange{0.0f};
   // The state before the last step, for contact reports.
@@ -213,8 +218,9 @@ struct WorldState {
   std::vector<ColliderEntry*> pass;  // the part of `work` being worked through, by join order
   /// Transforms whose change notice went off since the last refresh.
   std::vector<Ref<Transform>> changed;
-  std::vector<Transform*> walk;  // TakeChanges' stack
-  bool writingBack = false;      // the world itself moves the bodies' transforms
+  std::vector<Transform*> walk;                   // TakeChanges' stack
+  bool writingBack = false;                       // the world itself moves the bodies' transforms
+  std::vector<std::pair<int, Body*>> writeOrder;  // WriteBack's list, kept for its memory
 
   /// Pairs that touched at the last step, sorted by key.
   std::vector<Pair> pairs;
@@ -223,7 +229,9 @@ struct WorldState {
   std::vector<BrokenTouch> broken;
   double clock = 0;  // seconds stepped so far
   // Lists the contact pass fills afresh each step, kept to keep their memory.
-  std::vector<Touch> touches;
+  std::vector<Touch> found;                              // in manifold order
+  std::vector<std::pair<PairKey, std::uint32_t>> byKey;  // found, sorted
+  std::vector<Touch> touches;                            // one per pair, sorted
   std::vector<Pair> nextPairs;
   std::vector<BrokenTouch> newlyBroken;
   std::vector<ContactEvent> enters;
@@ -276,6 +284,21 @@ struct WorldState {
   ContactEvent EnterEvent(const Touch& t, const PairState& st) const;
   ContactEvent ExitEvent(const PairKey& key, const PairState& st) const;
 };
+
+inline ColliderEntry* WorldState::EntryFor(const btCollisionObject* o, int childIndex) const {
+  if (!o) return nullptr;
+  if (o->getUserIndex() == kTagCollider) {
+    auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
+    return e->collider ? e : nullptr;
+  }
+  if (o->getUserIndex() == kTagBody) {
+    auto* b = static_cast<Body*>(o->getUserPointer());
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return nullptr;
+    ColliderEntry* e = b->solids[static_cast<std::size_t>(childIndex)];
+    return e->collider ? e : nullptr;
+  }
+  return nullptr;
+}
 
 // ---- shapes (WorldShapes.cpp) ----
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -38,6 +39,46 @@ TEST_F(Bodies, BoxComesToRestOnStaticGround) {
   EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
   EXPECT_NEAR(glm::length(body.velocity), 0.0f, 0.01f);
   EXPECT_NEAR(std::abs(glm::dot(box.transform().rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-4f);
+}
+
+TEST_F(Bodies, ABodyAsleepOnTheGroundFollowsWhatWakesIt) {
+  // Asleep, the body is not written back while nothing moves it; each way of waking it must
+  // still move its transform.
+  Ground();
+  GameObject& box = Make("Box", {0, 0.6f, 0});
+  box.AddComponent<engine::BoxCollider>();
+  auto& body = box.AddComponent<Rigidbody>();
+  GameObject& pusher = Make("Pusher", {-3, 0.5f, 0});
+  pusher.AddComponent<engine::BoxCollider>();
+  pusher.AddComponent<Rigidbody>().isKinematic = true;
+  auto asleep = [&] { return world.bulletBody(body)->getActivationState() == ISLAND_SLEEPING; };
+  auto sleep = [&] {
+    for (int i = 0; i < 300 && !asleep(); ++i) Steps(1);
+    ASSERT_TRUE(asleep());
+    Steps(5);
+  };
+
+  sleep();
+  const glm::vec3 rested = box.transform().position();
+  EXPECT_NEAR(rested.y, 0.5f, 0.02f);
+  body.velocity = {3, 0, 0};  // by game code
+  Steps(10);
+  EXPECT_GT(box.transform().position().x, rested.x + 0.2f);
+
+  sleep();
+  box.transform().set_localPosition({10, 0.5f, 0});  // a teleport
+  Steps(1);
+  EXPECT_NEAR(box.transform().position().x, 10.0f, 0.01f);
+
+  pusher.transform().set_localPosition({8.4f, 0.5f, 0});
+  sleep();
+  const float before = box.transform().position().x;
+  for (int i = 0; i < 20; ++i) {  // pushed by a kinematic body driven into it at 5 m/s
+    pusher.transform().set_localPosition(pusher.transform().localPosition() + glm::vec3(0.1f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_GT(box.transform().position().x, before + 1.0f);
+  EXPECT_GT(body.velocity.x, 2.0f);
 }
 
 TEST_F(Bodies, KinematicBodyDoesNotFallAndFollowsItsTransform) {
