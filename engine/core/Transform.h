@@ -16,6 +16,8 @@ namespace engine {
 class Transform : public Component {
   TT_TYPE(Transform)
  public:
+  /// Position, rotation and scale relative to the parent (set through the setters, which raise
+  /// the change notice below).
   const glm::vec3& localPosition() const { return localPosition_; }
   void set_localPosition(const glm::vec3& p) {
     localPosition_ = p;

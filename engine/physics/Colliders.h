@@ -1,7 +1,8 @@
 #pragma once
 // The shaped colliders: box, sphere, capsule and triangle mesh. A collider takes part in the
 // physics world while it is enabled on an active object (it joins in OnEnable and leaves in
-// OnDisable); the world reads its fields at every fixed step, so they may change at run time.
+// OnDisable). Its fields may change at run time: the world reads them again before its next
+// fixed step.
 //
 // Sizes are in the object's local units: the object's world scale (lossyScale) scales them.
 // A collider whose object or one of whose parents carries a Rigidbody is part of that body
@@ -9,7 +10,7 @@
 // moves only when its transform does. The object's `tag` and `layer` are the collider's.
 //
 // The fields sit behind setters: a change tells the world (through the object's transform,
-// Transform::NoticeChange), which rereads only what changed.
+// Transform::NoticeChange), which reads again only what changed.
 
 #include <cstdint>
 #include <memory>

@@ -14,7 +14,6 @@
 // components are read every step.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -114,7 +113,7 @@ struct Body {
   glm::vec3 writtenAngular{0.0f};
   // The Bullet frame and centre of mass that last write-back read (once there was one).
   bool wroteBack = false;
-  btTransform writtenFrame;
+  btTransform writtenFrame = btTransform::getIdentity();
   glm::vec3 writtenCom{0.0f};
   // Forces queued for the next step (any at all since the last step: `forcesQueued`).
   bool forcesQueued = false;

@@ -1,13 +1,18 @@
 // Transform: hierarchy, world and local poses, Euler angles and LookAt.
 
-#include <gtest/gtest.h>
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
-#include "engine/core/Transform.h"
+#include "engine/core/PhysicsComponents.h"
 #include "tests/support/engine_fixture.h"
 
 namespace enginetest {
@@ -198,6 +203,116 @@ TEST_F(Transforms, AnObjectIsActiveInTheHierarchyWhenItAndAllItsParentsAre) {
   c.transform().SetParent(&p.transform());
   EXPECT_THAT(Take(), testing::ElementsAre("C.OnDisable"));
   EXPECT_FALSE(r.isActiveAndEnabled());
+}
+
+// ---- change notice ----
+
+/// A physics system that only writes down the notices it hears.
+class NoticeLog : public engine::PhysicsSystem {
+ public:
+  void Step(float) override {}
+  void TransformChanged(Transform& t) override { heard.push_back(t.gameObject().name); }
+  std::vector<std::string> heard;
+};
+
+struct NoticeCase {
+  const char* name;
+  std::function<void(GameObject& o, GameObject& other)> change;
+};
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangeNotice : public EngineTest, public ::testing::WithParamInterface<NoticeCase> {
+ protected:
+  ChangeNotice() { engine.SetPhysics(&log); }
+  ~ChangeNotice() override { engine.SetPhysics(nullptr); }
+  NoticeLog log;
+};
+
+TEST_P(ChangeNotice, GoesOffOnceWhenArmedAndNotAtAllWhenNot) {
+  GameObject& o = Make("O");
+  GameObject& other = Make("Other");
+  const auto& change = GetParam().change;
+  change(o, other);
+  EXPECT_TRUE(log.heard.empty());
+  o.transform().ArmChangeNotice();
+  change(o, other);
+  change(o, other);  // once until armed again
+  EXPECT_EQ(log.heard, std::vector<std::string>{"O"});
+  o.transform().ArmChangeNotice();
+  change(o, other);
+  EXPECT_EQ(log.heard, (std::vector<std::string>{"O", "O"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeNotice,
+    ::testing::Values(
+        NoticeCase{"LocalPosition",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_localPosition({1, 2, 3});
+                   }},
+        NoticeCase{"LocalRotation",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_localRotation(Transform::Euler({0, 30, 0}));
+                   }},
+        NoticeCase{"LocalScale", [](GameObject& o, GameObject&) { o.transform().set_localScale(glm::vec3(2)); }},
+        NoticeCase{"LocalEulerAngles",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_localEulerAngles({10, 0, 0});
+                   }},
+        NoticeCase{"WorldPosition",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_position({4, 0, 0});
+                   }},
+        NoticeCase{"WorldRotation",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_rotation(Transform::Euler({0, 0, 45}));
+                   }},
+        NoticeCase{"EulerAngles",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_eulerAngles({0, 90, 0});
+                   }},
+        NoticeCase{"Translate",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().Translate({0, 1, 0});
+                   }},
+        NoticeCase{"RotateAboutItsOwnAxes",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().Rotate({0, 10, 0});
+                   }},
+        NoticeCase{"RotateAboutTheWorldAxes",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().Rotate({0, 10, 0}, false);
+                   }},
+        NoticeCase{"LookAt",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().LookAt({5, 1, 5});
+                   }},
+        NoticeCase{"Reparented",
+                   [](GameObject& o, GameObject& other) {
+                     o.transform().SetParent(o.transform().parent() ? nullptr : &other.transform());
+                   }},
+        NoticeCase{"Layer", [](GameObject& o, GameObject&) { o.set_layer(o.layer() + 1); }},
+        NoticeCase{"RigidbodyAdded", [](GameObject& o, GameObject&) { o.AddComponent<engine::Rigidbody>(); }},
+        NoticeCase{"TriggerFlag",
+                   [](GameObject& o, GameObject&) {
+                     auto* c = o.GetComponent<engine::Collider>();
+                     if (!c) c = &o.AddComponent<engine::Collider>();
+                     c->set_isTrigger(!c->isTrigger());
+                   }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Transforms, AChangeNoticeIsTheTransformsOwnNotItsChildrensNorOtherComponents) {
+  NoticeLog log;
+  engine.SetPhysics(&log);
+  GameObject& p = Make("P");
+  GameObject& c = Make("C", &p);
+  p.transform().ArmChangeNotice();
+  c.transform().set_localPosition({1, 0, 0});
+  Record(p);
+  EXPECT_TRUE(log.heard.empty());
+  p.transform().SetParent(nullptr);  // no parent already: nothing changes
+  EXPECT_TRUE(log.heard.empty());
+  engine.SetPhysics(nullptr);
 }
 
 }  // namespace
