@@ -71,13 +71,13 @@ struct EngineScene {
     engine::Scene& s = *engine.scenes().activeScene();
     for (const Placed& p : StaticLayout()) {
       engine::GameObject& o = s.CreateObject("Static");
-      o.transform().localPosition = {p.x, p.y, p.z};
-      o.AddComponent<engine::BoxCollider>().size = {p.sx, p.sy, p.sz};
+      o.transform().set_localPosition({p.x, p.y, p.z});
+      o.AddComponent<engine::BoxCollider>().set_size({p.sx, p.sy, p.sz});
     }
     for (const Placed& p : BodyLayout()) {
       engine::GameObject& o = s.CreateObject("Body");
       if (p.sphere) {
-        o.AddComponent<engine::SphereCollider>().radius = 0.5f;
+        o.AddComponent<engine::SphereCollider>().set_radius(0.5f);
       } else {
         o.AddComponent<engine::BoxCollider>();
       }
@@ -94,8 +94,8 @@ struct EngineScene {
   void Drop() {
     auto layout = BodyLayout();
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-      bodies[i]->transform().localPosition = {layout[i].x, layout[i].y, layout[i].z};
-      bodies[i]->transform().localRotation = glm::quat(1, 0, 0, 0);
+      bodies[i]->transform().set_localPosition({layout[i].x, layout[i].y, layout[i].z});
+      bodies[i]->transform().set_localRotation(glm::quat(1, 0, 0, 0));
       auto* rb = bodies[i]->GetComponent<engine::Rigidbody>();
       rb->velocity = rb->angularVelocity = glm::vec3(0.0f);
     }
@@ -196,24 +196,24 @@ struct LevelScene {
     const float extent = static_cast<float>(columns) * kSpacing + 20.0f;
     engine::Scene& s = *engine.scenes().activeScene();
     engine::GameObject& ground = s.CreateObject("Ground");
-    ground.transform().localPosition = {extent * 0.5f - 10.0f, -0.5f, extent * 0.5f - 10.0f};
-    ground.AddComponent<engine::BoxCollider>().size = {extent, 1, extent};
+    ground.transform().set_localPosition({extent * 0.5f - 10.0f, -0.5f, extent * 0.5f - 10.0f});
+    ground.AddComponent<engine::BoxCollider>().set_size({extent, 1, extent});
     for (int i = 1; i < statics; ++i) {
       engine::GameObject& o = s.CreateObject("Static");
-      o.transform().localPosition = {static_cast<float>(i % columns) * kSpacing, 0.25f,
-                                     static_cast<float>(i / columns) * kSpacing};
-      o.AddComponent<engine::BoxCollider>().size = {1.5f, 0.5f, 0.3f};
+      o.transform().set_localPosition(
+          {static_cast<float>(i % columns) * kSpacing, 0.25f, static_cast<float>(i / columns) * kSpacing});
+      o.AddComponent<engine::BoxCollider>().set_size({1.5f, 0.5f, 0.3f});
     }
     truck = &s.CreateObject("Truck");
-    truck->AddComponent<engine::BoxCollider>().size = {2.0f, 1.6f, 4.5f};
+    truck->AddComponent<engine::BoxCollider>().set_size({2.0f, 1.6f, 4.5f});
     truck->AddComponent<engine::Rigidbody>().mass = 1500.0f;
     Restart();
     for (int i = 0; i < 60; ++i) Step();
   }
   // The truck back at the start of its row, between the first two rows of boxes.
   void Restart() {
-    truck->transform().localPosition = {0.0f, 0.85f, kSpacing * 0.5f};
-    truck->transform().localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0));
+    truck->transform().set_localPosition({0.0f, 0.85f, kSpacing * 0.5f});
+    truck->transform().set_localRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
     auto* rb = truck->GetComponent<engine::Rigidbody>();
     rb->velocity = {kSpeed, 0, 0};
     rb->angularVelocity = glm::vec3(0.0f);
@@ -240,7 +240,7 @@ void BM_EngineWorldStep_Colliders(benchmark::State& state) {
   state.counters["statics"] = static_cast<double>(statics);
   state.counters["ns_per_collider"] = benchmark::Counter(
       static_cast<double>(statics), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["truck_x"] = scene.truck->transform().localPosition.x;
+  state.counters["truck_x"] = scene.truck->transform().localPosition().x;
 }
 
 BENCHMARK(BM_EngineWorldStep_Falling)->Unit(benchmark::kMicrosecond);

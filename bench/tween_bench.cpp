@@ -73,7 +73,7 @@ std::vector<HandScale> StartHandScales(const std::vector<engine::GameObject*>& o
   for (std::size_t i = 0; i < objects.size(); ++i) {
     engine::Transform& t = objects[i]->transform();
     const float leg = Seconds(static_cast<int>(i));
-    items.push_back({engine::Ref<engine::Transform>(t), t.localScale, glm::vec3(1.1f), 0.0f, leg, 1.0f / leg,
+    items.push_back({engine::Ref<engine::Transform>(t), t.localScale(), glm::vec3(1.1f), 0.0f, leg, 1.0f / leg,
                      Curve(static_cast<int>(i))});
   }
   return items;
@@ -90,7 +90,7 @@ void StepHandScales(std::vector<HandScale>& items, float seconds) {
     if (it.t + 1e-5f >= trip) it.t = std::max(0.0f, it.t - trip);  // frames are shorter than a trip
     const float u = (it.t <= it.leg ? it.t : trip - it.t) * it.perLeg;
     const float e = tween::Evaluate(it.ease, u);
-    t->localScale = e == 1.0f ? it.to : it.from + (it.to - it.from) * e;
+    t->set_localScale(e == 1.0f ? it.to : it.from + (it.to - it.from) * e);
   }
 }
 
@@ -108,7 +108,7 @@ bool HandScalesMatchTweens() {
     tweener.Update(kFrame, kFrame);
     StepHandScales(items, kFrame);
     for (std::size_t i = 0; i < tweened.size(); ++i) {
-      if (tweened[i]->transform().localScale != byHand[i]->transform().localScale) return false;
+      if (tweened[i]->transform().localScale() != byHand[i]->transform().localScale()) return false;
     }
   }
   return true;
@@ -190,7 +190,7 @@ struct Pulse {
   engine::GameObject* object;
   void Step(bool down) {
     const float factor = down ? 0.98f : 1.0f / 0.98f;
-    tween::ScaleTo(*object, object->transform().localScale * factor, 0.2f)
+    tween::ScaleTo(*object, object->transform().localScale() * factor, 0.2f)
         .Ease(tween::Ease::InOutSine)
         .Unscaled()
         .OnComplete([this, down] { Step(!down); });
@@ -206,7 +206,7 @@ void BM_TweenUpdatePulses(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     pulses[static_cast<std::size_t>(i)].object = &scene.CreateUIObject("pulse");
     // Spread the ends over the frames, as pulses started at different times are.
-    pulses[static_cast<std::size_t>(i)].object->transform().localScale = glm::vec3(1.0f);
+    pulses[static_cast<std::size_t>(i)].object->transform().set_localScale(glm::vec3(1.0f));
     if (i % 12 == 0) tweener.Update(kFrame, kFrame);
     pulses[static_cast<std::size_t>(i)].Step(true);
   }

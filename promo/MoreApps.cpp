@@ -118,7 +118,7 @@ void MoreAppsScrollController::AddItem(ItemRecord item) {
     rect->pivot = {0.0f, 0.5f};
     rect->anchoredPosition = {static_cast<float>(_itemCount) * (RowWidth() + spacing), 0.0f};
   }
-  entry.transform().localScale = glm::vec3(1.0f);
+  entry.transform().set_localScale(glm::vec3(1.0f));
   entry.SetActive(true);
   ++_itemCount;
   if (scrollbar) Scroll(scrollbar->value());

@@ -109,13 +109,13 @@ game::CamLerp& BuildTown(engine::Scene& scene) {
                                 {{0, 70, -36}, {0, 0, 4}}};
   for (int i = 0; i < 5; ++i) {
     GameObject& stop = scene.CreateObject("Stop_" + std::to_string(i), &stops.transform());
-    stop.transform().localPosition = views[i][0];
+    stop.transform().set_localPosition(views[i][0]);
     stop.transform().LookAt(views[i][1]);
   }
 
   GameObject& cam = scene.CreateObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().localPosition = views[0][0];
+  cam.transform().set_localPosition(views[0][0]);
   cam.transform().LookAt(views[0][1]);
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.backgroundColor = {0.53f, 0.74f, 0.92f, 1.0f};

@@ -85,7 +85,7 @@ game::LoadingManager1& BuildAlternativeLoadingScreen(engine::Scene& scene, engin
 void BuildBackdrop(engine::Scene& scene, glm::vec4 sky) {
   engine::GameObject& cam = scene.CreateObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().localPosition = {0, 4, -10};
+  cam.transform().set_localPosition({0, 4, -10});
   cam.transform().set_localEulerAngles({12, 0, 0});
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.backgroundColor = sky;
@@ -96,7 +96,7 @@ void BuildBackdrop(engine::Scene& scene, glm::vec4 sky) {
   sun.AddComponent<engine::Light>();
 
   engine::GameObject& ground = scene.CreateObject("Ground");
-  ground.transform().localScale = {20, 1, 20};
+  ground.transform().set_localScale({20, 1, 20});
   auto& mesh = ground.AddComponent<engine::MeshRenderer>();
   mesh.mesh = engine::MeshRenderer::Mesh::Plane;
   mesh.color = {0.36f, 0.55f, 0.30f, 1.0f};

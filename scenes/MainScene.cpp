@@ -72,7 +72,7 @@ GameObject& BuildMenuTruck(engine::Scene& scene) {
 /// A depot worker in a high-visibility vest and hard hat.
 GameObject& BuildWorker(engine::Scene& scene) {
   GameObject& worker = scene.CreateObject("worker");
-  worker.transform().localPosition = {-4.4f, 0, 3.6f};
+  worker.transform().set_localPosition({-4.4f, 0, 3.6f});
   worker.transform().set_localEulerAngles({0, 160, 0});
   engine::Transform& t = worker.transform();
   const engine::Color trousers{0.15f, 0.2f, 0.35f, 1.0f};
@@ -104,7 +104,7 @@ GameObject& BuildStage(engine::Scene& scene) {
 
   GameObject& depot = scene.CreateObject("Depot");
   engine::Transform& d = depot.transform();
-  depot.transform().localPosition = {0, 0, -12};
+  depot.transform().set_localPosition({0, 0, -12});
   Prop(scene, d, "Wall", Mesh::Cube, {0, 3, 0}, {22, 6, 0.6f}, {0.78f, 0.74f, 0.66f, 1.0f});
   Prop(scene, d, "Door", Mesh::Cube, {0, 2.2f, 0.35f}, {7, 4.4f, 0.1f}, {0.45f, 0.48f, 0.52f, 1.0f});
   Prop(scene, d, "Roof", Mesh::Cube, {0, 6.2f, 1.5f}, {23, 0.4f, 4}, {0.55f, 0.2f, 0.16f, 1.0f});
@@ -119,7 +119,7 @@ GameObject& BuildStage(engine::Scene& scene) {
 
   GameObject& cam = scene.CreateObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().localPosition = {-6.5f, 3.4f, 10.5f};
+  cam.transform().set_localPosition({-6.5f, 3.4f, 10.5f});
   cam.transform().LookAt({-2.2f, 1.3f, 0.0f});
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.backgroundColor = {0.53f, 0.74f, 0.92f, 1.0f};

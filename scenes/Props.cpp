@@ -6,8 +6,8 @@ engine::GameObject& Prop(engine::Scene& scene, engine::Transform& parent, std::s
                          engine::MeshRenderer::Mesh mesh, glm::vec3 pos, glm::vec3 scale, engine::Color color,
                          glm::vec3 euler) {
   engine::GameObject& o = scene.CreateObject(std::move(name), &parent);
-  o.transform().localPosition = pos;
-  o.transform().localScale = scale;
+  o.transform().set_localPosition(pos);
+  o.transform().set_localScale(scale);
   o.transform().set_localEulerAngles(euler);
   auto& r = o.AddComponent<engine::MeshRenderer>();
   r.mesh = mesh;

@@ -23,7 +23,7 @@ constexpr engine::Color kGlass{0.22f, 0.32f, 0.42f, 1.0f};
 GameObject& ParkedCar(engine::Scene& scene, engine::Transform& parent, const std::string& name, glm::vec3 pos,
                       float yaw, engine::Color body) {
   GameObject& car = scene.CreateObject(name, &parent);
-  car.transform().localPosition = pos;
+  car.transform().set_localPosition(pos);
   car.transform().set_localEulerAngles({0, yaw, 0});
   mission::CarShape(scene, car.transform(), body, 4.1f);
   return car;
@@ -53,7 +53,7 @@ GameObject& BuildResultYard(engine::Scene& scene) {
   GameObject& cam = scene.CreateObject("Main Camera");
   cam.tag = "MainCamera";
   // The car stands right of the view's centre, where the result panel leaves the screen free.
-  cam.transform().localPosition = {-3.2f, 3.4f, -8.5f};
+  cam.transform().set_localPosition({-3.2f, 3.4f, -8.5f});
   cam.transform().LookAt({-4.6f, 0.9f, 1.0f});
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.backgroundColor = {0.53f, 0.74f, 0.92f, 1.0f};

@@ -123,7 +123,7 @@ void BuildVehicleSelection(engine::Scene& scene) {
 
   GameObject& cam = scene.CreateObject("Main Camera");
   cam.tag = "MainCamera";
-  cam.transform().localPosition = {-7.0f, 3.4f, 6.8f};
+  cam.transform().set_localPosition({-7.0f, 3.4f, 6.8f});
   cam.transform().LookAt({0, 1.0f, 0});
   auto& camera = cam.AddComponent<engine::Camera>();
   camera.backgroundColor = {0.20f, 0.22f, 0.26f, 1.0f};

@@ -209,9 +209,9 @@ struct Runner::CheckHandlers {
     row.Need(a, 4);
     engine::GameObject* o = Object(r, a[0]);
     if (!o) return Missing(r, a[0]);
-    glm::vec3 v = o->transform().localScale;
+    glm::vec3 v = o->transform().localScale();
     if (row.name == "position") {
-      v = o->transform().localPosition;
+      v = o->transform().localPosition();
       if (auto* rt = o->GetComponent<engine::RectTransform>()) v = {rt->anchoredPosition, v.z};
     }
     bool ok = Near(v.x, Num(a[1]), 1e-3) && Near(v.y, Num(a[2]), 1e-3) && Near(v.z, Num(a[3]), 1e-3);
@@ -222,7 +222,7 @@ struct Runner::CheckHandlers {
     row.Need(a, 5);
     engine::GameObject* o = Object(r, a[0]);
     if (!o) return Missing(r, a[0]);
-    glm::quat q = o->transform().localRotation;
+    glm::quat q = o->transform().localRotation();
     double e[4] = {Num(a[1]), Num(a[2]), Num(a[3]), Num(a[4])};
     auto same = [&](float sign) {
       return Near(sign * q.x, e[0], 1e-3) && Near(sign * q.y, e[1], 1e-3) && Near(sign * q.z, e[2], 1e-3) &&

@@ -37,12 +37,15 @@
 namespace engine {
 
 class Behaviour;
+class Transform;
 
 /// The physics world, stepped in the fixed step; raises contact callbacks itself.
 class PhysicsSystem {
  public:
   virtual ~PhysicsSystem() = default;
   virtual void Step(float dt) = 0;
+  /// An armed change notice of `t` (Transform::ArmChangeNotice) went off.
+  virtual void TransformChanged(Transform& t) {}
 };
 
 /// Points of the frame where the layers above core do their part, in frame order. Quit is

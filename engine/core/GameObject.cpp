@@ -1,11 +1,11 @@
 #include "engine/core/GameObject.h"
 
-#include <cassert>
-
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/PhysicsComponents.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SmallList.h"
 
@@ -82,6 +82,8 @@ void GameObject::Attach(std::unique_ptr<Component> c, std::uint8_t frameCallback
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  // A Rigidbody makes the colliders of this object and those below it part of its body.
+  if (transform_->noticeArmed_ && raw->Type().IsA(Rigidbody::StaticType())) transform_->NoticeChange();
   if (raw->behaviour_ && scene_) {
     auto* b = static_cast<Behaviour*>(raw);
     b->implements_ = frameCallbacks;

@@ -45,7 +45,12 @@ class GameObject : public Trackable {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;
+  /// 0..31; the physics world filters contacts and queries by it.
+  int layer() const { return layer_; }
+  void set_layer(int layer) {
+    layer_ = layer;
+    transform_->NoticeChange();
+  }
 
   Transform& transform() const { return *transform_; }
   Scene* scene() const { return scene_; }
@@ -136,6 +141,7 @@ class GameObject : public Trackable {
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool destroyMarked_ = false;
+  int layer_ = 0;
 };
 
 /// Marks an object (and its children) or a component for destruction at the end of the frame.

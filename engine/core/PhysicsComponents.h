@@ -2,11 +2,10 @@
 // What contact callbacks carry: the other collider, and for collisions the contact data.
 // The physics world (engine/physics) derives its shaped colliders from Collider.
 
-#include <cstdint>
-
 #include <glm/vec3.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -15,7 +14,14 @@ class Collider : public Behaviour {
  public:
   Collider() { SkipFrameCallbacks(); }
   /// A trigger reports enter and exit instead of colliding.
-  bool isTrigger = false;
+  bool isTrigger() const { return isTrigger_; }
+  void set_isTrigger(bool trigger) {
+    isTrigger_ = trigger;
+    transform().NoticeChange();
+  }
+
+ private:
+  bool isTrigger_ = false;
 };
 
 struct Collision {
@@ -33,24 +39,12 @@ namespace engine {
 class Rigidbody : public Behaviour {
   TT_TYPE(Rigidbody)
  public:
-  Rigidbody() {
-    SkipFrameCallbacks();
-    ++changes_;
-  }
-  ~Rigidbody() override { ++changes_; }
+  Rigidbody() { SkipFrameCallbacks(); }
   float mass = 1.0f;
   bool isKinematic = false;
   bool useGravity = true;
   glm::vec3 velocity{0.0f};
   glm::vec3 angularVelocity{0.0f};
-
-  /// Counts the Rigidbodies made and destroyed anywhere. While it stands still, every object
-  /// carries the Rigidbodies it carried: the physics world need not search an unmoved
-  /// collider's parents for one again.
-  static std::uint64_t changes() { return changes_; }
-
- private:
-  static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

@@ -136,19 +136,36 @@ Value ToValue(R&& r) {
 
 std::string VecText(std::span<const float> v);
 
+template <class V>
+constexpr FieldKind KindOf() {
+  if constexpr (std::is_same_v<V, bool>)
+    return FieldKind::Bool;
+  else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>)
+    return FieldKind::Int;
+  else if constexpr (std::is_floating_point_v<V>)
+    return FieldKind::Float;
+  else if constexpr (std::is_same_v<V, std::string>)
+    return FieldKind::String;
+  else if constexpr (std::is_same_v<V, glm::vec2>)
+    return FieldKind::Vec2;
+  else if constexpr (std::is_same_v<V, glm::vec3>)
+    return FieldKind::Vec3;
+  else if constexpr (std::is_same_v<V, glm::vec4>)
+    return FieldKind::Vec4;
+  else if constexpr (std::is_same_v<V, glm::quat>)
+    return FieldKind::Quat;
+  else if constexpr (IsRef<V>::value)
+    return FieldKind::Object;
+  else if constexpr (IsRefVector<V>::value)
+    return FieldKind::ObjectList;
+  else
+    return FieldKind::Other;
+}
+
 template <class F>
 void FillField(FieldInfo& f, auto getter) {
   using V = std::remove_cvref_t<F>;
-  if constexpr (std::is_same_v<V, bool>) f.kind = FieldKind::Bool;
-  else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>) f.kind = FieldKind::Int;
-  else if constexpr (std::is_floating_point_v<V>) f.kind = FieldKind::Float;
-  else if constexpr (std::is_same_v<V, std::string>) f.kind = FieldKind::String;
-  else if constexpr (std::is_same_v<V, glm::vec2>) f.kind = FieldKind::Vec2;
-  else if constexpr (std::is_same_v<V, glm::vec3>) f.kind = FieldKind::Vec3;
-  else if constexpr (std::is_same_v<V, glm::vec4>) f.kind = FieldKind::Vec4;
-  else if constexpr (std::is_same_v<V, glm::quat>) f.kind = FieldKind::Quat;
-  else if constexpr (IsRef<V>::value) f.kind = FieldKind::Object;
-  else if constexpr (IsRefVector<V>::value) f.kind = FieldKind::ObjectList;
+  f.kind = KindOf<V>();
 
   if constexpr (std::is_same_v<V, bool> || std::is_arithmetic_v<V> || std::is_enum_v<V> ||
                 std::is_same_v<V, std::string>) {
@@ -189,6 +206,27 @@ void FillField(FieldInfo& f, auto getter) {
     f.size = [getter](const void* o) { return static_cast<int>(getter(const_cast<void*>(o))->size()); };
   }
 }
+
+/// A field behind a getter and a setter: the same kinds and texts as a plain field.
+template <class V, class Get, class Set>
+void FillProperty(FieldInfo& f, Get get, Set set) {
+  f.kind = KindOf<V>();
+  if constexpr (std::is_same_v<V, bool> || std::is_arithmetic_v<V> || std::is_enum_v<V> ||
+                std::is_same_v<V, std::string>) {
+    f.get = [get](const void* o) { return ToValue(get(o)); };
+    f.set = [set](void* o, const Value& v) {
+      set(o, ConvertArg<V>(v));
+      return true;
+    };
+  } else if constexpr (std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3> || std::is_same_v<V, glm::vec4>) {
+    f.get = [get](const void* o) {
+      const V x = get(o);
+      return Value(VecText(std::span<const float>(&x[0], V::length())));
+    };
+  } else {
+    static_assert(!IsRef<V>::value && !IsRefVector<V>::value, "object fields are plain fields");
+  }
+}
 }  // namespace detail
 
 /// Fills one TypeInfo from pointers to members.
@@ -203,6 +241,20 @@ class TypeBuilder {
     f.name = std::move(name);
     f.owner = &t_;
     detail::FillField<F>(f, [member](void* o) { return &(static_cast<T*>(o)->*member); });
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// A field the class keeps behind a getter and a setter (to hear of its changes).
+  template <class R, class A>
+  TypeBuilder& field(std::string name, R (T::*getter)() const, void (T::*setter)(A)) {
+    using V = std::remove_cvref_t<R>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.owner = &t_;
+    detail::FillProperty<V>(
+        f, [getter](const void* o) -> V { return (static_cast<const T*>(o)->*getter)(); },
+        [setter](void* o, const V& v) { (static_cast<T*>(o)->*setter)(v); });
     t_.fields.push_back(std::move(f));
     return *this;
   }

@@ -18,7 +18,7 @@ TT_REGISTER(MeshRenderer, Behaviour, t) {
 #include "engine/core/PhysicsComponents.h"
 
 namespace engine {
-TT_REGISTER(Collider, Behaviour, t) { t.field("isTrigger", &Collider::isTrigger); }
+TT_REGISTER(Collider, Behaviour, t) { t.field("isTrigger", &Collider::isTrigger, &Collider::set_isTrigger); }
 }  // namespace engine
 
 namespace engine {

@@ -15,9 +15,9 @@
 namespace engine {
 
 TT_REGISTER(Transform, Component, t) {
-  t.field("localPosition", &Transform::localPosition)
-      .field("localRotation", &Transform::localRotation)
-      .field("localScale", &Transform::localScale);
+  t.field("localPosition", &Transform::localPosition, &Transform::set_localPosition)
+      .field("localRotation", &Transform::localRotation, &Transform::set_localRotation)
+      .field("localScale", &Transform::localScale, &Transform::set_localScale);
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -52,6 +52,12 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
 
+void Transform::RaiseNotice() {
+  noticeArmed_ = false;
+  Engine* e = gameObject().engine();
+  if (PhysicsSystem* p = e ? e->physics() : nullptr) p->TransformChanged(*this);
+}
+
 void Transform::DetachFromParent() {
   if (parent_) {
     auto& list = parent_->children_;
@@ -72,6 +78,7 @@ bool Transform::IsChildOf(const Transform& other) const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+  Changed();
   GameObject& self = gameObject();
   bool wasActive = self.activeInHierarchy();
   glm::vec3 wp = position();
@@ -90,7 +97,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     set_position(wp);
     set_rotation(wr);
     glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
-    localScale = glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    set_localScale(
+        glm::vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
   }
   bool nowActive = self.activeInHierarchy();
   if (Engine* e = self.engine()) e->RefreshTree(self);  // its activity or its scene may have changed
@@ -104,28 +112,28 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1.0f), localScale);
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 glm::vec3 Transform::position() const {
-  return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition, 1.0f)) : localPosition;
+  return parent_ ? glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::set_position(const glm::vec3& world) {
-  localPosition = parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world;
+  set_localPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(world, 1.0f)) : world);
 }
 
-glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::set_rotation(const glm::quat& world) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+  set_localRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 glm::quat Transform::Euler(const glm::vec3& d) {
   glm::vec3 r = glm::radians(d);
@@ -147,8 +155,8 @@ glm::vec3 Transform::ToEuler(const glm::quat& q) {
   return d;
 }
 
-glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation); }
-void Transform::set_localEulerAngles(const glm::vec3& d) { localRotation = Euler(d); }
+glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
+void Transform::set_localEulerAngles(const glm::vec3& d) { set_localRotation(Euler(d)); }
 glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
 void Transform::set_eulerAngles(const glm::vec3& d) { set_rotation(Euler(d)); }
 
@@ -171,7 +179,7 @@ void Transform::Translate(const glm::vec3& delta, bool selfSpace) {
 void Transform::Rotate(const glm::vec3& eulerDegrees, bool selfSpace) {
   glm::quat q = Euler(eulerDegrees);
   if (selfSpace) {
-    localRotation = glm::normalize(localRotation * q);
+    set_localRotation(glm::normalize(localRotation_ * q));
   } else {
     set_rotation(glm::normalize(q * rotation()));
   }

@@ -17,9 +17,23 @@ class Transform : public Component {
   TT_TYPE(Transform)
  public:
   Transform() = default;
-  glm::vec3 localPosition{0.0f};
-  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale{1.0f};
+  /// Position, rotation and scale relative to the parent (set through the setters, which raise
+  /// the change notice below).
+  const glm::vec3& localPosition() const { return localPosition_; }
+  void set_localPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Changed();
+  }
+  const glm::quat& localRotation() const { return localRotation_; }
+  void set_localRotation(const glm::quat& r) {
+    localRotation_ = r;
+    Changed();
+  }
+  const glm::vec3& localScale() const { return localScale_; }
+  void set_localScale(const glm::vec3& s) {
+    localScale_ = s;
+    Changed();
+  }
 
   Transform* parent() const { return parent_; }
   /// A UI element's transform (a RectTransform), known without a look at its type.
@@ -66,6 +80,15 @@ class Transform : public Component {
   static glm::quat Euler(const glm::vec3& degrees);
   static glm::vec3 ToEuler(const glm::quat& q);
 
+  /// Change notice, for the physics world that mirrors some objects in its own: once armed, the
+  /// next change of this transform's local values or parent, or of what the physics world reads
+  /// from its object (its layer, its colliders' fields, a Rigidbody joining it), calls
+  /// PhysicsSystem::TransformChanged of the object's engine, once. The world arms it again when
+  /// it wants to hear of the next change.
+  void ArmChangeNotice() { noticeArmed_ = true; }
+  /// Raises the notice (when armed) for a change to the object that the transform cannot see.
+  void NoticeChange() { Changed(); }
+
  protected:
   explicit Transform(bool rect) : rect_(rect) {}
 
@@ -73,10 +96,18 @@ class Transform : public Component {
   friend class GameObject;
   friend class SceneManager;
   friend class Scene;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   bool rect_ = false;
+  bool noticeArmed_ = false;
   void DetachFromParent();
+  void Changed() {
+    if (noticeArmed_) RaiseNotice();
+  }
+  void RaiseNotice();
 };
 
 }  // namespace engine

@@ -1,12 +1,16 @@
 #pragma once
 // The shaped colliders: box, sphere, capsule and triangle mesh. A collider takes part in the
 // physics world while it is enabled on an active object (it joins in OnEnable and leaves in
-// OnDisable); the world reads its fields at every fixed step, so they may change at run time.
+// OnDisable). Its fields may change at run time: the world reads them again before its next
+// fixed step.
 //
 // Sizes are in the object's local units: the object's world scale (lossyScale) scales them.
 // A collider whose object or one of whose parents carries a Rigidbody is part of that body
 // (several colliders of one body form one compound shape); any other collider is static and
 // moves only when its transform does. The object's `tag` and `layer` are the collider's.
+//
+// The fields sit behind setters: a change tells the world (through the object's transform,
+// Transform::NoticeChange), which reads again only what changed.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +21,8 @@
 #include "engine/core/PhysicsComponents.h"
 
 namespace engine {
+
+class PhysicsWorld;
 
 /// What a shaped collider describes, in its object's local space before scaling.
 struct ColliderShape {
@@ -35,8 +41,11 @@ struct ColliderShape {
 class ShapeCollider : public Collider {
   TT_TYPE(ShapeCollider)
  public:
+  ~ShapeCollider() override;
+
   /// Offset of the shape from the object's origin, in local units.
-  glm::vec3 center{0.0f};
+  const glm::vec3& center() const { return center_; }
+  void set_center(const glm::vec3& c) { Set(center_, c); }
 
   virtual ColliderShape shape() const = 0;
 
@@ -47,33 +56,60 @@ class ShapeCollider : public Collider {
 
  protected:
   ShapeCollider() = default;
+  /// Sets a field of the shape and tells the world, which reads it again before its next step.
+  template <class V>
+  void Set(V& field, const V& value) {
+    field = value;
+    transform().NoticeChange();
+  }
+
+ private:
+  friend class PhysicsWorld;
+  glm::vec3 center_{0.0f};
+  PhysicsWorld* world_ = nullptr;  // the world it joined, until it leaves
 };
 
 class BoxCollider final : public ShapeCollider {
   TT_TYPE(BoxCollider)
  public:
   /// Edge lengths along the local X, Y and Z axes.
-  glm::vec3 size{1.0f};
+  const glm::vec3& size() const { return size_; }
+  void set_size(const glm::vec3& s) { Set(size_, s); }
   ColliderShape shape() const override;
+
+ private:
+  glm::vec3 size_{1.0f};
 };
 
 class SphereCollider final : public ShapeCollider {
   TT_TYPE(SphereCollider)
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void set_radius(float r) { Set(radius_, r); }
   ColliderShape shape() const override;
+
+ private:
+  float radius_ = 0.5f;
 };
 
 /// A cylinder with two half-sphere caps along one local axis.
 class CapsuleCollider final : public ShapeCollider {
   TT_TYPE(CapsuleCollider)
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void set_radius(float r) { Set(radius_, r); }
   /// End to end along the axis, caps included; never less than 2 x radius in effect.
-  float height = 2.0f;
+  float height() const { return height_; }
+  void set_height(float h) { Set(height_, h); }
   /// 0 = X, 1 = Y, 2 = Z.
-  int direction = 1;
+  int direction() const { return direction_; }
+  void set_direction(int d) { Set(direction_, d); }
   ColliderShape shape() const override;
+
+ private:
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
 };
 
 /// Triangles in the object's local space: three indices per triangle into `vertices`.
@@ -83,12 +119,19 @@ struct TriangleMesh {
 };
 
 /// Static triangle geometry (ground, kerbs, buildings). Under a Rigidbody it is ignored with a
-/// warning. Replace `mesh` to change the geometry; a mesh is never edited in place.
+/// warning. Replace the mesh to change the geometry; a mesh is never edited in place.
 class MeshCollider final : public ShapeCollider {
   TT_TYPE(MeshCollider)
  public:
-  std::shared_ptr<const TriangleMesh> mesh;
+  const std::shared_ptr<const TriangleMesh>& mesh() const { return mesh_; }
+  void set_mesh(std::shared_ptr<const TriangleMesh> m) {
+    mesh_ = std::move(m);
+    transform().NoticeChange();
+  }
   ColliderShape shape() const override;
+
+ private:
+  std::shared_ptr<const TriangleMesh> mesh_;
 };
 
 }  // namespace engine

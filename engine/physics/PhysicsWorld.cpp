@@ -38,6 +38,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : state_(std::make_unique<physics_int
 
 PhysicsWorld::~PhysicsWorld() {
   if (state_->engine.physics() == this) state_->engine.SetPhysics(nullptr);
+  for (auto& e : state_->entries) {
+    if (e->collider && e->ref) e->collider->world_ = nullptr;
+  }
 }
 
 void PhysicsWorld::Step(float dt) {
@@ -85,10 +88,14 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
   return !state_->LayersCollide(layerA, layerB);
 }
 
-void PhysicsWorld::Register(ShapeCollider& collider) { state_->Join(collider); }
+void PhysicsWorld::Register(ShapeCollider& collider) {
+  state_->Join(collider);
+  collider.world_ = this;
+}
 
 void PhysicsWorld::Unregister(ShapeCollider& collider) {
   auto& s = *state_;
+  collider.world_ = nullptr;
   auto it = s.entryOf.find(&collider);
   if (it == s.entryOf.end()) return;
   const std::uint64_t serial = it->second->serial;
@@ -96,10 +103,18 @@ void PhysicsWorld::Unregister(ShapeCollider& collider) {
   s.RaiseLeaveExits(collider, serial);
 }
 
+void PhysicsWorld::Forget(ShapeCollider& collider) {
+  auto it = state_->entryOf.find(&collider);
+  if (it != state_->entryOf.end()) state_->Queue(*it->second);
+}
+
+void PhysicsWorld::TransformChanged(Transform& t) { state_->TransformChanged(t); }
+
 // ---------------------------------------------------------------- rigid bodies
 
 void PhysicsWorld::AddForce(Rigidbody& body, const glm::vec3& force, ForceMode mode) {
   Body& b = *state_->BodyFor(body);
+  b.forcesQueued = true;
   switch (mode) {
     case ForceMode::Force:
       b.force += force;
@@ -118,6 +133,7 @@ void PhysicsWorld::AddForce(Rigidbody& body, const glm::vec3& force, ForceMode m
 
 void PhysicsWorld::AddTorque(Rigidbody& body, const glm::vec3& torque, ForceMode mode) {
   Body& b = *state_->BodyFor(body);
+  b.forcesQueued = true;
   switch (mode) {
     case ForceMode::Force:
       b.torque += torque;
@@ -138,6 +154,7 @@ void PhysicsWorld::AddForceAtPosition(Rigidbody& body, const glm::vec3& force, c
                                       ForceMode mode) {
   const glm::vec3 arm = worldPoint - WorldCenterOfMass(body);
   Body& b = *state_->BodyFor(body);
+  b.forcesQueued = true;
   const float scale = (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) ? body.mass : 1.0f;
   const glm::vec3 f = force * scale;
   if (mode == ForceMode::Force || mode == ForceMode::Acceleration) {

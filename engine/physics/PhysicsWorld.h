@@ -7,7 +7,9 @@
 // which owns it and destroys it with itself. Every fixed step (Engine.h, stage 1) the world:
 //   1. reads the scene: colliders that joined or left, changed shapes, owners, layers, trigger
 //      flags, Rigidbody fields (mass, isKinematic, useGravity, velocities set by game code),
-//      and the transforms of static colliders, kinematic bodies and moved dynamic bodies;
+//      and the transforms of static colliders, kinematic bodies and moved dynamic bodies
+//      (a collider only when something it is built from changed: its setters, its object's
+//      layer and the transforms tell the world, see Transform::ArmChangeNotice);
 //   2. steps Bullet by exactly the fixed dt, in one substep;
 //   3. writes the dynamic bodies' poses back to their Transforms (world pose, parent-aware)
 //      and their velocities into their Rigidbody components;
@@ -133,9 +135,12 @@ class PhysicsWorld final : public PhysicsSystem {
   /// Main thread; not from inside Step.
   btRigidBody* bulletBody(Rigidbody& body);
 
-  // ---- called by the colliders ----
+  // ---- called by the colliders and the scene ----
   void Register(ShapeCollider& collider);
   void Unregister(ShapeCollider& collider);
+  /// A collider destroyed without leaving first: it leaves at the next step.
+  void Forget(ShapeCollider& collider);
+  void TransformChanged(Transform& t) override;
 
  private:
   explicit PhysicsWorld(Engine& engine);

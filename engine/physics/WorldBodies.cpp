@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -36,6 +37,26 @@ void InsertBySerial(std::vector<T*>& list, T* item) {
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
   list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+/// Whether writing a body without a parent back would leave its transform and Rigidbody exactly
+/// as they are: Bullet left its frame as it was at the last write-back (a body asleep, mostly),
+/// and nothing else wrote them since.
+bool WriteBackKeeps(const Body& b) {
+  const btRigidBody& r = *b.bt;
+  if (!b.wroteBack || std::memcmp(&r.getWorldTransform(), &b.writtenFrame, sizeof(btTransform)) != 0 ||
+      !SameBits(b.com, b.writtenCom)) {
+    return false;
+  }
+  const Rigidbody& rb = *b.rigidbody;
+  const Transform& t = rb.transform();
+  const glm::vec3 v = ToGlm(r.getLinearVelocity()), w = ToGlm(r.getAngularVelocity());
+  return SameBits(t.localPosition(), b.written.position) && SameBits(t.localRotation(), b.written.rotation) &&
+         SameBits(v, rb.velocity) && SameBits(v, b.writtenVelocity) && SameBits(w, rb.angularVelocity) &&
+         SameBits(w, b.writtenAngular);
 }
 
 int Depth(const Transform& t) {
@@ -118,6 +139,7 @@ void WorldState::Join(ShapeCollider& c) {
   e->serial = nextSerial++;
   entryOf[&c] = e.get();
   entries.push_back(std::move(e));
+  Queue(*entries.back());
   pending = true;
 }
 
@@ -125,7 +147,23 @@ void WorldState::Leave(ColliderEntry& e) {
   Detach(e);
   entryOf.erase(e.collider);
   e.collider = nullptr;  // the entry itself goes at the next flush
+  ++left;
   pending = true;
+}
+
+void WorldState::Queue(ColliderEntry& e) {
+  if (e.queued) return;
+  e.queued = true;
+  work.push_back(&e);
+}
+
+void WorldState::TransformChanged(Transform& t) {
+  if (writingBack) {
+    // Only a body's own pose: what its colliders are placed relative to. Keep listening.
+    t.ArmChangeNotice();
+    return;
+  }
+  changed.emplace_back(&t);
 }
 
 Body* WorldState::BodyFor(Rigidbody& rb) {
@@ -154,21 +192,6 @@ void WorldState::DestroyBody(Body& b) {
   if (it != bodyOf.end() && it->second == &b) bodyOf.erase(it);
   b.rigidbody = nullptr;  // the record goes at the next flush
   pending = true;
-}
-
-ColliderEntry* WorldState::EntryFor(const btCollisionObject* o, int childIndex) const {
-  if (!o) return nullptr;
-  if (o->getUserIndex() == kTagCollider) {
-    auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
-    return e->collider ? e : nullptr;
-  }
-  if (o->getUserIndex() == kTagBody) {
-    auto* b = static_cast<Body*>(o->getUserPointer());
-    if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return nullptr;
-    ColliderEntry* e = b->solids[static_cast<std::size_t>(childIndex)];
-    return e->collider ? e : nullptr;
-  }
-  return nullptr;
 }
 
 // ---------------------------------------------------------------- one collider's Bullet parts
@@ -213,6 +236,7 @@ void WorldState::Detach(ColliderEntry& e) {
   e.child = -1;
   e.resolved = false;
   e.ignored = false;
+  Queue(e);
   pending = true;
 }
 
@@ -263,21 +287,13 @@ void WorldState::Resolve(ColliderEntry& e) {
   ShapeCollider& c = *e.collider;
   GameObject& o = c.gameObject();
   Transform& t = o.transform();
-  const ColliderShape shape = c.shape();
-  const bool trigger = c.isTrigger;
-  const int layer = o.layer;
-  const auto unchanged = [&] {
-    return e.resolved && !e.body && trigger == e.trigger && layer == e.layer && SameShape(shape, e.key.shape) &&
-           ChainUnchanged(t, e.chain);
-  };
-  // A static collider that did not move, while no Rigidbody was made or destroyed: most of
-  // them, most steps. Its object and parents are those that had none.
-  if (e.rigidbodies == Rigidbody::changes() && unchanged()) return;
+  // Everything read below comes from the object, its parents and their components.
+  for (Transform* x = &t; x; x = x->parent()) x->ArmChangeNotice();
   Rigidbody* rb = FindRigidbody(t);
-  e.rigidbodies = Rigidbody::changes();
   Body* owner = rb ? BodyFor(*rb) : nullptr;
-  if (!owner && unchanged()) return;
-  if (!owner) TakeChain(t, e.chain);
+  const ColliderShape shape = c.shape();
+  const bool trigger = c.isTrigger();
+  const int layer = o.layer();
   Placement p = PlaceShape(t, shape.center, owner ? &rb->transform() : nullptr);
   ShapeKey key{shape, p.scale};
   if (!e.resolved || owner != e.body || trigger != e.trigger || !(key == e.key)) {
@@ -391,7 +407,7 @@ void WorldState::Rebuild(Body& b) {
   b.bt->clearForces();
   // The pair filter reads these, and Bullet pairs a new proxy at once.
   b.kinematic = kinematic;
-  b.layer = o.layer;
+  b.layer = o.layer();
   b.mass = rb->mass;
   b.gravity = rb->useGravity;
   world.addRigidBody(b.bt.get());
@@ -404,7 +420,7 @@ void WorldState::Rebuild(Body& b) {
 }
 
 void WorldState::SyncTriggers(Body& b) {
-  if (!b.bt) return;
+  if (!b.bt || b.triggers.empty()) return;
   const btTransform base = b.bt->getWorldTransform() * btTransform(btQuaternion::getIdentity(), ToBt(-b.com));
   for (ColliderEntry* e : b.triggers) {
     if (!e->object) continue;
@@ -442,6 +458,76 @@ void WorldState::SyncBody(Body& b) {
 
 // ---------------------------------------------------------------- the passes
 
+void WorldState::TakeChanges() {
+  if (changed.empty()) return;
+  const TypeInfo& shaped = ShapeCollider::StaticType();
+  std::vector<Transform*>& stack = walk;
+  for (const Ref<Transform>& r : changed) {
+    Transform* top = r.Get();
+    if (!top) continue;  // destroyed: its colliders left with it
+    stack.push_back(top);
+    while (!stack.empty()) {
+      Transform* t = stack.back();
+      stack.pop_back();
+      for (const auto& c : t->gameObject().components()) {
+        if (!c->Type().IsA(shaped)) continue;
+        auto it = entryOf.find(static_cast<const ShapeCollider*>(c.get()));
+        if (it != entryOf.end()) Queue(*it->second);
+      }
+      stack.insert(stack.end(), t->children().begin(), t->children().end());
+    }
+  }
+  changed.clear();
+}
+
+void WorldState::Work(bool unresolvedOnly) {
+  // As a walk over every entry in join order would: an entry that needs work again while the
+  // pass goes on is taken in this pass when it comes later in join order, else in the next.
+  auto wanted = [unresolvedOnly](const ColliderEntry* e) { return !unresolvedOnly || (e->collider && !e->resolved); };
+  auto bySerial = [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; };
+  pass.clear();
+  if (unresolvedOnly) {
+    std::size_t kept = 0;
+    for (ColliderEntry* e : work) {
+      if (wanted(e)) {
+        pass.push_back(e);
+      } else {
+        work[kept++] = e;
+      }
+    }
+    work.resize(kept);
+  } else {
+    pass.swap(work);
+  }
+  if (pass.empty()) return;
+  std::sort(pass.begin(), pass.end(), bySerial);
+  std::size_t seen = work.size();  // entries from here on were queued during the pass
+  for (std::size_t k = 0; k < pass.size(); ++k) {
+    ColliderEntry& e = *pass[k];
+    if (e.collider && wanted(&e)) {
+      if (!e.ref) {
+        Leave(e);  // went without OnDisable
+      } else {
+        Resolve(e);
+      }
+    }
+    e.queued = false;  // (what it queued of itself is done)
+    if (work.size() == seen) continue;
+    std::size_t kept = seen;
+    for (std::size_t i = seen; i < work.size(); ++i) {
+      ColliderEntry* q = work[i];
+      if (q->serial > e.serial && wanted(q)) {
+        pass.insert(std::upper_bound(pass.begin() + static_cast<std::ptrdiff_t>(k) + 1, pass.end(), q, bySerial), q);
+      } else {
+        work[kept++] = q;
+      }
+    }
+    work.resize(kept);
+    seen = kept;
+  }
+  pass.clear();
+}
+
 void WorldState::Flush() {
   // Resolving can make bodies dirty and rebuilding can free colliders: go until nothing is left.
   while (pending) {
@@ -453,21 +539,17 @@ void WorldState::Flush() {
       }
       for (auto& b : bodies) b->dirty = true;
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      ColliderEntry& e = *entries[i];
-      if (!e.collider || e.resolved) continue;
-      if (!e.ref) {
-        Leave(e);  // went without OnDisable
-        continue;
-      }
-      Resolve(e);
-    }
+    Work(true);
     for (std::size_t i = 0; i < bodies.size(); ++i) {
       Body& b = *bodies[i];
       if (b.rigidbody && b.dirty) Rebuild(b);
     }
   }
-  entries.erase(std::remove_if(entries.begin(), entries.end(), [](auto& e) { return !e->collider; }), entries.end());
+  if (left > 0) {
+    left = 0;
+    std::erase_if(work, [](const ColliderEntry* e) { return !e->collider; });
+    std::erase_if(entries, [](const auto& e) { return !e->collider; });
+  }
   bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->rigidbody; }), bodies.end());
   retiredShapes.clear();
   retiredMeshes.clear();
@@ -479,22 +561,16 @@ void WorldState::Refresh() {
     Body& b = *bodies[i];
     if (b.rigidbody && !b.ref) DestroyBody(b);
   }
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    ColliderEntry& e = *entries[i];
-    if (!e.collider) continue;
-    if (!e.ref) {
-      Leave(e);
-      continue;
-    }
-    Resolve(e);
-  }
+  TakeChanges();
+  Work(false);
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     Body& b = *bodies[i];
     if (!b.rigidbody || b.dirty) continue;
     Rigidbody& rb = *b.rigidbody;
     GameObject& o = rb.gameObject();
     const bool active = o.activeInHierarchy();
-    if (active != b.inWorld || (active && (rb.isKinematic != b.kinematic || rb.mass != b.mass || o.layer != b.layer))) {
+    if (active != b.inWorld ||
+        (active && (rb.isKinematic != b.kinematic || rb.mass != b.mass || o.layer() != b.layer))) {
       b.dirty = true;
       pending = true;
       continue;
@@ -515,6 +591,8 @@ void WorldState::ApplyForces() {
   const glm::vec3 none(0.0f);
   for (auto& bp : bodies) {
     Body& b = *bp;
+    if (!b.forcesQueued) continue;
+    b.forcesQueued = false;
     const bool queued = b.force != none || b.torque != none || b.torqueAcceleration != none || b.impulse != none ||
                         b.torqueImpulse != none || b.angularVelocityChange != none;
     if (queued && b.dynamic()) {
@@ -554,11 +632,20 @@ void WorldState::WriteBack() {
   }
   // Parents before children, so that a child's world pose is set under its parent's new one;
   // bodies of one depth in creation order.
-  std::sort(order.begin(), order.end(), [](const DepthOrder& x, const DepthOrder& y) {
+  auto before = [](const DepthOrder& x, const DepthOrder& y) {
     return x.depth != y.depth ? x.depth < y.depth : x.index < y.index;
-  });
-  for (const DepthOrder& o : order) {
-    Body* b = o.body;
+  };
+  if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
+  writingBack = true;
+  for (DepthOrder& o : order) {
+    Body*& b = o.body;
+    if (o.depth == 0 && WriteBackKeeps(*b)) {
+      b = nullptr;  // nothing to write, nor to take as written
+      continue;
+    }
+    b->wroteBack = true;
+    b->writtenFrame = b->bt->getWorldTransform();
+    b->writtenCom = b->com;
     Rigidbody& rb = *b->rigidbody;
     Transform& t = rb.transform();
     const Pose p = b->ObjectPose();
@@ -569,7 +656,10 @@ void WorldState::WriteBack() {
     b->writtenVelocity = rb.velocity;
     b->writtenAngular = rb.angularVelocity;
   }
-  for (const DepthOrder& o : order) o.body->written = ObjectPoseOf(o.body->rigidbody->transform());
+  writingBack = false;
+  for (const DepthOrder& o : order) {
+    if (o.body) o.body->written = ObjectPoseOf(o.body->rigidbody->transform());
+  }
 }
 
 }  // namespace engine::physics_internal

@@ -20,6 +20,12 @@ constexpr float kEnterDistance = 0.005f;
 /// s: a solid touch broken for less than this and made again is the touch it was.
 constexpr double kRetouchGrace = 0.2;
 
+template <class List>
+auto LowerBound(List& list, const PairKey& key) {
+  return std::lower_bound(list.begin(), list.end(), key,
+                          [](const auto& item, const PairKey& k) { return item.key < k; });
+}
+
 GameObject* BodyObjectOf(const ColliderEntry& e) {
   Rigidbody* rb = e.body ? e.body->ref.Get() : nullptr;  // it may have gone this frame
   if (!rb) return nullptr;
@@ -85,10 +91,102 @@ void Deliver(Engine& engine, std::vector<Behaviour*>& gather, ContactEvent::Kind
 
 }  // namespace
 
-const std::vector<ContactEvent>& WorldState::CollectContacts(float dt) {
-  clock += dt;
-  std::erase_if(broken, [&](const auto& b) { return clock - b.second.since >= kRetouchGrace - 1e-6; });
+ContactEvent WorldState::EnterEvent(const Touch& t, const PairState& st) const {
+  ContactEvent ev;
+  ev.kind = t.key.trigger ? ContactEvent::Kind::TriggerEnter : ContactEvent::Kind::CollisionEnter;
+  ev.key = t.key;
+  ev.a = st.a;
+  ev.b = st.b;
+  ev.bodyObjectA.Reset(BodyObjectOf(*t.a));
+  ev.bodyObjectB.Reset(BodyObjectOf(*t.b));
+  ev.point = ToGlm(t.point);
+  ev.velocityA = VelocityAt(t.a->body, t.point);
+  ev.velocityB = VelocityAt(t.b->body, t.point);
+  return ev;
+}
+
+ContactEvent WorldState::ExitEvent(const PairKey& key, const PairState& st) const {
+  ContactEvent ev;
+  ev.kind = ContactEvent::Kind::TriggerExit;
+  ev.key = key;
+  ev.a = st.a;
+  ev.b = st.b;
+  ev.heardA = st.heardA;
+  ev.heardB = st.heardB;
+  for (int side = 0; side < 2; ++side) {
+    ShapeCollider* c = (side == 0 ? st.a : st.b).Get();
+    auto found = c ? entryOf.find(c) : entryOf.end();
+    GameObject* bo = found != entryOf.end() ? BodyObjectOf(*found->second) : nullptr;
+    (side == 0 ? ev.bodyObjectA : ev.bodyObjectB).Reset(bo);
+  }
+  return ev;
+}
+
+void WorldState::GatherTouches() {
+  // One touch per pair, at its closest point: points fold into the touch before them when
+  // they belong to the same pair (the points of a manifold nearly always do), then the
+  // touches, taken in key order, fold whatever is left.
+  found.clear();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const std::size_t first = found.size();
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      ColliderEntry* a = EntryFor(m->getBody0(), pt.m_index0);
+      ColliderEntry* b = EntryFor(m->getBody1(), pt.m_index1);
+      if (!a || !b || a == b) continue;
+      if (a->serial > b->serial) std::swap(a, b);
+      const PairKey key{a->serial, b->serial, a->trigger || b->trigger};
+      const float d = pt.getDistance();
+      if (found.size() > first && found.back().key == key) {
+        Touch& t = found.back();
+        if (d < t.distance) {
+          t.distance = d;
+          t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+          t.tied = false;
+        } else if (!(d > t.distance)) {
+          t.tied = true;  // as close (or not comparable)
+        }
+        continue;
+      }
+      Touch& t = found.emplace_back();  // filled in place: no copy of a whole touch
+      t.key = key;
+      t.a = a;
+      t.b = b;
+      t.distance = d;
+      t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+      t.tied = d != d;
+    }
+  }
+  byKey.clear();
+  for (std::size_t i = 0; i < found.size(); ++i) byKey.push_back({found[i].key, static_cast<std::uint32_t>(i)});
+  std::sort(byKey.begin(), byKey.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   touches.clear();
+  for (const auto& [key, index] : byKey) {
+    const Touch& u = found[index];
+    if (touches.empty() || touches.back().key != key) {
+      touches.push_back(u);
+      continue;
+    }
+    Touch& t = touches.back();
+    if (u.distance < t.distance) {
+      t.distance = u.distance;
+      t.point = u.point;
+      t.tied = u.tied;
+    } else if (!(u.distance > t.distance)) {
+      t.tied = true;
+    }
+  }
+}
+
+void WorldState::ChooseTiedPoints() {
+  // Several points of a new pair were equally close. The pass has always taken the first of
+  // them in the order an unstable sort of every point by pair and distance leaves: sort them
+  // the same way to take the same point.
+  using Point = TiedPoint;
+  std::vector<Point>& all = tiedPoints;
+  all.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -98,76 +196,82 @@ const std::vector<ContactEvent>& WorldState::CollectContacts(float dt) {
       ColliderEntry* b = EntryFor(m->getBody1(), pt.m_index1);
       if (!a || !b || a == b) continue;
       if (a->serial > b->serial) std::swap(a, b);
-      PairTouch t;
-      t.key = {a->serial, b->serial, a->trigger || b->trigger};
-      t.a = a;
-      t.b = b;
-      t.distance = pt.getDistance();
-      t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
-      touches.push_back(t);
+      all.push_back({{a->serial, b->serial, a->trigger || b->trigger},
+                     pt.getDistance(),
+                     (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5)});
     }
   }
-  std::sort(touches.begin(), touches.end(), [](const PairTouch& x, const PairTouch& y) {
-    return x.key != y.key ? x.key < y.key : x.distance < y.distance;
-  });
+  std::sort(all.begin(), all.end(),
+            [](const Point& x, const Point& y) { return x.key != y.key ? x.key < y.key : x.distance < y.distance; });
+  for (ContactEvent& ev : enters) {
+    auto t = LowerBound(touches, ev.key);
+    if (t == touches.end() || t->key != ev.key || !t->tied) continue;
+    auto p =
+        std::lower_bound(all.begin(), all.end(), ev.key, [](const Point& x, const PairKey& k) { return x.key < k; });
+    t->point = p->point;
+    ev.point = ToGlm(p->point);
+    ev.velocityA = VelocityAt(t->a->body, p->point);
+    ev.velocityB = VelocityAt(t->b->body, p->point);
+  }
+}
 
-  // The pairs that go on move their nodes from `pairs` to `next`; what stays in `pairs` ended.
-  std::map<PairKey, PairState>& next = nextPairs;
+Pair* WorldState::FindPair(const PairKey& key) {
+  auto it = LowerBound(pairs, key);
+  return it != pairs.end() && it->key == key ? &*it : nullptr;
+}
+
+const std::vector<ContactEvent>& WorldState::CollectContacts(float dt) {
+  clock += dt;
+  std::erase_if(broken, [&](const BrokenTouch& b) { return clock - b.since >= kRetouchGrace - 1e-6; });
+  GatherTouches();
+
+  // Both lists are sorted by key: walk them side by side. A pair only in the old list broke
+  // (a trigger exits, a solid touch waits in `broken`), one only in the touches is new.
+  events.clear();
   enters.clear();
-  for (std::size_t i = 0; i < touches.size(); ++i) {
-    const PairTouch& t = touches[i];
-    if (i > 0 && touches[i - 1].key == t.key) continue;  // the closest point of each pair comes first
-    auto it = pairs.find(t.key);
-    if (it != pairs.end()) {
-      next.insert(pairs.extract(it));
+  nextPairs.clear();
+  newlyBroken.clear();
+  bool tied = false;
+  bool retouched = false;
+  std::size_t i = 0, j = 0;
+  while (i < pairs.size() || j < touches.size()) {
+    if (j == touches.size() || (i < pairs.size() && pairs[i].key < touches[j].key)) {
+      Pair& p = pairs[i++];
+      if (p.key.trigger) {
+        events.push_back(ExitEvent(p.key, p.state));
+      } else {
+        newlyBroken.push_back({p.key, std::move(p.state), clock});
+      }
+      continue;
+    }
+    const Touch& t = touches[j++];
+    if (i < pairs.size() && pairs[i].key == t.key) {
+      nextPairs.push_back(std::move(pairs[i++]));
       continue;
     }
     if (t.distance > kEnterDistance) continue;
-    if (auto again = broken.find(t.key); again != broken.end()) {
-      next.emplace(t.key, again->second.state);  // the touch goes on
-      broken.erase(again);
+    if (auto again = LowerBound(broken, t.key); again != broken.end() && again->key == t.key) {
+      nextPairs.push_back({t.key, std::move(again->state)});  // the touch goes on
+      again->since = -1;                                      // leaves the list below
+      retouched = true;
       continue;
     }
     PairState st;
     st.a.Reset(t.a->collider);
     st.b.Reset(t.b->collider);
-    next.emplace(t.key, st);
-    ContactEvent ev;
-    ev.kind = t.key.trigger ? ContactEvent::Kind::TriggerEnter : ContactEvent::Kind::CollisionEnter;
-    ev.key = t.key;
-    ev.a = st.a;
-    ev.b = st.b;
-    ev.bodyObjectA.Reset(BodyObjectOf(*t.a));
-    ev.bodyObjectB.Reset(BodyObjectOf(*t.b));
-    ev.point = ToGlm(t.point);
-    ev.velocityA = VelocityAt(t.a->body, t.point);
-    ev.velocityB = VelocityAt(t.b->body, t.point);
-    enters.push_back(ev);
+    enters.push_back(EnterEvent(t, st));
+    nextPairs.push_back({t.key, std::move(st)});
+    tied = tied || t.tied;
   }
-
-  events.clear();
-  for (auto& [key, st] : pairs) {
-    if (!key.trigger) {
-      broken[key] = {st, clock};
-      continue;
-    }
-    ContactEvent ev;
-    ev.kind = ContactEvent::Kind::TriggerExit;
-    ev.key = key;
-    ev.a = st.a;
-    ev.b = st.b;
-    ev.heardA = st.heardA;
-    ev.heardB = st.heardB;
-    for (int side = 0; side < 2; ++side) {
-      ShapeCollider* c = (side == 0 ? st.a : st.b).Get();
-      auto found = c ? entryOf.find(c) : entryOf.end();
-      GameObject* bo = found != entryOf.end() ? BodyObjectOf(*found->second) : nullptr;
-      (side == 0 ? ev.bodyObjectA : ev.bodyObjectB).Reset(bo);
-    }
-    events.push_back(ev);
+  if (tied) ChooseTiedPoints();
+  pairs.swap(nextPairs);
+  if (retouched) std::erase_if(broken, [](const BrokenTouch& b) { return b.since < 0; });
+  if (!newlyBroken.empty()) {
+    const std::size_t mid = broken.size();
+    for (BrokenTouch& b : newlyBroken) broken.push_back(std::move(b));
+    std::inplace_merge(broken.begin(), broken.begin() + static_cast<std::ptrdiff_t>(mid), broken.end(),
+                       [](const BrokenTouch& x, const BrokenTouch& y) { return x.key < y.key; });
   }
-  pairs.swap(next);
-  next.clear();
   events.insert(events.end(), enters.begin(), enters.end());
   return events;
 }
@@ -183,9 +287,9 @@ void WorldState::Dispatch(const std::vector<ContactEvent>& events) {
       } else {
         // An earlier callback may have ended the contact (a collider left): then no side hears
         // the enter any more, and a side that heard it got its exit when the collider left.
-        auto it = pairs.find(ev.key);
-        if (it == pairs.end()) break;
-        (side == 0 ? it->second.heardA : it->second.heardB) = true;
+        Pair* p = FindPair(ev.key);
+        if (!p) break;
+        (side == 0 ? p->state.heardA : p->state.heardB) = true;
       }
       ShapeCollider* s = self.Get();
       if (!s || !other) continue;
@@ -198,16 +302,13 @@ void WorldState::Dispatch(const std::vector<ContactEvent>& events) {
 
 void WorldState::RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial) {
   // Take the pairs out first: the exit callbacks may make other colliders leave.
-  std::vector<std::pair<PairKey, PairState>> gone;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->first.a == serial || it->first.b == serial) {
-      gone.emplace_back(*it);
-      it = pairs.erase(it);
-    } else {
-      ++it;
-    }
+  std::vector<Pair> gone;
+  auto involved = [serial](const PairKey& k) { return k.a == serial || k.b == serial; };
+  for (Pair& p : pairs) {
+    if (involved(p.key)) gone.push_back(std::move(p));
   }
-  std::erase_if(broken, [&](const auto& b) { return b.first.a == serial || b.first.b == serial; });
+  if (!gone.empty()) std::erase_if(pairs, [&](const Pair& p) { return involved(p.key); });
+  std::erase_if(broken, [&](const BrokenTouch& b) { return involved(b.key); });
   Ref<ShapeCollider> self(&leaving);
   for (auto& [key, st] : gone) {
     if (!key.trigger) continue;

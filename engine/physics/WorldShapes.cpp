@@ -21,8 +21,8 @@ float MaxComponent(const glm::vec3& v) { return std::max({v.x, v.y, v.z}); }
 float MinComponent(const glm::vec3& v) { return std::min({v.x, v.y, v.z}); }
 
 glm::mat4 LocalMatrix(const Transform& t) {
-  return glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-         glm::scale(glm::mat4(1.0f), t.localScale);
+  return glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+         glm::scale(glm::mat4(1.0f), t.localScale());
 }
 
 /// Capsule radius and cylinder length (between the cap centres) after scaling.
@@ -39,7 +39,7 @@ void CapsuleDims(const ColliderShape& s, const glm::vec3& scale, int& axis, floa
 
 bool BuildMesh(ColliderEntry& e, std::string& why) {
   auto* mc = dynamic_cast<MeshCollider*>(e.collider);
-  std::shared_ptr<const TriangleMesh> mesh = mc ? mc->mesh : nullptr;
+  std::shared_ptr<const TriangleMesh> mesh = mc ? mc->mesh() : nullptr;
   if (!mesh || mesh->indices.size() < 3) {
     why = "has no triangles";
     return false;
@@ -84,26 +84,6 @@ Rigidbody* FindRigidbody(const Transform& t) {
   return nullptr;
 }
 
-bool ChainUnchanged(const Transform& t, const std::vector<LocalValues>& chain) {
-  std::size_t i = 0;
-  for (const Transform* x = &t; x; x = x->parent(), ++i) {
-    if (i >= chain.size()) return false;
-    const LocalValues& v = chain[i];
-    if (v.transform != x || v.position != x->localPosition || v.rotation != x->localRotation ||
-        v.scale != x->localScale) {
-      return false;
-    }
-  }
-  return i == chain.size();
-}
-
-void TakeChain(const Transform& t, std::vector<LocalValues>& chain) {
-  chain.clear();
-  for (const Transform* x = &t; x; x = x->parent()) {
-    chain.push_back({x, x->localPosition, x->localRotation, x->localScale});
-  }
-}
-
 bool SameShape(const ColliderShape& a, const ColliderShape& b) {
   return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius && a.height == b.height &&
          a.direction == b.direction && a.mesh == b.mesh;
@@ -129,7 +109,7 @@ Placement PlaceShape(const Transform& t, const glm::vec3& center, const Transfor
   glm::quat r(1.0f, 0.0f, 0.0f, 0.0f);
   for (const Transform* x = &t; x && x != frame; x = x->parent()) {
     m = LocalMatrix(*x) * m;
-    r = x->localRotation * r;
+    r = x->localRotation() * r;
   }
   m = glm::scale(glm::mat4(1.0f), frame->lossyScale()) * m;
   p.pose.position = glm::vec3(m * glm::vec4(center, 1.0f));

@@ -135,9 +135,12 @@ void Inspector::PaintDetails(UiPainter& painter) {
   auto visible = [&](float rowTop, float h) { return rowTop <= top - 6 && rowTop - h >= details_.y + 6; };
   if (visible(y, 30)) painter.Label({x, y - 30, w, 30}, painter.Ellipsize(o->name, 19, true, w), 19, true, Align::MiddleLeft, kText, false);
   y -= 32;
-  std::string info = std::string("active ") + (o->activeSelf() ? "yes" : "no") + (o->activeInHierarchy() ? "" : " (parent off)") +
-                     "    tag " + o->tag + "    layer " + std::to_string(o->layer);
-  if (visible(y, kRow)) painter.Label({x, y - kRow, w, kRow}, painter.Ellipsize(info, 14, false, w), 14, false, Align::MiddleLeft, kDim, false);
+  std::string info = std::string("active ") + (o->activeSelf() ? "yes" : "no") +
+                     (o->activeInHierarchy() ? "" : " (parent off)") + "    tag " + o->tag + "    layer " +
+                     std::to_string(o->layer());
+  if (visible(y, kRow))
+    painter.Label({x, y - kRow, w, kRow}, painter.Ellipsize(info, 14, false, w), 14, false, Align::MiddleLeft, kDim,
+                  false);
   y -= kRow + 6;
   for (const auto& c : o->components()) y = PaintComponent(painter, *c, y);
   detailContent_ = top - 10.0f + detailScroll_ - y;

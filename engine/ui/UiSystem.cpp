@@ -108,7 +108,7 @@ void UiSystem::LayoutTree(Transform& t, const Rect& parentRect, const Rect& pare
   glm::vec2 corner = pivotPos - rt->pivot * size;
   rt->rect_ = Rect{corner.x, corner.y, size.x, size.y};
 
-  glm::vec2 s(rt->localScale.x, rt->localScale.y);
+  glm::vec2 s(rt->localScale().x, rt->localScale().y);
   Affine self;
   self.scale = parentMap.scale * s;
   self.offset = parentMap.Apply(pivotPos - s * pivotPos);

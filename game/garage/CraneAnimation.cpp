@@ -20,8 +20,8 @@ void CraneAnimation::LateUpdate() {
   if (!anim) return;
   const float pivot = std::clamp(anim->GetFloat("crane_pivot"), 0.0f, 1.0f);
   const float in = std::clamp(anim->GetFloat("crane_in"), 0.0f, 1.0f);
-  if (arm) arm->transform().localRotation = engine::Transform::Euler({armEndAngle * pivot, 0, 0});
-  if (slide) slide->transform().localPosition = slideStart + (slideEnd - slideStart) * in;
+  if (arm) arm->transform().set_localRotation(engine::Transform::Euler({armEndAngle * pivot, 0, 0}));
+  if (slide) slide->transform().set_localPosition(slideStart + (slideEnd - slideStart) * in);
 }
 
 }  // namespace game

@@ -46,12 +46,12 @@ CranePanel::Reading ReadDirect(const ToeTruckHandleControl& h) {
   r.crane = true;
   r.unlocked = h.HandOneTimeCAll;
   if (const engine::GameObject* arm = h.HandleMain.Get()) {
-    const float x = arm->transform().localRotation.x;
+    const float x = arm->transform().localRotation().x;
     r.armFar = x < ToeTruckHandleControl::kHookArmX;
     r.arm = Clamp01(std::asin(std::clamp(-x, -1.0f, 1.0f)) / std::asin(-ToeTruckHandleControl::kHookArmX));
   }
   if (const engine::GameObject* slide = h.SubHandleSlide.Get()) {
-    const float y = slide->transform().localPosition.y;
+    const float y = slide->transform().localPosition().y;
     r.hookFar = y > ToeTruckHandleControl::kHookSlideY;
     r.hook = Clamp01(y / ToeTruckHandleControl::kHookSlideY);
   }

@@ -44,22 +44,22 @@ void ToeTruckHandleControl::Update() {
 
   if (arm && RotateSlider) {
     if (RotateSlider->value() > crane::kLeverHigh) {
-      arm->localRotation = crane::Slerp(arm->localRotation, EndRot, SpeedRotate * dt);
+      arm->set_localRotation(crane::Slerp(arm->localRotation(), EndRot, SpeedRotate * dt));
     }
     if (RotateSlider->value() < crane::kLeverLow) {
-      arm->localRotation = crane::Slerp(arm->localRotation, StartRot, SpeedRotate * dt);
+      arm->set_localRotation(crane::Slerp(arm->localRotation(), StartRot, SpeedRotate * dt));
     }
   }
   if (slide && MoveSlider) {
     if (MoveSlider->value() > crane::kLeverHigh) {
-      slide->localPosition = crane::SlerpVector(slide->localPosition, EndPos, SpeedMove * dt);
+      slide->set_localPosition(crane::SlerpVector(slide->localPosition(), EndPos, SpeedMove * dt));
     } else if (MoveSlider->value() < crane::kLeverLow) {
-      slide->localPosition = crane::SlerpVector(slide->localPosition, StartPos, SpeedMove * dt);
+      slide->set_localPosition(crane::SlerpVector(slide->localPosition(), StartPos, SpeedMove * dt));
     }
   }
   if (!arm) return;
-  const float armX = arm->localRotation.x;
-  if (slide && armX < kHookArmX && slide->localPosition.y > kHookSlideY && !calledonce) {
+  const float armX = arm->localRotation().x;
+  if (slide && armX < kHookArmX && slide->localPosition().y > kHookSlideY && !calledonce) {
     crane::CompleteHook(gameObject(), JointerObj.Get(), Arrow.Get());
     if (DummyJointerObj) DummyJointerObj->SetActive(false);
     calledonce = true;

@@ -31,18 +31,18 @@ void TowTruckSecondController::Update() {
   if (!gameObject().activeInHierarchy()) return;
   const float dt = engine::Engine::current().time().deltaTime();
   if (HandleRotatorObj && RotateSlider) {
-    glm::quat& q = HandleRotatorObj->transform().localRotation;
+    engine::Transform& t = HandleRotatorObj->transform();
     if (RotateSlider->value() > crane::kLeverRest)
-      q = crane::Nlerp(q, EndRot, SpeedRotate * dt);
+      t.set_localRotation(crane::Nlerp(t.localRotation(), EndRot, SpeedRotate * dt));
     else if (RotateSlider->value() < crane::kLeverRest)
-      q = crane::Nlerp(q, StartRot, SpeedRotate * dt);
+      t.set_localRotation(crane::Nlerp(t.localRotation(), StartRot, SpeedRotate * dt));
   }
   if (HandleMove && MoveSlider) {
-    glm::vec3& p = HandleMove->transform().localPosition;
+    engine::Transform& t = HandleMove->transform();
     if (MoveSlider->value() > crane::kLeverRest)
-      p = crane::Lerp(p, EndPos, SpeedMove * dt);
+      t.set_localPosition(crane::Lerp(t.localPosition(), EndPos, SpeedMove * dt));
     else if (MoveSlider->value() < crane::kLeverRest)
-      p = crane::Lerp(p, StartPos, SpeedMove * dt);
+      t.set_localPosition(crane::Lerp(t.localPosition(), StartPos, SpeedMove * dt));
   }
 }
 

@@ -15,7 +15,7 @@ TT_REGISTER(ArmWave, engine::Behaviour, t) {
 void ArmWave::Update() {
   phase += engine::Engine::current().time().deltaTime();
   const float swing = std::sin(2.0f * std::numbers::pi_v<float> * wavesPerSecond * phase) * amplitude;
-  transform().localRotation = engine::Transform::Euler({0, 0, restAngle + swing});
+  transform().set_localRotation(engine::Transform::Euler({0, 0, restAngle + swing}));
 }
 
 }  // namespace game

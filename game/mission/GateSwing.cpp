@@ -18,7 +18,7 @@ void GateSwing::Update() {
   const float goal = anim->GetBool("DoorOpen") ? openAngle : 0.0f;
   const float step = speed * engine::Engine::current().time().deltaTime();
   angle = angle < goal ? std::min(angle + step, goal) : std::max(angle - step, goal);
-  transform().localRotation = engine::Transform::Euler({0, angle, 0});
+  transform().set_localRotation(engine::Transform::Euler({0, angle, 0}));
 }
 
 }  // namespace game

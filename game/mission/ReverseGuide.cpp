@@ -92,9 +92,9 @@ void ReverseGuide::LateUpdate() {
       engine::Transform& strip = *lt.GetChild(i);
       strip.set_position((a + b) * 0.5f);
       strip.set_rotation(engine::Transform::Euler({0.0f, glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
-      glm::vec3 s = strip.localScale;
+      glm::vec3 s = strip.localScale();
       s.z = glm::length(d) * 0.8f;  // a gap between strips: a dashed line reads as a guide
-      strip.localScale = s;
+      strip.set_localScale(s);
     }
   }
 }

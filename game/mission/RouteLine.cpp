@@ -210,9 +210,9 @@ void RouteLine::Draw(const std::vector<glm::vec2>& route) {
     const glm::vec2 d = b - a;
     const float length = glm::length(d);
     engine::Transform& t = s->transform();
-    t.localPosition = {(a.x + b.x) * 0.5f, lift, (a.y + b.y) * 0.5f};
-    t.localRotation = engine::Transform::Euler({0, length > 1e-4f ? glm::degrees(std::atan2(d.x, d.y)) : 0.0f, 0});
-    t.localScale = {width, thickness, std::max(length, 1e-3f)};
+    t.set_localPosition({(a.x + b.x) * 0.5f, lift, (a.y + b.y) * 0.5f});
+    t.set_localRotation(engine::Transform::Euler({0, length > 1e-4f ? glm::degrees(std::atan2(d.x, d.y)) : 0.0f, 0}));
+    t.set_localScale({width, thickness, std::max(length, 1e-3f)});
   }
   // A joint where two segments meet, so that the ribbon turns its corners without a notch.
   const std::size_t corners = n > 1 ? n - 1 : 0;
@@ -223,8 +223,8 @@ void RouteLine::Draw(const std::vector<glm::vec2>& route) {
     if (j->activeSelf() != used) j->SetActive(used);
     if (!used) continue;
     const glm::vec2 at = route[i + 1];
-    j->transform().localPosition = {at.x, lift, at.y};
-    j->transform().localScale = {width, thickness, width};
+    j->transform().set_localPosition({at.x, lift, at.y});
+    j->transform().set_localScale({width, thickness, width});
   }
 }
 

@@ -82,7 +82,7 @@ void starFxController::SizeStar(std::size_t i, float factor) {
   if (text && i < starFontSize.size() && starFontSize[i] > 0) {
     text->fontSize = static_cast<int>(std::lround(static_cast<float>(starFontSize[i]) * factor));
   } else {
-    starFX[i]->transform().localScale = glm::vec3(factor);
+    starFX[i]->transform().set_localScale(glm::vec3(factor));
   }
 }
 

@@ -228,7 +228,7 @@ void settingGamePlay::MoreAppsLinks(int Value) {
 
 void settingGamePlay::ScaleButtons(float scale) {
   for (const auto& button : scalableButtons) {
-    if (button) button->transform().localScale = {scale, scale, scale};
+    if (button) button->transform().set_localScale({scale, scale, scale});
   }
 }
 

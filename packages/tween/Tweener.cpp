@@ -41,7 +41,7 @@ engine::CanvasGroup& CG(Component* c) { return *static_cast<engine::CanvasGroup*
 void Read(Property p, const Component* c, float* o) {
   switch (p) {
     case Property::LocalPosition: {
-      const glm::vec3& v = T(c).localPosition;
+      const glm::vec3& v = T(c).localPosition();
       o[0] = v.x, o[1] = v.y, o[2] = v.z;
       return;
     }
@@ -57,7 +57,7 @@ void Read(Property p, const Component* c, float* o) {
       o[0] = R(c).anchoredPosition.y;
       return;
     case Property::LocalScale: {
-      const glm::vec3& v = T(c).localScale;
+      const glm::vec3& v = T(c).localScale();
       o[0] = v.x, o[1] = v.y, o[2] = v.z;
       return;
     }
@@ -77,12 +77,15 @@ void Read(Property p, const Component* c, float* o) {
   }
 }
 
-// Writes the value to `field`, the property's place in its target (FieldOf()).
+// Writes the value to `field`, the property's place in its target (FieldOf()). A transform's
+// values go through its setters, which tell the physics world of the move.
 inline void Write(Property p, void* field, const std::array<float, 4>& v) {
   switch (p) {
     case Property::LocalPosition:
+      static_cast<engine::Transform*>(field)->set_localPosition(glm::vec3(v[0], v[1], v[2]));
+      return;
     case Property::LocalScale:
-      *static_cast<glm::vec3*>(field) = glm::vec3(v[0], v[1], v[2]);
+      static_cast<engine::Transform*>(field)->set_localScale(glm::vec3(v[0], v[1], v[2]));
       return;
     case Property::AnchoredPosition:
       *static_cast<glm::vec2*>(field) = glm::vec2(v[0], v[1]);
@@ -102,11 +105,12 @@ inline void Write(Property p, void* field, const std::array<float, 4>& v) {
   __builtin_unreachable();  // a Property is always one of the above
 }
 
-// Where in its target a property lies: what Write() writes to.
+// Where in its target a property lies: what Write() writes to (for a transform's values, the
+// transform itself).
 void* FieldOf(Property p, Component* c) {
   switch (p) {
     case Property::LocalPosition:
-      return &T(c).localPosition;
+      return &T(c);
     case Property::AnchoredPosition:
       return &R(c).anchoredPosition;
     case Property::AnchoredX:
@@ -114,7 +118,7 @@ void* FieldOf(Property p, Component* c) {
     case Property::AnchoredY:
       return &R(c).anchoredPosition.y;
     case Property::LocalScale:
-      return &T(c).localScale;
+      return &T(c);
     case Property::Color:
       return &G(c).color;
     case Property::Alpha:
@@ -372,7 +376,7 @@ void Tweener::Begin(std::size_t at) {
   engine::Component* target = info.target;
   if (!info.fromGiven) Read(r.property, target, r.from.data());
   if (info.relative) {
-    const glm::vec3 offset = T(target).localRotation * glm::vec3(r.to[0], r.to[1], r.to[2]);
+    const glm::vec3 offset = T(target).localRotation() * glm::vec3(r.to[0], r.to[1], r.to[2]);
     for (int k = 0; k < Lanes(r.property); ++k) r.to[k] = r.from[k] + offset[k];
     info.relative = false;
   }

@@ -170,7 +170,7 @@ class Tweener {
   struct Run {
     std::array<float, 4> from{};
     std::array<float, 4> to{};
-    void* field = nullptr;      // the property in the target; valid while `alive` holds
+    void* field = nullptr;      // the property in the target (a transform for its values); valid while `alive` holds
     std::weak_ptr<char> alive;  // the target's liveness token
     // Where the token lies (shared with the counts that `alive` reads): with `field`, read
     // ahead of time as prefetch hints only; never dereferenced.

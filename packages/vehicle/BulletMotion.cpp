@@ -261,8 +261,9 @@ void BulletMotion::PlaceWheels() {
     const btWheelInfo& w = impl_->vehicle->getWheelInfo(i);
     const btVector3& cp = w.m_chassisConnectionPointCS;
     const glm::vec3 at = glm::vec3(cp.x(), cp.y(), cp.z()) + impl_->com;
-    t->localPosition = {at.x, at.y - w.m_raycastInfo.m_suspensionLength, at.z};
-    t->localRotation = glm::angleAxis(w.m_steering, glm::vec3(0, 1, 0)) * glm::angleAxis(w.m_rotation, glm::vec3(1, 0, 0));
+    t->set_localPosition({at.x, at.y - w.m_raycastInfo.m_suspensionLength, at.z});
+    t->set_localRotation(glm::angleAxis(w.m_steering, glm::vec3(0, 1, 0)) *
+                         glm::angleAxis(w.m_rotation, glm::vec3(1, 0, 0)));
   }
 }
 

@@ -82,7 +82,7 @@ void TouchStick::Show() {
   if (!k) return;
   auto* rt = dynamic_cast<engine::RectTransform*>(&k->transform());
   if (kind == Kind::Wheel) {
-    k->transform().localRotation = engine::Transform::Euler({0, 0, -angle_});
+    k->transform().set_localRotation(engine::Transform::Euler({0, 0, -angle_}));
     const float a = glm::radians(angle_);
     if (rt) rt->anchoredPosition = radius * glm::vec2(std::sin(a), std::cos(a));
   } else if (rt) {

@@ -37,7 +37,7 @@ constexpr Line kConversation[] = {
 /// The dispatcher's office, away from the town: desk, phone and the dispatcher who picks up.
 GameObject& Office(engine::Scene& scene, game::gamePlayScript& g) {
   GameObject& cut = scene.CreateObject("cutScene");
-  cut.transform().localPosition = {-700, 0, -700};
+  cut.transform().set_localPosition({-700, 0, -700});
   Solid(scene, &cut.transform(), "Floor", {0, 0, 0}, {2, 1, 2}, {0.45f, 0.40f, 0.36f, 1}, MeshRenderer::Mesh::Plane);
   Solid(scene, &cut.transform(), "Desk", {0, 0.75f, 1.2f}, {2.4f, 0.1f, 1.0f}, {0.40f, 0.26f, 0.16f, 1});
   Solid(scene, &cut.transform(), "Phone", {0.6f, 0.85f, 1.0f}, {0.3f, 0.1f, 0.2f}, colors::kTyre);

@@ -35,7 +35,7 @@ engine::GameObject& Spot(engine::Scene& scene, engine::Transform* parent, std::s
   decal.GetComponent<MeshRenderer>()->decal = true;
   // The zone the truck stands in.
   engine::GameObject& zone = Empty(scene, &spot.transform(), "Zone", {0, size.y * 0.5f, 0});
-  zone.transform().localScale = size;
+  zone.transform().set_localScale(size);
   Tagged(zone, tag, true);
   return spot;
 }
@@ -51,7 +51,7 @@ void Checkpoints(engine::Scene& scene, engine::GameObject& chain, const LevelLay
     Solid(scene, &cp.transform(), "Beacon", {0, 3, 0}, {0.5f, 6, 0.5f}, colors::kCheckpoint,
           MeshRenderer::Mesh::Cylinder);
     engine::GameObject& zone = Empty(scene, &cp.transform(), "Zone", {0, 2, 0});
-    zone.transform().localScale = {7, 4, 7};
+    zone.transform().set_localScale({7, 4, 7});
     Tagged(zone, c.parking ? "ParkingCheckPoint" : "CheckPoint", true);
     cp.SetActive(k == 0);
     ++k;
@@ -79,9 +79,8 @@ void Obstacles(engine::Scene& scene, engine::Transform& root, const LevelLayout&
 
 /// The area before the gates that opens them while the truck stands in it.
 void DoorCheckArea(engine::Scene& scene, engine::Transform& root, const LevelLayout& level) {
-  engine::GameObject& area =
-      Empty(scene, &root, "DoorCheck", Ground(level.doorCheckAt, level.doorCheckSize.y * 0.5f));
-  area.transform().localScale = level.doorCheckSize;
+  engine::GameObject& area = Empty(scene, &root, "DoorCheck", Ground(level.doorCheckAt, level.doorCheckSize.y * 0.5f));
+  area.transform().set_localScale(level.doorCheckSize);
   Tagged(area, "DoorCheck", true);
 }
 

@@ -144,7 +144,7 @@ void BuildBlocks(engine::Scene& scene, engine::Transform& town) {
         Textured(b, shade % 4 == 0 || shade % 4 == 3 ? "brick" : "concrete");
         Tagged(b, "Hardle", false);
         const glm::vec3 sideX(ox > 0 ? 1 : -1, 0, 0), sideZ(0, 0, oz > 0 ? 1 : -1);
-        BuildingFront(fronts, b.transform().localPosition, b.transform().localScale, sideX, sideZ, k % 2 == 0, n);
+        BuildingFront(fronts, b.transform().localPosition(), b.transform().localScale(), sideX, sideZ, k % 2 == 0, n);
       }
     }
   }
@@ -261,7 +261,7 @@ void BuildTown(engine::Scene& scene, MissionParts& parts) {
       ->castShadows = false;
   // What the wheels stand on: a slab whose top is the ground level under the streets.
   engine::GameObject& floor = Empty(scene, &town.transform(), "GroundCollider", {0, -0.5f, 0});
-  floor.transform().localScale = {900, 1, 900};
+  floor.transform().set_localScale({900, 1, 900});
   Tagged(floor, "Untagged", false);
   BuildStreets(scene, town.transform());
   BuildBlocks(scene, town.transform());

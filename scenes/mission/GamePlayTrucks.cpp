@@ -89,8 +89,8 @@ std::vector<engine::Ref<GameObject>> DummyCars(engine::Scene& scene, engine::Tra
   std::vector<engine::Ref<GameObject>> cars;
   for (int i = 0; i < 3; ++i) {
     GameObject& car = Empty(scene, &slide, "DummyCars_" + std::to_string(i), local);
-    car.transform().localRotation = turn;
-    car.transform().localScale = glm::vec3(1.0f / pose.armScale);  // full size under a scaled arm
+    car.transform().set_localRotation(turn);
+    car.transform().set_localScale(glm::vec3(1.0f / pose.armScale));  // full size under a scaled arm
     const float length = i == 0 ? 3.8f : 4.6f;
     // The model's front at the hook: the car of the level, shifted back by half its length and
     // down so that its rear wheels meet the road under the raised nose.
@@ -131,9 +131,8 @@ constexpr glm::vec3 kAnimatedArmPos{0, 1.6f, -2.6f};
 GameObject& DirectCrane(engine::Scene& scene, GameObject& truck, game::ToeTruckHandleControl& crane, const TruckLook& look,
                         float beam) {
   GameObject& arm = Empty(scene, &truck.transform(), "HandleMain", kDirectArmPos);
-  arm.transform().localScale = glm::vec3(kDirectArmScale);
-  Solid(scene, &arm.transform(), "ArmBeam", {9, 38, -4.9f}, glm::vec3(9, 80, 9) * glm::vec3(beam, 1, beam),
-        look.paint);
+  arm.transform().set_localScale(glm::vec3(kDirectArmScale));
+  Solid(scene, &arm.transform(), "ArmBeam", {9, 38, -4.9f}, glm::vec3(9, 80, 9) * glm::vec3(beam, 1, beam), look.paint);
   GameObject& slide = Empty(scene, &arm.transform(), "SubHandleSlide", game::ToeTruckHandleControl::kStartPos);
   Solid(scene, &slide.transform(), "SlideBeam", {0, 8, 0}, {6, 22, 6}, colors::kSteel);
   Solid(scene, &slide.transform(), "Hook", {0, 20, 0}, {14, 8, 14}, colors::kTyre);
@@ -164,7 +163,7 @@ game::CraneAnimation& AnimatedCrane(engine::Scene& scene, GameObject& truck, con
 void SecondCrane(engine::Scene& scene, GameObject& truck, MissionParts& parts) {
   GameObject& rig = Empty(scene, &truck.transform(), "SecondCrane", {-0.7f, 1.6f, -2.4f});
   GameObject& arm = Empty(scene, &rig.transform(), "HandleRotatorObj", {0, 0, 0});
-  arm.transform().localScale = glm::vec3(0.02f);
+  arm.transform().set_localScale(glm::vec3(0.02f));
   Solid(scene, &arm.transform(), "ArmBeam", {9, 40, -4.9f}, {7, 84, 7}, colors::kSteel);
   GameObject& slide = Empty(scene, &arm.transform(), "HandleMove", game::TowTruckSecondController::kStartPos);
   Solid(scene, &slide.transform(), "Hook", {0, 12, 0}, {10, 10, 10}, colors::kTyre);
@@ -199,7 +198,7 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   // The body carries the parking check and the contacts; the rear sensor the first spot.
   // The body's box starts 0.6 m above the ground: the wheels' suspension carries it.
   GameObject& body = Empty(scene, &truck.transform(), "Body", {0, 1.7f, 0});
-  body.transform().localScale = {2.4f, 2.2f, 6.8f};
+  body.transform().set_localScale({2.4f, 2.2f, 6.8f});
   body.AddComponent<engine::BoxCollider>();
   auto& parking = body.AddComponent<game::parkingScript>();
   parking.parkingImg = parts.parkingBar;
@@ -216,8 +215,8 @@ GameObject& Truck(engine::Scene& scene, engine::Transform& parent, int index, Mi
   AddTruckEffects(truck, body);
 
   GameObject& rear = Empty(scene, &truck.transform(), "RearSensor", {0, 0.8f, -3.6f});
-  rear.transform().localScale = {2.0f, 1.0f, 0.6f};
-  rear.AddComponent<engine::BoxCollider>().isTrigger = true;
+  rear.transform().set_localScale({2.0f, 1.0f, 0.6f});
+  rear.AddComponent<engine::BoxCollider>().set_isTrigger(true);
   rear.AddComponent<game::TriggerCheck>().parkingImg = parts.parkingBar;
 
   // The guidance arrow above the cab.
@@ -314,7 +313,7 @@ void BuildTrucks(engine::Scene& scene, MissionParts& parts) {
   constexpr float kHalf = 600.0f;
   plane->vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}};
   plane->indices = {0, 2, 1, 0, 3, 2};
-  ground.AddComponent<engine::MeshCollider>().mesh = std::move(plane);
+  ground.AddComponent<engine::MeshCollider>().set_mesh(std::move(plane));
   if (parts.dashboard) Gauges(scene, *parts.dashboard);
   GameObject& holder = scene.CreateObject("vehicleParent");
   g.vehicleParent = &holder;

@@ -331,9 +331,9 @@ engine::GameObject& Person(engine::Scene& scene, engine::Transform& at, glm::vec
   if (waving) {
     // The right arm turns about the shoulder; it hangs along -Y from there.
     engine::GameObject& arm = scene.CreateObject("WavingArm", &root.transform());
-    arm.transform().localPosition = {0.29f, 1.42f, 0};
+    arm.transform().set_localPosition({0.29f, 1.42f, 0});
     auto& wave = arm.AddComponent<game::ArmWave>();
-    arm.transform().localRotation = engine::Transform::Euler({0, 0, wave.restAngle});
+    arm.transform().set_localRotation(engine::Transform::Euler({0, 0, wave.restAngle}));
     ShapeBatch a;
     a.Box(clothes, {0, -0.25f, 0}, {0.12f, 0.5f, 0.14f});
     a.Box(colors::kSkin, {0, -0.6f, 0}, {0.1f, 0.2f, 0.11f});

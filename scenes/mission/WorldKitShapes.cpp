@@ -196,7 +196,7 @@ std::vector<engine::GameObject*> ShapeBatch::Emit(engine::Scene& scene, engine::
     }
     shape->boundingRadius = radius;
     engine::GameObject& o = scene.CreateObject(name + "_" + std::to_string(n++), parent);
-    o.transform().localPosition = part.origin;
+    o.transform().set_localPosition(part.origin);
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.color = {std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key)};
     r.castShadows = castShadows;

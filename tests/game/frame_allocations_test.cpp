@@ -153,8 +153,8 @@ class FrameAllocations : public MissionTest, public ::testing::WithParamInterfac
   /// The crane phase with the car hooked at once: the truck tows it.
   void Hooked() {
     CranePhase();
-    crane().HandleMain->transform().localRotation = engine::Transform::Euler({-99, 0, 0});
-    crane().SubHandleSlide->transform().localPosition = {9.005933f, 69, -4.936035f};
+    crane().HandleMain->transform().set_localRotation(engine::Transform::Euler({-99, 0, 0}));
+    crane().SubHandleSlide->transform().set_localPosition({9.005933f, 69, -4.936035f});
     Frames(2);
     ASSERT_TRUE(g().FinalParkingObj[static_cast<std::size_t>(g().currentLevel - 1)]->activeSelf());
   }
@@ -163,7 +163,7 @@ class FrameAllocations : public MissionTest, public ::testing::WithParamInterfac
     if (ActiveScene() != "GamePlay") return;
     start = selected().transform().position();
     startForward = selected().transform().forward();
-    startArm = crane().HandleMain->transform().localRotation.x;
+    startArm = crane().HandleMain->transform().localRotation().x;
     minHeading = 1.0f;
     maxHeading = -1.0f;
   }
@@ -248,7 +248,7 @@ const SteadyCase kCases[] = {
      },
      [](FrameAllocations& t) { t.WorkLever(); },
      [](FrameAllocations& t) {
-       EXPECT_LT(t.crane().HandleMain->transform().localRotation.x, t.startArm - 0.01f);  // the arm swings out
+       EXPECT_LT(t.crane().HandleMain->transform().localRotation().x, t.startArm - 0.01f);  // the arm swings out
      },
      30, 120},
     {"Towing", "GamePlay", nullptr,

@@ -79,9 +79,9 @@ TEST_F(SceneEffects, PauseMenuPopsInWhileTheGameIsPaused) {
       gamePlayScript::instance->PauseDialougeBox->transform().Find("Panel")->gameObject().transform();
   ASSERT_NE(panel.gameObject().GetComponent<UIAnimator>(), nullptr);
   host.Frame();
-  EXPECT_LT(panel.localScale.x, 0.9f) << "starts small";
+  EXPECT_LT(panel.localScale().x, 0.9f) << "starts small";
   Seconds(0.5);
-  EXPECT_NEAR(panel.localScale.x, 1.0f, 1e-3f) << "in place, at a time scale of 0";
+  EXPECT_NEAR(panel.localScale().x, 1.0f, 1e-3f) << "in place, at a time scale of 0";
 }
 
 TEST_F(SceneEffects, ResultPanelsPopIn) {
@@ -97,9 +97,9 @@ TEST_F(SceneEffects, ResultPanelsPopIn) {
     engine::GameObject& panel = won ? *screen->GameCompleteDialogue : *screen->gameFailDialogue;
     ASSERT_TRUE(panel.activeInHierarchy());
     ASSERT_NE(panel.GetComponent<UIAnimator>(), nullptr);
-    EXPECT_LT(panel.transform().localScale.x, 0.9f);
+    EXPECT_LT(panel.transform().localScale().x, 0.9f);
     for (int i = 0; i < 30; ++i) fresh.Frame();
-    EXPECT_NEAR(panel.transform().localScale.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(panel.transform().localScale().x, 1.0f, 1e-3f);
   }
 }
 
@@ -161,8 +161,8 @@ TEST_P(EachOffer, OfferPulses) {
   float low = 10, high = 0;
   for (int i = 0; i < 30; ++i) {
     host.Frame();
-    low = std::min(low, offer.transform().localScale.x);
-    high = std::max(high, offer.transform().localScale.x);
+    low = std::min(low, offer.transform().localScale().x);
+    high = std::max(high, offer.transform().localScale().x);
   }
   EXPECT_GT(high - low, 0.01f);
 }

@@ -20,7 +20,7 @@ void BubbleFast::OnDisable() {
     tween::Cancel(id1);
     tween::Cancel(id2);
   }
-  transform().localScale = glm::vec3(1.0f);
+  transform().set_localScale(glm::vec3(1.0f));
 }
 
 // The next step's callback holds the behaviour itself, small enough for the function to keep

@@ -17,7 +17,7 @@ bool TweensReady(const engine::Behaviour& who) {
 }
 
 int PulseStep(engine::GameObject& object, float factor, float seconds, std::function<void()> then) {
-  return tween::ScaleTo(object, object.transform().localScale * factor, seconds)
+  return tween::ScaleTo(object, object.transform().localScale() * factor, seconds)
       .Ease(tween::Ease::InOutSine)
       .Unscaled()
       .OnComplete(std::move(then));

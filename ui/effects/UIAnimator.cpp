@@ -102,7 +102,7 @@ void UIAnimator::SetStartState() {
     if (engine::Image* image = _image.Get()) image->color = StartColor;
     if (engine::Text* text = _text.Get()) text->color = StartColor;
   }
-  if (ScaleXY) transform().localScale = glm::vec3(StartScale);
+  if (ScaleXY) transform().set_localScale(glm::vec3(StartScale));
 }
 
 void UIAnimator::StartTweens() {

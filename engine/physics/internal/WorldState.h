@@ -5,9 +5,15 @@
 // Every Bullet access goes through Flush() first: it resolves colliders that joined, rebuilds
 // bodies whose colliders changed and frees the shapes they let go of. Between two flushes a
 // compound shape may still point at shapes kept in `retiredShapes`.
+//
+// Colliders are read again only when something they are built from changed. Resolving a
+// collider arms the change notice (Transform::ArmChangeNotice) of its object's transform and
+// of every parent; a notice that goes off puts the transform in `changed`, and the refresh
+// before the next step puts each collider on or below it in `work`. Colliders that joined,
+// lost their Bullet parts or went without OnDisable are in `work` too. Bodies are few: their
+// components are read every step.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -58,15 +64,6 @@ struct ShapeKey {
   bool operator==(const ShapeKey& o) const;
 };
 
-/// One transform's local values, to tell cheaply that a hierarchy has not moved.
-struct LocalValues {
-  const Transform* transform = nullptr;
-  glm::vec3 position{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 scale{1.0f};
-  bool operator==(const LocalValues&) const = default;
-};
-
 struct Body;
 
 /// The tag in a Bullet object's user index: what its user pointer is.
@@ -74,18 +71,16 @@ enum ObjectTag : int { kTagNone = 0, kTagCollider = 1, kTagBody = 2 };
 
 struct ColliderEntry {
   ShapeCollider* collider = nullptr;
-  Ref<ShapeCollider> ref;         // catches a collider that went without OnDisable
-  std::uint64_t serial = 0;       // join order
-  bool resolved = false;          // owner looked up and Bullet parts built
-  std::uint64_t rigidbodies = 0;  // Rigidbody::changes() when the owner was last looked up
-  Body* body = nullptr;           // its Rigidbody's body, or nullptr when static
+  Ref<ShapeCollider> ref;    // catches a collider that went without OnDisable
+  std::uint64_t serial = 0;  // join order
+  bool resolved = false;     // owner looked up and Bullet parts built
+  bool queued = false;       // in the work list (or the pass that works through it)
+  Body* body = nullptr;      // its Rigidbody's body, or nullptr when static
   bool trigger = false;
   bool ignored = false;  // no usable shape (a mesh under a body, bad mesh data)
   int layer = 0;
   ShapeKey key;
   Placement placement;  // body child: relative to the body object; else world
-  /// Static: the local values of the object and its parents when its pose was last read.
-  std::vector<LocalValues> chain;
   std::shared_ptr<const TriangleMesh> mesh;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   std::unique_ptr<btCollisionShape> shape;
@@ -117,7 +112,12 @@ struct Body {
   Pose written;
   glm::vec3 writtenVelocity{0.0f};
   glm::vec3 writtenAngular{0.0f};
-  // Forces queued for the next step.
+  // The Bullet frame and centre of mass that last write-back read (once there was one).
+  bool wroteBack = false;
+  btTransform writtenFrame = btTransform::getIdentity();
+  glm::vec3 writtenCom{0.0f};
+  // Forces queued for the next step (any at all since the last step: `forcesQueued`).
+  bool forcesQueued = false;
   glm::vec3 force{0.0f}, torque{0.0f}, torqueAcceleration{0.0f};
   glm::vec3 impulse{0.0f}, torqueImpulse{0.0f}, angularVelocityChange{0.0f};
   // The state before the last step, for contact reports.
@@ -143,6 +143,29 @@ struct PairState {
   bool heardA = false, heardB = false;  // the side's enter was delivered
 };
 
+/// A pair that touches, in the list of touching pairs kept sorted by key.
+struct Pair {
+  PairKey key;
+  PairState state;
+};
+
+/// A solid pair whose touch broke at `since` (the world's clock), in a list sorted by key.
+struct BrokenTouch {
+  PairKey key;
+  PairState state;
+  double since = 0;
+};
+
+/// The closest contact point of a pair in one step (several points of a pair fold into one).
+struct Touch {
+  PairKey key;
+  ColliderEntry* a = nullptr;
+  ColliderEntry* b = nullptr;
+  float distance = 0;
+  btVector3 point;
+  bool tied = false;  // another point of the pair is exactly as close
+};
+
 /// One contact callback, queued after the step.
 struct ContactEvent {
   enum class Kind { TriggerExit, TriggerEnter, CollisionEnter };
@@ -153,15 +176,6 @@ struct ContactEvent {
   bool heardA = true, heardB = true;         // exits: which sides heard the enter
   glm::vec3 point{0.0f};
   glm::vec3 velocityA{0.0f}, velocityB{0.0f};  // at the point, before the step
-};
-
-/// A contact point of a step, between the colliders of a pair.
-struct PairTouch {
-  PairKey key;
-  ColliderEntry* a = nullptr;
-  ColliderEntry* b = nullptr;
-  float distance = 0;
-  btVector3 point;
 };
 
 class PairFilter : public btOverlapFilterCallback {
@@ -198,29 +212,44 @@ struct WorldState {
   std::vector<std::shared_ptr<const TriangleMesh>> retiredMeshData;
   bool pending = false;      // something for Flush to do
   bool refilterAll = false;  // the layer matrix changed
-
-  std::map<PairKey, PairState> pairs;
-  /// Solid pairs whose touch broke, kept for a moment: touching again within kRetouchGrace
-  /// carries on the same touch, without a second enter.
-  struct BrokenTouch {
-    PairState state;
-    double since = 0;  // `clock` of the first step without the touch
-  };
-  std::map<PairKey, BrokenTouch> broken;
-  double clock = 0;  // seconds stepped so far
-
-  // Working lists of a step, kept from step to step with their buffers (and the map's nodes
-  // moved between `pairs` and `nextPairs`), so that a step in steady state allocates nothing.
+  std::size_t left = 0;      // entries that left, erased at the end of the next flush
+  /// Entries to resolve again (see the top of this file), in any order.
+  std::vector<ColliderEntry*> work;
+  std::vector<ColliderEntry*> pass;  // the part of `work` being worked through, by join order
+  /// Transforms whose change notice went off since the last refresh.
+  std::vector<Ref<Transform>> changed;
+  std::vector<Transform*> walk;  // TakeChanges' stack
+  bool writingBack = false;      // the world itself moves the bodies' transforms
+  /// WriteBack's list, kept for its memory: parents before children, bodies of one depth in
+  /// creation order.
   struct DepthOrder {
     int depth = 0;
     std::size_t index = 0;  // in `bodies`
-    Body* body = nullptr;
+    Body* body = nullptr;   // nullptr once the write-back found nothing to write
   };
   std::vector<DepthOrder> writeOrder;
-  std::vector<PairTouch> touches;
-  std::map<PairKey, PairState> nextPairs;
+
+  /// Pairs that touched at the last step, sorted by key.
+  std::vector<Pair> pairs;
+  /// Solid pairs whose touch broke, kept for a moment: touching again within kRetouchGrace
+  /// carries on the same touch, without a second enter. Sorted by key; no key is in both lists.
+  std::vector<BrokenTouch> broken;
+  double clock = 0;  // seconds stepped so far
+  // Lists the contact pass fills afresh each step, kept to keep their memory.
+  std::vector<Touch> found;                              // in manifold order
+  std::vector<std::pair<PairKey, std::uint32_t>> byKey;  // found, sorted
+  std::vector<Touch> touches;                            // one per pair, sorted
+  std::vector<Pair> nextPairs;
+  std::vector<BrokenTouch> newlyBroken;
   std::vector<ContactEvent> enters;
-  std::vector<ContactEvent> events;
+  std::vector<ContactEvent> events;  // the step's events, exits first
+  /// Every contact point of a step whose new pair had points tied for closest.
+  struct TiedPoint {
+    PairKey key;
+    float distance;
+    btVector3 point;
+  };
+  std::vector<TiedPoint> tiedPoints;
   std::vector<Behaviour*> gather;  // the behaviours of an object a contact callback goes to
 
   // ---- bodies and colliders (WorldBodies.cpp) ----
@@ -234,18 +263,29 @@ struct WorldState {
   void Join(ShapeCollider& c);
   /// Removes the entry's Bullet parts; the entry itself goes at the next flush.
   void Leave(ColliderEntry& e);
+  /// Puts the entry in `work`.
+  void Queue(ColliderEntry& e);
+  /// A transform's change notice went off.
+  void TransformChanged(Transform& t);
   ColliderEntry* EntryFor(const btCollisionObject* o, int childIndex) const;
   bool LayersCollide(int a, int b) const;
 
   // ---- contacts (WorldContacts.cpp) ----
   /// The contact events of the step (the list is valid until the next step).
   const std::vector<ContactEvent>& CollectContacts(float dt);
+  /// The touching pair of `key`, or nullptr.
+  Pair* FindPair(const PairKey& key);
   void Dispatch(const std::vector<ContactEvent>& events);
   /// Exit calls to the partners of a collider that leaves.
   void RaiseLeaveExits(ShapeCollider& leaving, std::uint64_t serial);
 
  private:
   void Resolve(ColliderEntry& e);
+  /// The colliders on and below each changed transform join `work`.
+  void TakeChanges();
+  /// Works through `work` in join order (only entries without Bullet parts when
+  /// `unresolvedOnly`): those that went are dropped, the others resolved.
+  void Work(bool unresolvedOnly);
   void Detach(ColliderEntry& e);
   void Build(ColliderEntry& e, Body* owner);
   void Rebuild(Body& b);
@@ -256,7 +296,26 @@ struct WorldState {
   void AddObject(ColliderEntry& e);
   void RemoveObject(ColliderEntry& e);
   void Refilter(ColliderEntry& e);
+  void GatherTouches();
+  void ChooseTiedPoints();
+  ContactEvent EnterEvent(const Touch& t, const PairState& st) const;
+  ContactEvent ExitEvent(const PairKey& key, const PairState& st) const;
 };
+
+inline ColliderEntry* WorldState::EntryFor(const btCollisionObject* o, int childIndex) const {
+  if (!o) return nullptr;
+  if (o->getUserIndex() == kTagCollider) {
+    auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
+    return e->collider ? e : nullptr;
+  }
+  if (o->getUserIndex() == kTagBody) {
+    auto* b = static_cast<Body*>(o->getUserPointer());
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->solids.size())) return nullptr;
+    ColliderEntry* e = b->solids[static_cast<std::size_t>(childIndex)];
+    return e->collider ? e : nullptr;
+  }
+  return nullptr;
+}
 
 // ---- shapes (WorldShapes.cpp) ----
 
@@ -264,9 +323,6 @@ struct WorldState {
 Placement PlaceShape(const Transform& t, const glm::vec3& center, const Transform* frame);
 /// The nearest Rigidbody on the object or its parents (by reflected type: no dynamic_cast).
 Rigidbody* FindRigidbody(const Transform& t);
-/// Whether `chain` still holds the local values of `t` and its parents; TakeChain refills it.
-bool ChainUnchanged(const Transform& t, const std::vector<LocalValues>& chain);
-void TakeChain(const Transform& t, std::vector<LocalValues>& chain);
 /// Same description, centre included.
 bool SameShape(const ColliderShape& a, const ColliderShape& b);
 /// Builds the Bullet shape for the entry's key; false (and the reason in `why`) when it has none.

@@ -1,13 +1,18 @@
 // Transform: hierarchy, world and local poses, Euler angles and LookAt.
 
-#include <gtest/gtest.h>
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
-#include "engine/core/Transform.h"
+#include "engine/core/PhysicsComponents.h"
 #include "tests/support/engine_fixture.h"
 
 namespace enginetest {
@@ -29,10 +34,10 @@ using Transforms = EngineTest;
 TEST_F(Transforms, ChildWorldPoseComposesTheParentsTranslationRotationAndScale) {
   GameObject& p = Make("P");
   GameObject& c = Make("C", &p);
-  p.transform().localPosition = {10, 0, 0};
-  p.transform().localRotation = Transform::Euler({0, 90, 0});
-  p.transform().localScale = glm::vec3(2);
-  c.transform().localPosition = {1, 0, 0};
+  p.transform().set_localPosition({10, 0, 0});
+  p.transform().set_localRotation(Transform::Euler({0, 90, 0}));
+  p.transform().set_localScale(glm::vec3(2));
+  c.transform().set_localPosition({1, 0, 0});
 
   ExpectNear(c.transform().position(), {10, 0, -2});  // +X turned 90 degrees about Y points to -Z
   ExpectNear(c.transform().forward(), {1, 0, 0});
@@ -41,7 +46,7 @@ TEST_F(Transforms, ChildWorldPoseComposesTheParentsTranslationRotationAndScale) 
   ExpectNear(p.transform().TransformPoint({0, 0, 1}), {12, 0, 0});
 
   c.transform().set_position({10, 4, 0});
-  ExpectNear(c.transform().localPosition, {0, 2, 0});
+  ExpectNear(c.transform().localPosition(), {0, 2, 0});
   c.transform().set_rotation(Transform::Euler({0, 0, 0}));
   ExpectNear(c.transform().eulerAngles(), {0, 0, 0});
   ExpectNear(c.transform().localEulerAngles(), {0, 270, 0});
@@ -51,12 +56,12 @@ TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalValues) {
   for (bool stays : {true, false}) {
     SCOPED_TRACE(stays ? "world position stays" : "local values stay");
     GameObject& p = Make("P");
-    p.transform().localPosition = {5, 0, 0};
-    p.transform().localRotation = Transform::Euler({0, 180, 0});
-    p.transform().localScale = glm::vec3(2);
+    p.transform().set_localPosition({5, 0, 0});
+    p.transform().set_localRotation(Transform::Euler({0, 180, 0}));
+    p.transform().set_localScale(glm::vec3(2));
     GameObject& c = Make("C");
-    c.transform().localPosition = {1, 2, 3};
-    c.transform().localScale = glm::vec3(4);
+    c.transform().set_localPosition({1, 2, 3});
+    c.transform().set_localScale(glm::vec3(4));
 
     c.transform().SetParent(&p.transform(), stays);
     EXPECT_EQ(c.transform().parent(), &p.transform());
@@ -65,11 +70,11 @@ TEST_F(Transforms, SetParentKeepsTheWorldPoseOrTheLocalValues) {
       ExpectNear(c.transform().position(), {1, 2, 3});
       ExpectNear(c.transform().forward(), {0, 0, 1});
       ExpectNear(c.transform().lossyScale(), glm::vec3(4));
-      ExpectNear(c.transform().localPosition, {2, 1, -1.5f});
+      ExpectNear(c.transform().localPosition(), {2, 1, -1.5f});
     } else {
-      ExpectNear(c.transform().localPosition, {1, 2, 3});
+      ExpectNear(c.transform().localPosition(), {1, 2, 3});
       ExpectNear(c.transform().position(), {3, 4, -6});
-      ExpectNear(c.transform().localScale, glm::vec3(4));
+      ExpectNear(c.transform().localScale(), glm::vec3(4));
     }
 
     c.transform().SetParent(nullptr, true);
@@ -167,7 +172,7 @@ TEST_F(Transforms, LookAtTurnsForwardToTheTargetInALeftHandedFrame) {
 TEST_F(Transforms, LookingStraightAlongTheUpVectorStillFacesTheTarget) {
   for (glm::vec3 target : {glm::vec3(0, 10, 0), glm::vec3(0, -10, 0)}) {
     Transform& t = Make("Eye").transform();
-    t.localPosition = {1, 1, 1};
+    t.set_localPosition({1, 1, 1});
     t.LookAt(glm::vec3(1, 1, 1) + target);
     const glm::quat q = t.rotation();
     EXPECT_FALSE(std::isnan(q.w) || std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z));
@@ -198,6 +203,116 @@ TEST_F(Transforms, AnObjectIsActiveInTheHierarchyWhenItAndAllItsParentsAre) {
   c.transform().SetParent(&p.transform());
   EXPECT_THAT(Take(), testing::ElementsAre("C.OnDisable"));
   EXPECT_FALSE(r.isActiveAndEnabled());
+}
+
+// ---- change notice ----
+
+/// A physics system that only writes down the notices it hears.
+class NoticeLog : public engine::PhysicsSystem {
+ public:
+  void Step(float) override {}
+  void TransformChanged(Transform& t) override { heard.push_back(t.gameObject().name); }
+  std::vector<std::string> heard;
+};
+
+struct NoticeCase {
+  const char* name;
+  std::function<void(GameObject& o, GameObject& other)> change;
+};
+void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangeNotice : public EngineTest, public ::testing::WithParamInterface<NoticeCase> {
+ protected:
+  ChangeNotice() { engine.SetPhysics(&log); }
+  ~ChangeNotice() override { engine.SetPhysics(nullptr); }
+  NoticeLog log;
+};
+
+TEST_P(ChangeNotice, GoesOffOnceWhenArmedAndNotAtAllWhenNot) {
+  GameObject& o = Make("O");
+  GameObject& other = Make("Other");
+  const auto& change = GetParam().change;
+  change(o, other);
+  EXPECT_TRUE(log.heard.empty());
+  o.transform().ArmChangeNotice();
+  change(o, other);
+  change(o, other);  // once until armed again
+  EXPECT_EQ(log.heard, std::vector<std::string>{"O"});
+  o.transform().ArmChangeNotice();
+  change(o, other);
+  EXPECT_EQ(log.heard, (std::vector<std::string>{"O", "O"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeNotice,
+    ::testing::Values(
+        NoticeCase{"LocalPosition",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_localPosition({1, 2, 3});
+                   }},
+        NoticeCase{"LocalRotation",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_localRotation(Transform::Euler({0, 30, 0}));
+                   }},
+        NoticeCase{"LocalScale", [](GameObject& o, GameObject&) { o.transform().set_localScale(glm::vec3(2)); }},
+        NoticeCase{"LocalEulerAngles",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_localEulerAngles({10, 0, 0});
+                   }},
+        NoticeCase{"WorldPosition",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_position({4, 0, 0});
+                   }},
+        NoticeCase{"WorldRotation",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_rotation(Transform::Euler({0, 0, 45}));
+                   }},
+        NoticeCase{"EulerAngles",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().set_eulerAngles({0, 90, 0});
+                   }},
+        NoticeCase{"Translate",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().Translate({0, 1, 0});
+                   }},
+        NoticeCase{"RotateAboutItsOwnAxes",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().Rotate({0, 10, 0});
+                   }},
+        NoticeCase{"RotateAboutTheWorldAxes",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().Rotate({0, 10, 0}, false);
+                   }},
+        NoticeCase{"LookAt",
+                   [](GameObject& o, GameObject&) {
+                     o.transform().LookAt({5, 1, 5});
+                   }},
+        NoticeCase{"Reparented",
+                   [](GameObject& o, GameObject& other) {
+                     o.transform().SetParent(o.transform().parent() ? nullptr : &other.transform());
+                   }},
+        NoticeCase{"Layer", [](GameObject& o, GameObject&) { o.set_layer(o.layer() + 1); }},
+        NoticeCase{"RigidbodyAdded", [](GameObject& o, GameObject&) { o.AddComponent<engine::Rigidbody>(); }},
+        NoticeCase{"TriggerFlag",
+                   [](GameObject& o, GameObject&) {
+                     auto* c = o.GetComponent<engine::Collider>();
+                     if (!c) c = &o.AddComponent<engine::Collider>();
+                     c->set_isTrigger(!c->isTrigger());
+                   }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Transforms, AChangeNoticeIsTheTransformsOwnNotItsChildrensNorOtherComponents) {
+  NoticeLog log;
+  engine.SetPhysics(&log);
+  GameObject& p = Make("P");
+  GameObject& c = Make("C", &p);
+  p.transform().ArmChangeNotice();
+  c.transform().set_localPosition({1, 0, 0});
+  Record(p);
+  EXPECT_TRUE(log.heard.empty());
+  p.transform().SetParent(nullptr);  // no parent already: nothing changes
+  EXPECT_TRUE(log.heard.empty());
+  engine.SetPhysics(nullptr);
 }
 
 }  // namespace

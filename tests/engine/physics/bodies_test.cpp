@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include <btBulletDynamicsCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -40,6 +41,46 @@ TEST_F(Bodies, BoxComesToRestOnStaticGround) {
   EXPECT_NEAR(std::abs(glm::dot(box.transform().rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-4f);
 }
 
+TEST_F(Bodies, ABodyAsleepOnTheGroundFollowsWhatWakesIt) {
+  // Asleep, the body is not written back while nothing moves it; each way of waking it must
+  // still move its transform.
+  Ground();
+  GameObject& box = Make("Box", {0, 0.6f, 0});
+  box.AddComponent<engine::BoxCollider>();
+  auto& body = box.AddComponent<Rigidbody>();
+  GameObject& pusher = Make("Pusher", {-3, 0.5f, 0});
+  pusher.AddComponent<engine::BoxCollider>();
+  pusher.AddComponent<Rigidbody>().isKinematic = true;
+  auto asleep = [&] { return world.bulletBody(body)->getActivationState() == ISLAND_SLEEPING; };
+  auto sleep = [&] {
+    for (int i = 0; i < 300 && !asleep(); ++i) Steps(1);
+    ASSERT_TRUE(asleep());
+    Steps(5);
+  };
+
+  sleep();
+  const glm::vec3 rested = box.transform().position();
+  EXPECT_NEAR(rested.y, 0.5f, 0.02f);
+  body.velocity = {3, 0, 0};  // by game code
+  Steps(10);
+  EXPECT_GT(box.transform().position().x, rested.x + 0.2f);
+
+  sleep();
+  box.transform().set_localPosition({10, 0.5f, 0});  // a teleport
+  Steps(1);
+  EXPECT_NEAR(box.transform().position().x, 10.0f, 0.01f);
+
+  pusher.transform().set_localPosition({8.4f, 0.5f, 0});
+  sleep();
+  const float before = box.transform().position().x;
+  for (int i = 0; i < 20; ++i) {  // pushed by a kinematic body driven into it at 5 m/s
+    pusher.transform().set_localPosition(pusher.transform().localPosition() + glm::vec3(0.1f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_GT(box.transform().position().x, before + 1.0f);
+  EXPECT_GT(body.velocity.x, 2.0f);
+}
+
 TEST_F(Bodies, KinematicBodyDoesNotFallAndFollowsItsTransform) {
   GameObject& lift = Make("Lift", {0, 5, 0});
   lift.AddComponent<engine::BoxCollider>();
@@ -47,7 +88,7 @@ TEST_F(Bodies, KinematicBodyDoesNotFallAndFollowsItsTransform) {
   Steps(20);
   EXPECT_EQ(lift.transform().position(), glm::vec3(0, 5, 0));
 
-  lift.transform().localPosition = {3, 5, 0};
+  lift.transform().set_localPosition({3, 5, 0});
   Steps(1);
   EXPECT_EQ(lift.transform().position(), glm::vec3(3, 5, 0));
   engine::RaycastHit hit;
@@ -188,24 +229,24 @@ TEST_F(Bodies, CentreOfMassFollowsTheCollidersOrTheSetting) {
 
 TEST_F(Bodies, PoseIsWrittenBackInTheWorldUnderATransformedParent) {
   GameObject& holder = Make("Holder", {10, 0, 0});
-  holder.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-  holder.transform().localScale = glm::vec3(2.0f);
-  GameObject& ball = Make("Ball", {0, 50, 0}, &holder);        // world (10, 100, 0)
-  ball.AddComponent<engine::SphereCollider>().radius = 0.25f;  // 0.5 m after the parent's scale
+  holder.transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  holder.transform().set_localScale(glm::vec3(2.0f));
+  GameObject& ball = Make("Ball", {0, 50, 0}, &holder);           // world (10, 100, 0)
+  ball.AddComponent<engine::SphereCollider>().set_radius(0.25f);  // 0.5 m after the parent's scale
   ball.AddComponent<Rigidbody>();
   Steps(50);
   const glm::vec3 p = ball.transform().position();
   EXPECT_NEAR(p.x, 10.0f, 1e-3f);
   EXPECT_NEAR(p.y, 100.0f - DropAfter(50), 1e-3f);
   EXPECT_NEAR(p.z, 0.0f, 1e-3f);
-  EXPECT_NEAR(ball.transform().localPosition.y, (100.0f - DropAfter(50)) / 2.0f, 1e-3f);
+  EXPECT_NEAR(ball.transform().localPosition().y, (100.0f - DropAfter(50)) / 2.0f, 1e-3f);
 }
 
 TEST_F(Bodies, MovingADynamicBodysTransformTeleportsIt) {
   GameObject& ball = Ball("Ball", {0, 100, 0});
   auto& body = *ball.GetComponent<Rigidbody>();
   Steps(10);
-  ball.transform().localPosition = {5, 200, 0};
+  ball.transform().set_localPosition({5, 200, 0});
   body.velocity = glm::vec3(0.0f);
   Steps(3);
   EXPECT_NEAR(ball.transform().position().x, 5.0f, 1e-5f);
@@ -272,10 +313,10 @@ TEST(PhysicsInstall, CollidersOfALoadedSceneJoinAWorldInstalledLater) {
   engine::Engine e;
   e.scenes().Register("Yard", [](engine::Scene& s) {
     GameObject& ground = s.CreateObject("Ground");
-    ground.transform().localPosition = {0, -0.5f, 0};
-    ground.AddComponent<engine::BoxCollider>().size = {50, 1, 50};
+    ground.transform().set_localPosition({0, -0.5f, 0});
+    ground.AddComponent<engine::BoxCollider>().set_size({50, 1, 50});
     GameObject& crate = s.CreateObject("Crate");
-    crate.transform().localPosition = {0, 3, 0};
+    crate.transform().set_localPosition({0, 3, 0});
     crate.AddComponent<engine::BoxCollider>();
     crate.AddComponent<Rigidbody>();
   });
@@ -295,7 +336,7 @@ TEST_F(Bodies, ANewSceneReplacesTheOldOnesColliders) {
   ASSERT_FALSE(Take().empty());
   engine.scenes().Register("Empty", [](engine::Scene& s) {
     GameObject& b = s.CreateObject("Faller");
-    b.transform().localPosition = {0, 10, 0};
+    b.transform().set_localPosition({0, 10, 0});
     b.AddComponent<engine::SphereCollider>();
     b.AddComponent<Rigidbody>();
   });
@@ -311,7 +352,7 @@ TEST_F(Bodies, MeshColliderBelowARigidbodyIsIgnoredWithAWarning) {
   auto mesh = std::make_shared<engine::TriangleMesh>();
   mesh->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
   mesh->indices = {0, 1, 2};
-  mc.mesh = mesh;
+  mc.set_mesh(mesh);
   o.AddComponent<Rigidbody>();
   Steps(1);
   EXPECT_TRUE(Logged(engine::LogLevel::Warning, "MeshCollider on 'Rock' is static only"));

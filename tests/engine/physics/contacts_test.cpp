@@ -42,7 +42,7 @@ TEST_F(Contacts, CollisionEnterFiresOncePerTouchWithImpactData) {
   EXPECT_NEAR(hit.relativeVelocity.y, std::sqrt(2.0f * kG * 2.0f), 0.3f);
   EXPECT_NEAR(ground.collisions.at(0).relativeVelocity.y, -hit.relativeVelocity.y, 1e-5f);
 
-  ball.transform().localPosition = {0, 2.5f, 0};  // lift it: a new touch on landing
+  ball.transform().set_localPosition({0, 2.5f, 0});  // lift it: a new touch on landing
   ball.GetComponent<Rigidbody>()->velocity = glm::vec3(0.0f);
   Steps(150);
   EXPECT_THAT(Take(), ElementsAre("Ground.OnCollisionEnter(Ball:Untagged)", "Ball.OnCollisionEnter(Ground:Ground)"));
@@ -54,7 +54,7 @@ TEST_F(Contacts, ChildCollidersReportToTheirObjectAndThenTheRigidbodyObject) {
   GameObject& truck = Make("Truck", {0, 3, 0}, nullptr, "Player");
   GameObject& chassis = Make("Chassis", {0, 0.5f, 0}, &truck, "Player");
   auto& box = chassis.AddComponent<engine::BoxCollider>();
-  box.size = {2, 1, 4};
+  box.set_size({2, 1, 4});
   truck.AddComponent<Rigidbody>().mass = 1000.0f;
   Listen(chassis);
   Listen(truck);
@@ -80,7 +80,7 @@ void Listened(PhysicsTest& t, GameObject& o) { t.Listen(o); }
 
 GameObject& KinematicBox(PhysicsTest& f, std::string name, glm::vec3 at, bool trigger) {
   GameObject& o = f.Make(std::move(name), at);
-  o.AddComponent<engine::BoxCollider>().isTrigger = trigger;
+  o.AddComponent<engine::BoxCollider>().set_isTrigger(trigger);
   o.AddComponent<Rigidbody>().isKinematic = true;
   return o;
 }
@@ -95,7 +95,7 @@ TEST_P(PairKinds, ReportAsCommonEnginesDo) {
   EXPECT_EQ(Take(), GetParam().expected);
 }
 
-void MoveBIntoA(PhysicsTest& f) { f.scene().roots().back()->localPosition = {0, 0, 0}; }
+void MoveBIntoA(PhysicsTest& f) { f.scene().roots().back()->set_localPosition({0, 0, 0}); }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PairKinds,
                          ::testing::Values(PairCase{"KinematicMovedIntoStaticTrigger",
@@ -311,16 +311,16 @@ TEST_F(Contacts, InactiveDisabledAndIgnoredLayerCollidersLetBodiesFallThrough) {
   GameObject& off = Ground("Off");
   off.SetActive(false);
   GameObject& disabled = Make("Disabled", {20, -0.5f, 0});
-  disabled.AddComponent<engine::BoxCollider>().size = {10, 1, 10};
+  disabled.AddComponent<engine::BoxCollider>().set_size({10, 1, 10});
   disabled.GetComponent<engine::BoxCollider>()->set_enabled(false);
   GameObject& layered = Make("Layered", {40, -0.5f, 0});
-  layered.AddComponent<engine::BoxCollider>().size = {10, 1, 10};
-  layered.layer = 9;
+  layered.AddComponent<engine::BoxCollider>().set_size({10, 1, 10});
+  layered.set_layer(9);
   world.IgnoreLayerCollision(8, 9);
   GameObject& a = Ball("A", {0, 2, 0});
   GameObject& b = Ball("B", {20, 2, 0});
   GameObject& c = Ball("C", {40, 2, -2});
-  c.layer = 8;
+  c.set_layer(8);
   GameObject& control = Ball("Control", {40, 2, 2});  // layer 0 lands on the same ground
   Steps(60);
   EXPECT_LT(a.transform().position().y, -1.0f);
@@ -356,7 +356,7 @@ class Scrape : public PhysicsTest, public ::testing::WithParamInterface<ScrapeCa
 
 TEST_P(Scrape, IsOneTouchUnlessTheGapLastsAFifthOfASecond) {
   GameObject& wall = Make("Wall", {1.5f, 0, 0}, nullptr, "Hardle");  // its face at x = 1
-  wall.AddComponent<engine::BoxCollider>().size = {1, 4, 400};
+  wall.AddComponent<engine::BoxCollider>().set_size({1, 4, 400});
   GameObject& ball = Ball("Ball", {0.4f, 0, -150});
   auto& body = *ball.GetComponent<Rigidbody>();
   body.useGravity = false;

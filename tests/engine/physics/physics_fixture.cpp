@@ -44,20 +44,20 @@ void PhysicsTest::Steps(int n) {
 engine::GameObject& PhysicsTest::Make(std::string name, glm::vec3 position, engine::GameObject* parent,
                                       std::string tag) {
   engine::GameObject& o = scene().CreateObject(std::move(name), parent ? &parent->transform() : nullptr);
-  o.transform().localPosition = position;
+  o.transform().set_localPosition(position);
   o.tag = std::move(tag);
   return o;
 }
 
 engine::GameObject& PhysicsTest::Ground(std::string name) {
   engine::GameObject& g = Make(std::move(name), {0, -0.5f, 0}, nullptr, "Ground");
-  g.AddComponent<engine::BoxCollider>().size = {200, 1, 200};
+  g.AddComponent<engine::BoxCollider>().set_size({200, 1, 200});
   return g;
 }
 
 engine::GameObject& PhysicsTest::Ball(std::string name, glm::vec3 position, std::string tag) {
   engine::GameObject& b = Make(std::move(name), position, nullptr, std::move(tag));
-  b.AddComponent<engine::SphereCollider>().radius = 0.5f;
+  b.AddComponent<engine::SphereCollider>().set_radius(0.5f);
   b.AddComponent<engine::Rigidbody>();
   return b;
 }
@@ -65,8 +65,8 @@ engine::GameObject& PhysicsTest::Ball(std::string name, glm::vec3 position, std:
 engine::GameObject& PhysicsTest::Zone(std::string name, glm::vec3 position, glm::vec3 size, std::string tag) {
   engine::GameObject& z = Make(std::move(name), position, nullptr, std::move(tag));
   auto& box = z.AddComponent<engine::BoxCollider>();
-  box.size = size;
-  box.isTrigger = true;
+  box.set_size(size);
+  box.set_isTrigger(true);
   return z;
 }
 

@@ -29,7 +29,7 @@ class Rays : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {
 
 TEST_P(Rays, HitTheTargetAtItsSurface) {
   GameObject& decoy = Make("Decoy", {0, -20, 0});  // beyond every target, so a miss shows
-  decoy.AddComponent<engine::BoxCollider>().size = {100, 1, 100};
+  decoy.AddComponent<engine::BoxCollider>().set_size({100, 1, 100});
   GetParam().build(*this);
   Steps(1);
   RaycastHit hit;
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, Rays,
     ::testing::Values(RayCase{"Box",
                               [](PhysicsTest& f) {
-                                f.Make("T").AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+                                f.Make("T").AddComponent<engine::BoxCollider>().set_size({2, 2, 2});
                               },
                               {0, 10, 0},
                               kDown,
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                               kUp},
                       RayCase{"BoxFromTheSide",
                               [](PhysicsTest& f) {
-                                f.Make("T", {0, 0, 5}).AddComponent<engine::BoxCollider>().size = {2, 2, 2};
+                                f.Make("T", {0, 0, 5}).AddComponent<engine::BoxCollider>().set_size({2, 2, 2});
                               },
                               {0, 0, -5},
                               {0, 0, 3},
@@ -65,8 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"RotatedBox",
                               [](PhysicsTest& f) {
                                 GameObject& o = f.Make("T");
-                                o.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
-                                o.AddComponent<engine::BoxCollider>().size = {1, 4, 1};  // lies along Z once turned
+                                o.transform().set_localRotation(
+                                    glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+                                o.AddComponent<engine::BoxCollider>().set_size({1, 4, 1});  // lies along Z once turned
                               },
                               {0, 10, 1.5f},
                               kDown,
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"ScaledBox",
                               [](PhysicsTest& f) {
                                 GameObject& o = f.Make("T");
-                                o.transform().localScale = {1, 3, 1};
+                                o.transform().set_localScale({1, 3, 1});
                                 o.AddComponent<engine::BoxCollider>();
                               },
                               {0, 10, 0},
@@ -85,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"SphereWithCentre",
                               [](PhysicsTest& f) {
                                 auto& s = f.Make("T").AddComponent<engine::SphereCollider>();
-                                s.center = {0, 1, 0};
-                                s.radius = 0.5f;
+                                s.set_center({0, 1, 0});
+                                s.set_radius(0.5f);
                               },
                               {0, 10, 0},
                               kDown,
@@ -95,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"CapsuleAlongXOnItsCylinder",
                               [](PhysicsTest& f) {
                                 auto& c = f.Make("T").AddComponent<engine::CapsuleCollider>();
-                                c.radius = 0.5f;
-                                c.height = 4.0f;
-                                c.direction = 0;
+                                c.set_radius(0.5f);
+                                c.set_height(4.0f);
+                                c.set_direction(0);
                               },
                               {1.4f, 10, 0},
                               kDown,
@@ -106,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"CapsuleAlongXOnItsCap",
                               [](PhysicsTest& f) {
                                 auto& c = f.Make("T").AddComponent<engine::CapsuleCollider>();
-                                c.radius = 0.5f;
-                                c.height = 4.0f;
-                                c.direction = 0;
+                                c.set_radius(0.5f);
+                                c.set_height(4.0f);
+                                c.set_direction(0);
                               },
                               {1.9f, 10, 0},
                               kDown,
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 auto mesh = std::make_shared<engine::TriangleMesh>();
                                 mesh->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
                                 mesh->indices = {0, 2, 1, 0, 3, 2};
-                                f.Make("T", {0, 1, 0}).AddComponent<engine::MeshCollider>().mesh = mesh;
+                                f.Make("T", {0, 1, 0}).AddComponent<engine::MeshCollider>().set_mesh(mesh);
                               },
                               {2, 10, 2},
                               kDown,
@@ -173,7 +174,7 @@ TEST_F(Queries, LayerMaskAndTriggerOptionFilterHits) {
   Zone("Zone", {0, 3, 0}, {2, 1, 2});
   GameObject& shelf = Make("Shelf", {0, 6, 0});
   shelf.AddComponent<engine::BoxCollider>();
-  shelf.layer = 5;
+  shelf.set_layer(5);
   Steps(1);
   RaycastHit hit;
   ASSERT_TRUE(world.Raycast({0, 10, 0}, kDown, hit));
@@ -185,8 +186,8 @@ TEST_F(Queries, LayerMaskAndTriggerOptionFilterHits) {
 }
 
 TEST_F(Queries, RayStartingInsideAShapeDoesNotHitIt) {
-  Make("Box").AddComponent<engine::BoxCollider>().size = {2, 2, 2};
-  Make("Floor", {0, -5, 0}).AddComponent<engine::BoxCollider>().size = {10, 1, 10};
+  Make("Box").AddComponent<engine::BoxCollider>().set_size({2, 2, 2});
+  Make("Floor", {0, -5, 0}).AddComponent<engine::BoxCollider>().set_size({10, 1, 10});
   Steps(1);
   RaycastHit hit;
   ASSERT_TRUE(world.Raycast({0, 0, 0}, kDown, hit));
@@ -197,7 +198,7 @@ TEST_F(Queries, StaticColliderMovedByItsTransformIsFoundAtItsNewPlace) {
   GameObject& post = Make("Post", {0, 0, 0});
   post.AddComponent<engine::BoxCollider>();
   Steps(1);
-  post.transform().localPosition = {10, 0, 0};
+  post.transform().set_localPosition({10, 0, 0});
   world.SyncTransforms();
   RaycastHit hit;
   EXPECT_FALSE(world.Raycast({0, 10, 0}, kDown, hit));

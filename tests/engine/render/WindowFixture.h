@@ -143,8 +143,8 @@ class WindowFixture : public ::testing::Test {
 
 inline engine::GameObject& AddCamera(engine::Scene& s, glm::vec3 position, glm::vec3 euler, float far = 1000.0f) {
   engine::GameObject& o = s.CreateObject("Main Camera");
-  o.transform().localPosition = position;
-  o.transform().localRotation = engine::Transform::Euler(euler);
+  o.transform().set_localPosition(position);
+  o.transform().set_localRotation(engine::Transform::Euler(euler));
   auto& cam = o.AddComponent<engine::Camera>();
   cam.farClipPlane = far;
   cam.backgroundColor = {0.45f, 0.65f, 0.9f, 1.0f};
@@ -161,8 +161,8 @@ inline engine::GameObject& AddSun(engine::Scene& s, glm::vec3 direction) {
 inline engine::MeshRenderer& AddMesh(engine::Scene& s, const char* name, engine::MeshRenderer::Mesh mesh, glm::vec3 position,
                                      glm::vec3 scale, glm::vec4 color) {
   engine::GameObject& o = s.CreateObject(name);
-  o.transform().localPosition = position;
-  o.transform().localScale = scale;
+  o.transform().set_localPosition(position);
+  o.transform().set_localScale(scale);
   auto& r = o.AddComponent<engine::MeshRenderer>();
   r.mesh = mesh;
   r.color = color;

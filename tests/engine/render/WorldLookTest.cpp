@@ -207,7 +207,7 @@ TEST_F(WorldLookTest, HighQualitySmoothsEdgesInTheWindow) {
     cam.GetComponent<engine::Camera>()->backgroundColor = {0, 0, 0, 1};
     AddSun(s, {0.0f, 0.0f, 1.0f});
     engine::MeshRenderer& r = AddMesh(s, "Tilted", Mesh::Cube, {0, 0, 10}, {5, 5, 5}, {1, 1, 1, 1});
-    r.transform().localRotation = engine::Transform::Euler({0, 0, 30});
+    r.transform().set_localRotation(engine::Transform::Euler({0, 0, 30}));
   });
   window_.SetQuality(0);
   Picture low = Capture("low.png");
@@ -232,7 +232,7 @@ TEST_P(ShadowEdgeTest, ShadowHasASoftEdgeAndNoHoles) {
     AddSun(s, {0.5f, -1.0f, 0.0f});
     AddMesh(s, "Ground", Mesh::Plane, {0, 0, 0}, {12, 1, 12}, {0.9f, 0.9f, 0.9f, 1});
     engine::MeshRenderer& slab = AddMesh(s, "Slab", Mesh::Cube, {0, 10, 0}, {8, 0.5f, 8}, {0.2f, 0.3f, 0.9f, 1});
-    slab.transform().localRotation = engine::Transform::Euler({0, 25, 0});
+    slab.transform().set_localRotation(engine::Transform::Euler({0, 25, 0}));
   });
   window_.SetQuality(GetParam());
   Picture p = Capture();

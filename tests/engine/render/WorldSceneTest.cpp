@@ -25,8 +25,8 @@ class WorldSceneTest : public enginetest::EngineTest {
 
   engine::MeshRenderer& Prop(const char* name, glm::vec3 at, float scale, float cullDistance) {
     engine::GameObject& o = Make(name);
-    o.transform().localPosition = at;
-    o.transform().localScale = glm::vec3(scale);
+    o.transform().set_localPosition(at);
+    o.transform().set_localScale(glm::vec3(scale));
     auto& r = o.AddComponent<engine::MeshRenderer>();
     r.shape = shape;
     r.cullDistance = cullDistance;

@@ -52,7 +52,7 @@ TEST_F(Layout, AnchorsPivotPositionAndSizePlaceTheRectangle) {
     rt.pivot = c.pivot;
     rt.anchoredPosition = c.pos;
     rt.sizeDelta = c.size;
-    rt.localScale = glm::vec3(c.scale, c.scale, 1);
+    rt.set_localScale(glm::vec3(c.scale, c.scale, 1));
     ui().Layout();
     ExpectRect(rt.rect(), c.rect, "rect");
     ExpectRect(rt.worldRect(), c.world, "world rect");
@@ -70,7 +70,7 @@ TEST_F(Layout, StretchInsetsFromEachEdge) {
 TEST_F(Layout, ChildrenFollowTheirParentsRectangleAndScale) {
   GameObject& canvas = MakeCanvas();
   GameObject& panel = MakeImage("Panel", canvas, {.5f, .5f}, {0, 0}, {200, 100});
-  Rect(panel).localScale = glm::vec3(2, 2, 1);
+  Rect(panel).set_localScale(glm::vec3(2, 2, 1));
   GameObject& corner = scene().CreateUIObject("Corner", &panel.transform());
   Rect(corner).anchorMin = Rect(corner).anchorMax = Rect(corner).pivot = glm::vec2(0);
   Rect(corner).sizeDelta = {50, 50};

@@ -122,7 +122,7 @@ TEST_F(SliderPointer, TheHandleLandsUnderTheFinger) {
   GameObject& lever = MakeImage("Lever", canvas, {.5f, .5f}, {-400, 0}, {120, 380});  // x 180..300, y 170..550
   Slider& l = lever.AddComponent<Slider>();
   l.direction = Slider::Direction::BottomToTop;
-  Rect(lever).localScale = {0.9f, 0.9f, 1.0f};
+  Rect(lever).set_localScale({0.9f, 0.9f, 1.0f});
   Frames(1);
   struct Case {
     Slider* slider;

@@ -28,13 +28,13 @@ class CamLerpTest : public SceneTest {
     engine::GameObject& parent = SceneTest::Make("Stops");
     for (int i = 0; i < stops; ++i) {
       engine::GameObject& s = SceneTest::Make("Stop_" + std::to_string(i), &parent);
-      s.transform().localPosition = {10.0f * static_cast<float>(i + 1), 2.0f, 0.0f};
+      s.transform().set_localPosition({10.0f * static_cast<float>(i + 1), 2.0f, 0.0f});
       s.transform().set_localEulerAngles({0, 90.0f * static_cast<float>(i), 0});
       s.SetActive(true);
     }
     parent.SetActive(true);
     engine::GameObject& cam = SceneTest::Make("Camera");
-    cam.transform().localPosition = {0, 2, -10};
+    cam.transform().set_localPosition({0, 2, -10});
     auto& lerp = cam.AddComponent<CamLerp>();
     lerp.parent = &parent.transform();
     cam.SetActive(true);
@@ -144,7 +144,7 @@ class CamRotateTest : public SceneTest {
     root.SetActive(true);
     engine::GameObject& cam = Make("Camera");
     cam.tag = "MainCamera";
-    cam.transform().localPosition = {10, 2, 0};
+    cam.transform().set_localPosition({10, 2, 0});
     camera = &cam.AddComponent<engine::Camera>();
     orbit = &cam.AddComponent<CamRotate>();
     orbit->vehicleRoot = &root.transform();

@@ -110,7 +110,7 @@ TEST_F(CranePanelTest, BarsFillTowardsTheCatchAndTurnGreenThere) {
   auto& c = *selected().GetComponent<ToeTruckHandleControl>();
   EXPECT_FLOAT_EQ(panel().armReach->fillAmount, 0.0f);
   EXPECT_EQ(panel().hintText->text, CranePanel::kHintSwing);
-  c.HandleMain->transform().localRotation = engine::Transform::Euler({-81.5f, 0, 0});  // unlocks, too short
+  c.HandleMain->transform().set_localRotation(engine::Transform::Euler({-81.5f, 0, 0}));  // unlocks, too short
   Frames(1);
   EXPECT_GT(panel().armReach->fillAmount, 0.8f);
   EXPECT_LT(panel().armReach->fillAmount, 0.9f);
@@ -118,18 +118,22 @@ TEST_F(CranePanelTest, BarsFillTowardsTheCatchAndTurnGreenThere) {
   EXPECT_EQ(panel().armReachText->text, CranePanel::ReachFigure(panel().armReach->fillAmount));
   EXPECT_EQ(panel().armReachText->text.size(), 3u);  // "8x%"
   EXPECT_EQ(panel().armReachText->text[0], '8');
-  c.HandleMain->transform().localRotation = engine::Transform::Euler({-97.5f, 0, 0});
+  c.HandleMain->transform().set_localRotation(engine::Transform::Euler({-97.5f, 0, 0}));
   Frames(1);
   EXPECT_FLOAT_EQ(panel().armReach->fillAmount, 1.0f);
   EXPECT_EQ(panel().armReach->color, panel().fullColor);
   EXPECT_EQ(panel().armReachText->text, "100%");
   EXPECT_EQ(panel().hintText->text, CranePanel::kHintHook);
-  c.SubHandleSlide->transform().localPosition.y = 34.0f;
+  {
+    glm::vec3 p = c.SubHandleSlide->transform().localPosition();
+    p.y = 34.0f;
+    c.SubHandleSlide->transform().set_localPosition(p);
+  }
   Frames(1);
   EXPECT_NEAR(panel().hookReach->fillAmount, 0.5f, 1e-4f);
   EXPECT_EQ(panel().hookReachText->text, "50%");
   // Folding the arm back short of the catch makes ARM the lever to hold again.
-  c.HandleMain->transform().localRotation = engine::Transform::Euler({-90, 0, 0});
+  c.HandleMain->transform().set_localRotation(engine::Transform::Euler({-90, 0, 0}));
   Frames(1);
   EXPECT_TRUE(Lit(*panel().armPrompt));
   EXPECT_FALSE(Lit(*panel().hookPrompt));
@@ -273,12 +277,12 @@ TEST_P(TwoLeversTest, AFingerAndAKeyHoldTheTwoLeversAtOnce) {
   EXPECT_GT(hook.value(), crane::kLeverHigh);
   int bothMoved = 0;
   for (int f = 0; f < kFps && !Hooked(); ++f) {
-    const float angle = crane.HandleMain->transform().localRotation.x;
-    const float slide = crane.SubHandleSlide->transform().localPosition.y;
+    const float angle = crane.HandleMain->transform().localRotation().x;
+    const float slide = crane.SubHandleSlide->transform().localPosition().y;
     Frames(1);
     if (Hooked()) break;
-    if (crane.HandleMain->transform().localRotation.x < angle &&
-        crane.SubHandleSlide->transform().localPosition.y > slide)
+    if (crane.HandleMain->transform().localRotation().x < angle &&
+        crane.SubHandleSlide->transform().localPosition().y > slide)
       ++bothMoved;
   }
   EXPECT_GT(bothMoved, kFps / 2) << "the arm and the hook did not move together";

@@ -100,15 +100,15 @@ TEST_F(CraneTest, LeversInsideTheDeadZoneMoveNothing) {
   for (float v : {0.4f, 0.5f, 0.6f}) {
     rotate().set_value(v);
     move().set_value(v);
-    const glm::quat q = arm().localRotation;
-    const glm::vec3 p = slide().localPosition;
+    const glm::quat q = arm().localRotation();
+    const glm::vec3 p = slide().localPosition();
     Seconds(2);
-    EXPECT_EQ(arm().localRotation, q) << v;
-    EXPECT_EQ(slide().localPosition, p) << v;
+    EXPECT_EQ(arm().localRotation(), q) << v;
+    EXPECT_EQ(slide().localPosition(), p) << v;
   }
   rotate().set_value(0.61f);
   Seconds(1);
-  EXPECT_LT(arm().localRotation.x, -0.001f);
+  EXPECT_LT(arm().localRotation().x, -0.001f);
 }
 
 TEST_F(CraneTest, MoveLeverUnlocksOnceTheArmIsFarEnoughRound) {
@@ -116,9 +116,9 @@ TEST_F(CraneTest, MoveLeverUnlocksOnceTheArmIsFarEnoughRound) {
   engine::GameObject& ready = move().transform().GetChild(3)->gameObject();
   EXPECT_FALSE(ready.activeSelf());
   rotate().set_value(1.0f);
-  while (arm().localRotation.x >= -0.64f) Frames(1);
+  while (arm().localRotation().x >= -0.64f) Frames(1);
   EXPECT_FALSE(move().interactable);
-  while (arm().localRotation.x >= -0.65f) Frames(1);
+  while (arm().localRotation().x >= -0.65f) Frames(1);
   Frames(1);
   EXPECT_TRUE(move().interactable);
   EXPECT_TRUE(ready.activeSelf());
@@ -126,18 +126,18 @@ TEST_F(CraneTest, MoveLeverUnlocksOnceTheArmIsFarEnoughRound) {
   // Turning the arm back does not lock the lever again.
   rotate().set_value(0.0f);
   Seconds(10);
-  EXPECT_GT(arm().localRotation.x, -0.65f);
+  EXPECT_GT(arm().localRotation().x, -0.65f);
   EXPECT_TRUE(move().interactable);
 }
 
 TEST_F(CraneTest, HookNeedsBothTheArmAndTheSlideInTheSameFrame) {
   CranePhase(1, 0);
   direct().HandOneTimeCAll = true;  // no unlock step in the way
-  arm().localRotation = engine::Transform::Euler({-99, 0, 0});
-  slide().localPosition = {9.005933f, 60, -4.936035f};
+  arm().set_localRotation(engine::Transform::Euler({-99, 0, 0}));
+  slide().set_localPosition({9.005933f, 60, -4.936035f});
   Frames(3);
   EXPECT_FALSE(Hooked());
-  slide().localPosition = {9.005933f, 68.5f, -4.936035f};
+  slide().set_localPosition({9.005933f, 68.5f, -4.936035f});
   Frames(1);
   EXPECT_TRUE(Hooked());
   EXPECT_TRUE(direct().calledonce);
@@ -153,16 +153,16 @@ TEST_F(CraneTest, HookNeedsBothTheArmAndTheSlideInTheSameFrame) {
 
 TEST_F(CraneTest, ArmNearTheEndWithoutTheSlideDoesNotHook) {
   CranePhase(1, 0);
-  arm().localRotation = engine::Transform::Euler({-96, 0, 0});  // x about -0.743: short of -0.75
-  slide().localPosition = {9.005933f, 69.5f, -4.936035f};
+  arm().set_localRotation(engine::Transform::Euler({-96, 0, 0}));  // x about -0.743: short of -0.75
+  slide().set_localPosition({9.005933f, 69.5f, -4.936035f});
   Frames(2);
   EXPECT_FALSE(Hooked());
 }
 
 TEST_F(CraneTest, HookCompletesExactlyOnce) {
   CranePhase(1, 0);
-  arm().localRotation = engine::Transform::Euler({-99, 0, 0});
-  slide().localPosition = {9.005933f, 69, -4.936035f};
+  arm().set_localRotation(engine::Transform::Euler({-99, 0, 0}));
+  slide().set_localPosition({9.005933f, 69, -4.936035f});
   Frames(1);
   ASSERT_TRUE(Hooked());
   // Were the handler to run again with both conditions still true, nothing would repeat.
@@ -177,7 +177,7 @@ TEST_F(CraneTest, SlideRunsOutAlongAnArc) {
   direct().HandOneTimeCAll = true;
   move().set_value(1.0f);
   Seconds(3);
-  const glm::vec3 p = slide().localPosition, a = ToeTruckHandleControl::kStartPos, b = ToeTruckHandleControl::kEndPos;
+  const glm::vec3 p = slide().localPosition(), a = ToeTruckHandleControl::kStartPos, b = ToeTruckHandleControl::kEndPos;
   ASSERT_GT(p.y, 1.0f);
   EXPECT_LT(p.y, 68.0f);
   // Off the straight line from the start to the end, and the length between theirs.
@@ -191,9 +191,9 @@ TEST_F(CraneTest, PausedCraneDoesNotMove) {
   CranePhase(1, 0);
   rotate().set_value(1.0f);
   g().PauseButtonClicked();
-  const glm::quat q = arm().localRotation;
+  const glm::quat q = arm().localRotation();
   Seconds(2);
-  EXPECT_EQ(arm().localRotation, q);
+  EXPECT_EQ(arm().localRotation(), q);
 }
 
 TEST_F(CraneTest, ReleaseCentresBothLevers) {
@@ -334,14 +334,14 @@ TEST_P(DummyCarRideTest, SlideCarriesTheChosenCarAndTheHookedCarHangsBehind) {
   if (animatedCrane()) {
     animator().SetFloat("crane_in", 0.0f);
   } else {
-    slide().localPosition = ToeTruckHandleControl::kStartPos;
+    slide().set_localPosition(ToeTruckHandleControl::kStartPos);
     direct().HandOneTimeCAll = false;
   }
   Frames(1);
 
   // The real sequence: the arm turned round, then the slide run out until the car is hooked.
   rotateLever().set_value(1.0f);
-  for (int i = 0; i < 60 * 60 && !(moveLever().interactable && (animatedCrane() || arm().localRotation.x < -0.76f));
+  for (int i = 0; i < 60 * 60 && !(moveLever().interactable && (animatedCrane() || arm().localRotation().x < -0.76f));
        ++i) {
     Frames(1);
   }
@@ -359,7 +359,7 @@ TEST_P(DummyCarRideTest, SlideCarriesTheChosenCarAndTheHookedCarHangsBehind) {
   EXPECT_NEAR(hung.y, 0.95f, 0.3f);
   EXPECT_NEAR(hung.z, -4.9f, 0.3f);
   EXPECT_TRUE(car().activeInHierarchy());
-  selected().transform().localPosition += glm::vec3(20, 0, 5);
+  selected().transform().set_localPosition(selected().transform().localPosition() + glm::vec3(20, 0, 5));
   Seconds(1);
   EXPECT_NEAR(glm::distance(OnTruck(car().transform().position()), hung), 0.0f, 1e-3f);
 }
@@ -373,12 +373,12 @@ TEST_F(CraneTest, VisualFollowerMovesOnlyWhileItsObjectIsActive) {
   engine::Transform& secondArm = follower.HandleRotatorObj->transform();
   follower.RotateSlider->set_value(0.55f);  // no dead zone for the follower
   Seconds(1);
-  EXPECT_LT(secondArm.localRotation.x, -0.001f);
+  EXPECT_LT(secondArm.localRotation().x, -0.001f);
 
   follower.gameObject().SetActive(false);
-  const glm::quat q = secondArm.localRotation;
+  const glm::quat q = secondArm.localRotation();
   follower.Update();
-  EXPECT_EQ(secondArm.localRotation, q);
+  EXPECT_EQ(secondArm.localRotation(), q);
   follower.SliderValueReset2();
   EXPECT_FLOAT_EQ(follower.RotateSlider->value(), 0.55f);
   follower.gameObject().SetActive(true);

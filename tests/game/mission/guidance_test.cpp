@@ -155,7 +155,7 @@ class GuidanceTest : public MissionTest {
       EXPECT_NEAR(s.position().z, mid.y, 0.01f);
       EXPECT_GT(s.position().y, 0.05f);
       EXPECT_LT(s.position().y, 0.3f);
-      EXPECT_NEAR(s.localScale.z, glm::distance(points[i], points[i + 1]), 0.01f);
+      EXPECT_NEAR(s.localScale().z, glm::distance(points[i], points[i + 1]), 0.01f);
     }
     ASSERT_EQ(map().route.size(), points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -271,7 +271,7 @@ TEST_F(GuidanceTest, TheMapDrawsTheTownsStreetsWhereTheTownBuildsThem) {
   int checked = 0;
   for (const engine::Transform* s : streets->children()) {
     if (s->gameObject().name.rfind("Street", 0) != 0 && s->gameObject().name != "YardStreet") continue;
-    const glm::vec2 at(s->position().x, s->position().z), half(s->localScale.x * 0.5f, s->localScale.z * 0.5f);
+    const glm::vec2 at(s->position().x, s->position().z), half(s->localScale().x * 0.5f, s->localScale().z * 0.5f);
     bool covered = false;
     for (const MapArea& r : map().roads) {
       covered |= std::abs(r.min.x - (at.x - half.x)) < 0.01f && std::abs(r.max.x - (at.x + half.x)) < 0.01f &&

@@ -172,9 +172,10 @@ TEST_F(HitsTest, AScrapeAlongAWallIsOneCrashAndAFreshHitIsAnother) {
   const glm::vec3 right{ahead.z, 0, -ahead.x};
   engine::GameObject& wall = E().scenes().activeScene()->CreateObject("ScrapeWall");
   wall.tag = "Hardle";
-  wall.transform().localPosition = truck.transform().position() + right * 1.6f + ahead * 30.0f + glm::vec3(0, 1.5f, 0);
-  wall.transform().localRotation = truck.transform().rotation();
-  wall.AddComponent<engine::BoxCollider>().size = {0.6f, 3.0f, 80.0f};
+  wall.transform().set_localPosition(truck.transform().position() + right * 1.6f + ahead * 30.0f +
+                                     glm::vec3(0, 1.5f, 0));
+  wall.transform().set_localRotation(truck.transform().rotation());
+  wall.AddComponent<engine::BoxCollider>().set_size({0.6f, 3.0f, 80.0f});
   Seconds(0.5);
   ASSERT_EQ(hits->hitCount, 0);
   // Steer into the wall and drive along it, rubbing its side for a few seconds.

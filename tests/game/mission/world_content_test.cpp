@@ -50,7 +50,7 @@ std::vector<std::string> LiveColliders(engine::Engine& e) {
         const glm::vec3 p = o.transform().position(), k = o.transform().lossyScale();
         char buf[160];
         std::snprintf(buf, sizeof buf, " %s %.2f %.2f %.2f / %.2f %.2f %.2f%s", o.tag.c_str(), p.x, p.y, p.z, k.x, k.y,
-                      k.z, c->isTrigger ? " trigger" : "");
+                      k.z, c->isTrigger() ? " trigger" : "");
         lines.push_back(PathOf(o.transform()) + buf);
       }
     });
@@ -194,7 +194,7 @@ TEST_F(MissionTest, ShapeBatchSplitsByCellAndBuildsTheSameEachTime) {
     EXPECT_EQ(sa.indices, sb.indices);
     for (std::size_t k = 0; k < sa.vertices.size(); ++k) EXPECT_EQ(sa.vertices[k].position, sb.vertices[k].position);
     // Each object stands at its cell's centre and its shape lies within its radius of it.
-    const glm::vec3 at = a[i]->transform().localPosition;
+    const glm::vec3 at = a[i]->transform().localPosition();
     EXPECT_EQ(std::fmod(at.x + 1000.0f, 100.0f), 50.0f);
     for (const auto& v : sa.vertices) EXPECT_LE(glm::length(v.position), sa.boundingRadius + 1e-4f);
     EXPECT_LT(sa.boundingRadius, 60.0f);

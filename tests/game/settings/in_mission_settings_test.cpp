@@ -34,7 +34,7 @@ class InMissionSettingsTest : public SceneTest {
     EXPECT_NE(s, nullptr);
     return *s;
   }
-  float Scale(int i) const { return buttons[static_cast<std::size_t>(i)]->transform().localScale.x; }
+  float Scale(int i) const { return buttons[static_cast<std::size_t>(i)]->transform().localScale().x; }
 
   engine::Camera* camera = nullptr;
   std::vector<engine::GameObject*> buttons;

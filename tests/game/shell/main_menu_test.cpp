@@ -166,14 +166,14 @@ TEST_F(MainMenuTest, TyreRotateOffStopsEveryWheelAndIdlesTheWorker) {
   Open();
   auto wheels = E().scenes().FindObjectsOfType<TyreRotate>(true);
   ASSERT_EQ(wheels.size(), 6u);
-  const glm::quat before = wheels[0]->transform().localRotation;
+  const glm::quat before = wheels[0]->transform().localRotation();
   Frames(1);
-  EXPECT_NE(wheels[0]->transform().localRotation, before);
+  EXPECT_NE(wheels[0]->transform().localRotation(), before);
   m->tyreRotateOff();
   for (TyreRotate* w : wheels) EXPECT_FALSE(w->enabled());
-  const glm::quat stopped = wheels[0]->transform().localRotation;
+  const glm::quat stopped = wheels[0]->transform().localRotation();
   Frames(3);
-  EXPECT_EQ(wheels[0]->transform().localRotation, stopped);
+  EXPECT_EQ(wheels[0]->transform().localRotation(), stopped);
   EXPECT_TRUE(m->worker->GetComponent<engine::Animator>()->GetBool("idle"));
 }
 

@@ -28,7 +28,7 @@ struct Pulse {
   void Step(bool down) {
     ++steps;
     const float factor = down ? 0.9f : 1.0f / 0.9f;
-    ScaleTo(*object, object->transform().localScale * factor, 0.1f + 0.01f * static_cast<float>(steps % 7))
+    ScaleTo(*object, object->transform().localScale() * factor, 0.1f + 0.01f * static_cast<float>(steps % 7))
         .Ease(Ease::InOutSine)
         .Unscaled()
         .OnComplete([this, down] { Step(!down); });

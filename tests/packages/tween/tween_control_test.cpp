@@ -27,7 +27,7 @@ TEST_P(CancelTest, CancelByIdLeavesTheValueWhereItStands) {
   EXPECT_FALSE(IsTweening(id));
   EXPECT_FALSE(IsTweening(o));
   Frames(60);
-  EXPECT_NEAR(o.transform().localPosition.x, 5.0f, kTol);
+  EXPECT_NEAR(o.transform().localPosition().x, 5.0f, kTol);
   EXPECT_FALSE(Cancel(id, callOnComplete));
   EXPECT_EQ(completed, callOnComplete ? 1 : 0);
 }
@@ -35,13 +35,13 @@ TEST_P(CancelTest, CancelByIdLeavesTheValueWhereItStands) {
 TEST_P(CancelTest, CancelDuringTheDelayNeverTouchesTheTarget) {
   const bool callOnComplete = GetParam();
   engine::GameObject& o = Object();
-  o.transform().localPosition.x = 3.0f;
+  o.transform().set_localPosition({3.0f, 0, 0});
   int completed = 0;
   const int id = MoveLocalTo(o, {10, 0, 0}, 1.0f).Delay(0.5f).From({0, 0, 0}).OnComplete([&] { ++completed; });
   Frames(10);
   EXPECT_TRUE(Cancel(id, callOnComplete));
   Frames(60);
-  EXPECT_FLOAT_EQ(o.transform().localPosition.x, 3.0f);
+  EXPECT_FLOAT_EQ(o.transform().localPosition().x, 3.0f);
   EXPECT_EQ(completed, callOnComplete ? 1 : 0);
 }
 
@@ -56,14 +56,14 @@ TEST_P(CancelTest, CancelByObjectEndsOnlyThatObjectsTweens) {
   Value(a, 0, 1, 1, [](float) {}).OnComplete([&] { ++completedA; });
   ScaleTo(b, 2.0f, 1.0f).OnComplete([&] { ++completedB; });
   Frames(30);
-  const glm::vec3 scaleA = a.transform().localScale;
+  const glm::vec3 scaleA = a.transform().localScale();
   EXPECT_EQ(Cancel(a, callOnComplete), 3);
   EXPECT_FALSE(IsTweening(a));
   EXPECT_TRUE(IsTweening(b));
   EXPECT_EQ(completedA, callOnComplete ? 3 : 0);
   Frames(30);
-  EXPECT_EQ(a.transform().localScale, scaleA);
-  EXPECT_EQ(b.transform().localScale, glm::vec3(2.0f));
+  EXPECT_EQ(a.transform().localScale(), scaleA);
+  EXPECT_EQ(b.transform().localScale(), glm::vec3(2.0f));
   EXPECT_EQ(completedB, 1);
 }
 
@@ -80,9 +80,9 @@ TEST_F(TweenTest, CancelOfAnIdThatNamesNoTweenIsRefused) {
 TEST_F(TweenTest, CompleteAllJumpsEveryTweenToItsEndAndCallsEachOnCompleteOnce) {
   engine::GameObject& scaled = Object("scaled");
   engine::GameObject& delayed = Object("delayed");
-  delayed.transform().localPosition = {1, 0, 0};
+  delayed.transform().set_localPosition({1, 0, 0});
   engine::GameObject& moved = Object("moved");
-  moved.transform().localPosition = {1, 2, 3};
+  moved.transform().set_localPosition({1, 2, 3});
   auto& image = UiObject("image").AddComponent<engine::Image>();
   float value = 0;
   int completed[5] = {};
@@ -95,9 +95,9 @@ TEST_F(TweenTest, CompleteAllJumpsEveryTweenToItsEndAndCallsEachOnCompleteOnce) 
   Frames(20);  // the ping-pong is on its way back
 
   EXPECT_EQ(CompleteAll(), 5);
-  EXPECT_EQ(scaled.transform().localScale, glm::vec3(2.0f));
-  EXPECT_EQ(delayed.transform().localPosition, glm::vec3(5, 0, 0));
-  EXPECT_EQ(moved.transform().localPosition, glm::vec3(1, 2, 0));
+  EXPECT_EQ(scaled.transform().localScale(), glm::vec3(2.0f));
+  EXPECT_EQ(delayed.transform().localPosition(), glm::vec3(5, 0, 0));
+  EXPECT_EQ(moved.transform().localPosition(), glm::vec3(1, 2, 0));
   EXPECT_FLOAT_EQ(image.color.a, 0.0f);  // a ping-pong ends at the far end of its way there
   EXPECT_EQ(value, 0.35f);  // exactly, not 0.9 + (0.35 - 0.9)
   for (int c : completed) EXPECT_EQ(c, 1);
@@ -105,9 +105,9 @@ TEST_F(TweenTest, CompleteAllJumpsEveryTweenToItsEndAndCallsEachOnCompleteOnce) 
   EXPECT_FALSE(IsTweening(scaled));
   EXPECT_FALSE(IsTweening(delayed));
 
-  scaled.transform().localScale = glm::vec3(1.0f);
+  scaled.transform().set_localScale(glm::vec3(1.0f));
   Frames(60);
-  EXPECT_EQ(scaled.transform().localScale, glm::vec3(1.0f));  // nothing drives it any more
+  EXPECT_EQ(scaled.transform().localScale(), glm::vec3(1.0f));  // nothing drives it any more
   EXPECT_FLOAT_EQ(image.color.a, 0.0f);
   for (int c : completed) EXPECT_EQ(c, 1);
 }
@@ -122,7 +122,7 @@ struct Pulse {
   void Step(float factor) {
     ++steps;
     const bool down = factor < 1.0f;
-    lastId = ScaleTo(object, object.transform().localScale * factor, 0.2f)
+    lastId = ScaleTo(object, object.transform().localScale() * factor, 0.2f)
                  .Ease(Ease::InOutSine)
                  .Unscaled()
                  .OnComplete([this, down] { down ? Up() : Down(); });
@@ -138,9 +138,9 @@ TEST_F(TweenTest, CompleteAllLeavesTweensThatItsCallbacksStartRunning) {
   EXPECT_EQ(pulse.steps, 2);  // the down step ended and started the up step
   EXPECT_FALSE(IsTweening(downId));
   EXPECT_TRUE(IsTweening(pulse.lastId));
-  EXPECT_FLOAT_EQ(pulse.object.transform().localScale.x, 0.98f);
+  EXPECT_FLOAT_EQ(pulse.object.transform().localScale().x, 0.98f);
   Frames(12);  // the up step runs its 0.2 s from the next frame on
-  EXPECT_NEAR(pulse.object.transform().localScale.x, 1.0f, 1e-5f);
+  EXPECT_NEAR(pulse.object.transform().localScale().x, 1.0f, 1e-5f);
   EXPECT_EQ(pulse.steps, 3);
 }
 
@@ -173,8 +173,8 @@ TEST_F(TweenTest, CompleteAllFromACallbackDuringTheUpdate) {
   Frames(1);
   EXPECT_EQ(completedA, 1);
   EXPECT_EQ(completedB, 1);
-  EXPECT_EQ(a.transform().localScale, glm::vec3(2.0f));
-  EXPECT_EQ(b.transform().localScale, glm::vec3(3.0f));
+  EXPECT_EQ(a.transform().localScale(), glm::vec3(2.0f));
+  EXPECT_EQ(b.transform().localScale(), glm::vec3(3.0f));
   EXPECT_EQ(tweener.Count(), 0);
 }
 
@@ -198,7 +198,7 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweensWithoutCallbacks) {
   EXPECT_FALSE(IsTweening(value));
   EXPECT_FALSE(IsTweening(colour));
   EXPECT_FALSE(IsTweening(survivor));
-  EXPECT_EQ(other.transform().localScale, glm::vec3(2.0f));
+  EXPECT_EQ(other.transform().localScale(), glm::vec3(2.0f));
 }
 
 TEST_F(TweenTest, DestroyedTargetIsDroppedByTheNextUpdate) {
@@ -217,15 +217,15 @@ TEST_F(TweenTest, TweenStartedFromOnCompleteStartsFromTheEndOfTheFirst) {
   engine::GameObject& o = Object();
   int second = 0;
   ScaleTo(o, 2.0f, 0.5f).Ease(Ease::Linear).OnComplete([&] {
-    second = ScaleTo(o, o.transform().localScale * 1.5f, 0.5f).Ease(Ease::Linear);
+    second = ScaleTo(o, o.transform().localScale() * 1.5f, 0.5f).Ease(Ease::Linear);
   });
   Frames(30);
   ASSERT_TRUE(IsTweening(second));
-  EXPECT_FLOAT_EQ(o.transform().localScale.x, 2.0f);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 2.0f);
   Frames(15);
-  EXPECT_NEAR(o.transform().localScale.x, 2.5f, kTol);
+  EXPECT_NEAR(o.transform().localScale().x, 2.5f, kTol);
   Frames(15);
-  EXPECT_FLOAT_EQ(o.transform().localScale.x, 3.0f);
+  EXPECT_FLOAT_EQ(o.transform().localScale().x, 3.0f);
   EXPECT_FALSE(IsTweening(second));
 }
 

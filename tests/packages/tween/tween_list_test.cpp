@@ -28,15 +28,15 @@ TEST_F(TweenTest, CancelFromACallbackStopsTweensBehindAndAheadOfIt) {
   });
   aheadId = ScaleTo(ahead, 2.0f, 1.0f).Ease(Ease::Linear).OnComplete([&] { ++completedAhead; });
   Frames(10);
-  EXPECT_NEAR(behind.transform().localScale.x, 1.0f + 10.0f / 60.0f, kTol);
-  EXPECT_NEAR(ahead.transform().localScale.x, 1.0f + 9.0f / 60.0f, kTol);
+  EXPECT_NEAR(behind.transform().localScale().x, 1.0f + 10.0f / 60.0f, kTol);
+  EXPECT_NEAR(ahead.transform().localScale().x, 1.0f + 9.0f / 60.0f, kTol);
   EXPECT_EQ(completedBehind, 1);
   EXPECT_EQ(completedAhead, 0);
-  const glm::vec3 behindScale = behind.transform().localScale;
-  const glm::vec3 aheadScale = ahead.transform().localScale;
+  const glm::vec3 behindScale = behind.transform().localScale();
+  const glm::vec3 aheadScale = ahead.transform().localScale();
   Frames(60);
-  EXPECT_EQ(behind.transform().localScale, behindScale);
-  EXPECT_EQ(ahead.transform().localScale, aheadScale);
+  EXPECT_EQ(behind.transform().localScale(), behindScale);
+  EXPECT_EQ(ahead.transform().localScale(), aheadScale);
   EXPECT_EQ(completedBehind, 1);
   EXPECT_EQ(completedAhead, 0);
   EXPECT_FALSE(IsTweening(behindId));
@@ -63,15 +63,15 @@ TEST_F(TweenTest, TweenStartedInACallbackIsSetUpThereAndRunsFromTheNextFrame) {
   });
   Frames(30);  // the trigger ends on this frame and starts the mover
   ASSERT_TRUE(IsTweening(started));
-  EXPECT_FLOAT_EQ(mover.transform().localPosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(mover.transform().localPosition().x, 0.0f);
   EXPECT_EQ(updates, 0);
   Frames(30);
-  EXPECT_NEAR(mover.transform().localPosition.x, 5.0f, kTol);
+  EXPECT_NEAR(mover.transform().localPosition().x, 5.0f, kTol);
   EXPECT_EQ(updates, 30);
   Frames(30);
-  EXPECT_FLOAT_EQ(mover.transform().localPosition.x, 10.0f);
+  EXPECT_FLOAT_EQ(mover.transform().localPosition().x, 10.0f);
   EXPECT_EQ(completed, 1);
-  EXPECT_EQ(spared.transform().localPosition, glm::vec3(0.0f));
+  EXPECT_EQ(spared.transform().localPosition(), glm::vec3(0.0f));
 }
 
 TEST_F(TweenTest, HandlesHoldWhileTheListClosesUpOverEndedTweens) {
@@ -95,8 +95,8 @@ TEST_F(TweenTest, HandlesHoldWhileTheListClosesUpOverEndedTweens) {
   EXPECT_TRUE(IsTweening(keptTween));
   EXPECT_TRUE(IsTweening(lateId));
   Frames(48);
-  EXPECT_FLOAT_EQ(kept.transform().localPosition.x, 6.0f);
-  EXPECT_NEAR(late.transform().localPosition.x, 1.5f, kTol);  // its curve is still linear
+  EXPECT_FLOAT_EQ(kept.transform().localPosition().x, 6.0f);
+  EXPECT_NEAR(late.transform().localPosition().x, 1.5f, kTol);  // its curve is still linear
   EXPECT_EQ(keptCompleted, 1);
   EXPECT_EQ(wronglyCompleted, 0);
   EXPECT_TRUE(Cancel(lateId));
@@ -149,7 +149,7 @@ TEST_F(TweenTest, WithinAStepTheValueComesFirstThenOnUpdateThenOnComplete) {
       .OnUpdate([&](float e) { calls.push_back("update " + std::to_string(e)); })
       .OnComplete([&] { calls.push_back("complete"); });
   float seenScale = 0;
-  ScaleTo(o, 3.0f, 0.05f).Ease(Ease::Linear).OnUpdate([&](float) { seenScale = o.transform().localScale.x; });
+  ScaleTo(o, 3.0f, 0.05f).Ease(Ease::Linear).OnUpdate([&](float) { seenScale = o.transform().localScale().x; });
   Frames(1);
   EXPECT_NEAR(seenScale, 1.0f + 2.0f / 3.0f, kTol);  // on-update sees the value written
   Frames(3);
@@ -180,7 +180,7 @@ TEST_F(TweenTest, AListTooLongForTheCachesStepsEveryTween) {
   for (int i = 0; i < 45; ++i) tweener.Update(static_cast<float>(kFrame), static_cast<float>(kFrame));
   int wrong = 0;
   for (int i = 0; i < kCount; ++i) {
-    const float got = i % 2 ? objects[static_cast<std::size_t>(i)]->transform().localScale.y
+    const float got = i % 2 ? objects[static_cast<std::size_t>(i)]->transform().localScale().y
                             : Rect(*objects[static_cast<std::size_t>(i)]).anchoredPosition.x;
     const float want = i % 2 ? 2.5f : 4.0f;  // 0.75 of the way to 3; half way back from 8
     if (std::abs(got - want) > kTol) ++wrong;

@@ -48,7 +48,7 @@ TEST_F(TweenTest, ValuesAtChosenTimesFollowTheCurve) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       for (const Checkpoint& p : cases[i].checkpoints) {
         if (p.frame != frame) continue;
-        EXPECT_NEAR(objects[i]->transform().localPosition.x, p.x, kTol)
+        EXPECT_NEAR(objects[i]->transform().localPosition().x, p.x, kTol)
             << EaseName(cases[i].ease) << " at frame " << frame;
       }
     }
@@ -66,7 +66,7 @@ TEST_F(TweenTest, OnCompleteRunsOnceOnTheFrameTheDurationEnds) {
   EXPECT_EQ(completed, 1);
   EXPECT_FALSE(IsTweening(id));
   EXPECT_FALSE(IsTweening(o));
-  EXPECT_EQ(o.transform().localScale, glm::vec3(2.0f));
+  EXPECT_EQ(o.transform().localScale(), glm::vec3(2.0f));
   Frames(10);
   EXPECT_EQ(completed, 1);
   EXPECT_EQ(tweener.Count(), 0);
@@ -86,33 +86,33 @@ TEST_F(TweenTest, TweenStartedDuringAFrameAdvancesFromTheNextFrame) {
   auto& starter = o.AddComponent<StartsTweenInUpdate>();
   starter.start = [&] { MoveLocalTo(o, {10, 0, 0}, 1.0f).Ease(Ease::Linear); };
   Frames(1);  // started in this frame's Update: none of this frame's time belongs to it
-  EXPECT_FLOAT_EQ(o.transform().localPosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(o.transform().localPosition().x, 0.0f);
   Frames(15);
-  EXPECT_NEAR(o.transform().localPosition.x, 2.5f, kTol);
+  EXPECT_NEAR(o.transform().localPosition().x, 2.5f, kTol);
 }
 
 TEST_F(TweenTest, DelayedTweenStartsFromTheValueTheTargetHasWhenTheDelayEnds) {
   engine::GameObject& o = Object();
   MoveLocalTo(o, {10, 0, 0}, 1.0f).Ease(Ease::Linear).Delay(0.5f);
   Frames(20);
-  EXPECT_FLOAT_EQ(o.transform().localPosition.x, 0.0f);
-  o.transform().localPosition.x = 4.0f;  // moved by someone else during the delay
-  Frames(10);                            // 0.5 s: starts now
-  EXPECT_NEAR(o.transform().localPosition.x, 4.0f, kTol);
+  EXPECT_FLOAT_EQ(o.transform().localPosition().x, 0.0f);
+  o.transform().set_localPosition({4.0f, 0, 0});  // moved by someone else during the delay
+  Frames(10);                                     // 0.5 s: starts now
+  EXPECT_NEAR(o.transform().localPosition().x, 4.0f, kTol);
   Frames(30);
-  EXPECT_NEAR(o.transform().localPosition.x, 7.0f, kTol);
+  EXPECT_NEAR(o.transform().localPosition().x, 7.0f, kTol);
   Frames(30);
-  EXPECT_FLOAT_EQ(o.transform().localPosition.x, 10.0f);
+  EXPECT_FLOAT_EQ(o.transform().localPosition().x, 10.0f);
 }
 
 TEST_F(TweenTest, FromValueIsWrittenWhenTheDelayEndsNotBefore) {
   engine::GameObject& o = Object();
-  o.transform().localPosition.x = 4.0f;
+  o.transform().set_localPosition({4.0f, 0, 0});
   MoveLocalTo(o, {10, 0, 0}, 1.0f).Ease(Ease::Linear).Delay(0.5f).From({2, 0, 0});
   Frames(29);
-  EXPECT_FLOAT_EQ(o.transform().localPosition.x, 4.0f);
+  EXPECT_FLOAT_EQ(o.transform().localPosition().x, 4.0f);
   Frames(31);  // 1 s: halfway from 2 to 10
-  EXPECT_NEAR(o.transform().localPosition.x, 6.0f, kTol);
+  EXPECT_NEAR(o.transform().localPosition().x, 6.0f, kTol);
 }
 
 TEST_F(TweenTest, AtTimeScaleZeroRealTimeTweensRunAndGameTimeTweensWait) {
@@ -127,19 +127,19 @@ TEST_F(TweenTest, AtTimeScaleZeroRealTimeTweensRunAndGameTimeTweensWait) {
   std::vector<float> pulseScales;
   for (int i = 0; i < 4; ++i) {
     Frames(15);  // 0.25 s of real time each
-    pulseScales.push_back(pulse.transform().localScale.x);
+    pulseScales.push_back(pulse.transform().localScale().x);
   }
   EXPECT_NEAR(pulseScales[0], 0.5f, kTol);
   EXPECT_NEAR(pulseScales[1], 1.0f, kTol);
   EXPECT_NEAR(pulseScales[2], 0.5f, kTol);
   EXPECT_NEAR(pulseScales[3], 1.0f, kTol);
-  EXPECT_NEAR(realDelayed.transform().localPosition.x, 5.0f, kTol);
-  EXPECT_FLOAT_EQ(slide.transform().localPosition.x, 0.0f);  // still in its delay
+  EXPECT_NEAR(realDelayed.transform().localPosition().x, 5.0f, kTol);
+  EXPECT_FLOAT_EQ(slide.transform().localPosition().x, 0.0f);  // still in its delay
   EXPECT_TRUE(IsTweening(slide));
 
   engine.time().set_timeScale(1.0f);
   Frames(6 + 30);  // the 0.1 s delay, then half the slide
-  EXPECT_NEAR(slide.transform().localPosition.x, 5.0f, kTol);
+  EXPECT_NEAR(slide.transform().localPosition().x, 5.0f, kTol);
 }
 
 TEST_F(TweenTest, GameTimeTweenFollowsTheTimeScale) {
@@ -147,7 +147,7 @@ TEST_F(TweenTest, GameTimeTweenFollowsTheTimeScale) {
   engine.time().set_timeScale(0.5f);
   MoveLocalTo(o, {10, 0, 0}, 1.0f).Ease(Ease::Linear);
   Frames(30);  // 0.5 s real, 0.25 s of game time
-  EXPECT_NEAR(o.transform().localPosition.x, 2.5f, kTol);
+  EXPECT_NEAR(o.transform().localPosition().x, 2.5f, kTol);
 }
 
 TEST_F(TweenTest, PingPongGoesThereAndBackWithTheCurveMirrored) {
@@ -163,7 +163,10 @@ TEST_F(TweenTest, PingPongGoesThereAndBackWithTheCurveMirrored) {
   engine::GameObject& linear = Object("linear");
   engine::GameObject& inQuad = Object("inQuad");
   int completed = 0;
-  Value(linear, 0.0f, 1.0f, 1.0f, [&](float v) { linear.transform().localPosition.x = v; })
+  Value(linear, 0.0f, 1.0f, 1.0f,
+        [&](float v) {
+          linear.transform().set_localPosition({v, 0, 0});
+        })
       .Ease(Ease::Linear)
       .PingPong()
       .OnComplete([&] { ++completed; });
@@ -172,8 +175,8 @@ TEST_F(TweenTest, PingPongGoesThereAndBackWithTheCurveMirrored) {
   for (const Row& r : rows) {
     Frames(r.frame - frame);
     frame = r.frame;
-    EXPECT_NEAR(linear.transform().localPosition.x, r.linear, kTol) << "frame " << r.frame;
-    EXPECT_NEAR(inQuad.transform().localScale.x, r.inQuad, kTol) << "frame " << r.frame;
+    EXPECT_NEAR(linear.transform().localPosition().x, r.linear, kTol) << "frame " << r.frame;
+    EXPECT_NEAR(inQuad.transform().localScale().x, r.inQuad, kTol) << "frame " << r.frame;
   }
   EXPECT_EQ(completed, 0);  // forever
   EXPECT_TRUE(IsTweening(linear));
@@ -184,22 +187,22 @@ TEST_F(TweenTest, PingPongWithRoundTripsEndsBackAtItsStart) {
   int completed = 0;
   const int id = MoveLocalTo(o, {1, 0, 0}, 0.5f).Ease(Ease::Linear).PingPong(2).OnComplete([&] { ++completed; });
   Frames(90);  // one and a half round trips
-  EXPECT_NEAR(o.transform().localPosition.x, 1.0f, kTol);
+  EXPECT_NEAR(o.transform().localPosition().x, 1.0f, kTol);
   EXPECT_EQ(completed, 0);
   Frames(29);
   EXPECT_EQ(completed, 0);
   Frames(1);
   EXPECT_EQ(completed, 1);
   EXPECT_FALSE(IsTweening(id));
-  EXPECT_FLOAT_EQ(o.transform().localPosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(o.transform().localPosition().x, 0.0f);
 }
 
 // Each property a tween drives, halfway through a linear tween.
 TEST_F(TweenTest, EachPropertyIsDrivenHalfway) {
   engine::GameObject& mover = Object("mover");
   engine::GameObject& turned = Object("turned");
-  turned.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
-  turned.transform().localPosition = {1, 1, 1};
+  turned.transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+  turned.transform().set_localPosition({1, 1, 1});
   engine::GameObject& scaled = Object("scaled");
   engine::GameObject& panel = UiObject("panel");
   engine::GameObject& slider = UiObject("slider");
@@ -230,10 +233,12 @@ TEST_F(TweenTest, EachPropertyIsDrivenHalfway) {
   Value(10, 20, 1, [&](float v) { value = v; }).Ease(Ease::Linear);
   Frames(30);
 
-  const auto near3 = [](glm::vec3 a, glm::vec3 b) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(1e-4f))); };
-  EXPECT_TRUE(near3(mover.transform().localPosition, {1, 2, -3}));
-  EXPECT_TRUE(near3(turned.transform().localPosition, {1, 2, 1}));
-  EXPECT_TRUE(near3(scaled.transform().localScale, {2, 1, 0.5f}));
+  const auto near3 = [](glm::vec3 a, glm::vec3 b) {
+    return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(1e-4f)));
+  };
+  EXPECT_TRUE(near3(mover.transform().localPosition(), {1, 2, -3}));
+  EXPECT_TRUE(near3(turned.transform().localPosition(), {1, 2, 1}));
+  EXPECT_TRUE(near3(scaled.transform().localScale(), {2, 1, 0.5f}));
   EXPECT_NEAR(Rect(panel).anchoredPosition.x, 20, kTol);
   EXPECT_NEAR(Rect(panel).anchoredPosition.y, -10, kTol);
   EXPECT_NEAR(Rect(slider).anchoredPosition.x, 20, kTol);
@@ -242,7 +247,7 @@ TEST_F(TweenTest, EachPropertyIsDrivenHalfway) {
   EXPECT_NEAR(Rect(sliderY).anchoredPosition.y, 10, kTol);
   EXPECT_NEAR(Rect(swaying).anchoredPosition.x, 101, kTol);  // UI elements move by anchored position
   EXPECT_FLOAT_EQ(Rect(swaying).anchoredPosition.y, 50);
-  EXPECT_EQ(swaying.transform().localPosition, glm::vec3(0.0f));
+  EXPECT_EQ(swaying.transform().localPosition(), glm::vec3(0.0f));
   EXPECT_NEAR(image.color.r, 0.5f, kTol);
   EXPECT_NEAR(image.color.b, 0.5f, kTol);
   EXPECT_NEAR(image.color.a, 0.5f, kTol);
@@ -252,7 +257,7 @@ TEST_F(TweenTest, EachPropertyIsDrivenHalfway) {
   EXPECT_NEAR(value, 15, kTol);
 
   Frames(30);
-  EXPECT_TRUE(near3(turned.transform().localPosition, {1, 3, 1}));
+  EXPECT_TRUE(near3(turned.transform().localPosition(), {1, 3, 1}));
   EXPECT_FLOAT_EQ(value, 20);
   EXPECT_EQ(image.color, engine::Color(0, 0, 1, 0));
 }
@@ -261,10 +266,10 @@ TEST_F(TweenTest, MoveByMeasuresItsOffsetWhenTheDelayEnds) {
   engine::GameObject& o = Object();
   MoveBy(o, {0, 0, 2}, 0.5f).Delay(0.5f);
   Frames(10);
-  o.transform().localPosition = {5, 0, 0};
-  o.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));  // own z = parent x
+  o.transform().set_localPosition({5, 0, 0});
+  o.transform().set_localRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));  // own z = parent x
   Frames(50);
-  const glm::vec3 p = o.transform().localPosition;
+  const glm::vec3 p = o.transform().localPosition();
   EXPECT_NEAR(p.x, 7, kTol);
   EXPECT_NEAR(p.y, 0, kTol);
   EXPECT_NEAR(p.z, 0, kTol);

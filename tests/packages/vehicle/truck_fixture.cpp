@@ -16,21 +16,21 @@ TruckTest::TruckTest() {
   auto quad = std::make_shared<engine::TriangleMesh>();
   quad->vertices = {{-1000, 0, -1000}, {1000, 0, -1000}, {1000, 0, 1000}, {-1000, 0, 1000}};
   quad->indices = {0, 2, 1, 0, 3, 2};
-  ground.AddComponent<engine::MeshCollider>().mesh = quad;
+  ground.AddComponent<engine::MeshCollider>().set_mesh(quad);
 }
 
 TruckTest::~TruckTest() { vehicle::DrivingSettings::Reset(); }
 
 vehicle::VehicleController& TruckTest::MakeTruck(const vehicle::VehicleTuning& tuning, glm::vec3 at) {
   engine::GameObject& truck = scene().CreateObject("Truck");
-  truck.transform().localPosition = at;
+  truck.transform().set_localPosition(at);
   truck.AddComponent<engine::Rigidbody>().mass = tuning.mass;
   auto& drive = truck.AddComponent<vehicle::VehicleController>();
   drive.readDashboard = false;
   drive.SetMotionModel(std::make_unique<vehicle::BulletMotion>(tuning));
   engine::GameObject& body = scene().CreateObject("Body", &truck.transform());
-  body.transform().localPosition = {0, 1.7f, 0};
-  body.transform().localScale = {2.4f, 2.2f, 6.8f};
+  body.transform().set_localPosition({0, 1.7f, 0});
+  body.transform().set_localScale({2.4f, 2.2f, 6.8f});
   body.AddComponent<engine::BoxCollider>();
   engine::GameObject& load = scene().CreateObject("Load", &truck.transform());
   load.SetActive(false);

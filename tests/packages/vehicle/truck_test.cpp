@@ -239,15 +239,15 @@ TEST_F(TruckTest, WheelModelsSitOnTheGroundTurnAndRoll) {
   const float r = motion(truck).tuning().wheelRadius;
   for (engine::Transform* w : wheels) EXPECT_NEAR(w->position().y, r, 0.03f);
   Drive(truck, Throttle(0.5f, 1.0f), 0.5f);
-  const glm::vec3 front = wheels[0]->localRotation * glm::vec3(0, 0, 1);
-  const glm::vec3 rear = wheels[2]->localRotation * glm::vec3(0, 1, 0);
+  const glm::vec3 front = wheels[0]->localRotation() * glm::vec3(0, 0, 1);
+  const glm::vec3 rear = wheels[2]->localRotation() * glm::vec3(0, 1, 0);
   EXPECT_GT(front.x, 0.2f);  // the front wheels point right
   EXPECT_GT(rear.z, 0.0f);   // rolled forwards: the top of the tyre went ahead
   truck.gameObject().GetComponent<engine::Rigidbody>()->isKinematic = true;
   Run(kDt);
-  const glm::quat held = wheels[2]->localRotation;
+  const glm::quat held = wheels[2]->localRotation();
   Drive(truck, Throttle(), 1.0f);
-  EXPECT_EQ(wheels[2]->localRotation, held);
+  EXPECT_EQ(wheels[2]->localRotation(), held);
 }
 
 TEST(EngineTorque, RisesToItsPeakAndDiesAtTheLimiter) {

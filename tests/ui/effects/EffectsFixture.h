@@ -30,8 +30,10 @@ class EffectsTest : public testsupport::CanvasScene {
     o.SetActive(false);
     return o;
   }
-  static engine::RectTransform& Rect(engine::GameObject& o) { return static_cast<engine::RectTransform&>(o.transform()); }
-  static glm::vec3 Scale(const engine::GameObject& o) { return o.transform().localScale; }
+  static engine::RectTransform& Rect(engine::GameObject& o) {
+    return static_cast<engine::RectTransform&>(o.transform());
+  }
+  static glm::vec3 Scale(const engine::GameObject& o) { return o.transform().localScale(); }
 
   void Pause() { engine.time().set_timeScale(0.0f); }
   void Resume() { engine.time().set_timeScale(1.0f); }

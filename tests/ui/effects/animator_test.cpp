@@ -111,7 +111,7 @@ TEST_F(UIAnimatorTest, PopingScaleGoesThereInHalfTheTimeAndBack) {
   animator.EndScale = 2.0f;
   animator.ScaleTime = 1.0f;
   animator.ScaleEase = tween::Ease::Linear;
-  element.transform().localScale = glm::vec3(5.0f);
+  element.transform().set_localScale(glm::vec3(5.0f));
   element.SetActive(true);
   EXPECT_EQ(Scale(element), glm::vec3(1.0f));
   Frames(1 + 30);
@@ -156,7 +156,7 @@ TEST_F(UIAnimatorTest, RepetitionRunsInGameTime) {
   animator.StartOnActivation = false;
   animator.Repeating = true;
   animator.RepeatingTime = 1.0f;
-  element.transform().localScale = glm::vec3(5.0f);
+  element.transform().set_localScale(glm::vec3(5.0f));
   Pause();
   element.SetActive(true);
   Frames(200);
@@ -166,7 +166,7 @@ TEST_F(UIAnimatorTest, RepetitionRunsInGameTime) {
   EXPECT_EQ(Scale(element), glm::vec3(0.0f)) << "the first repetition set the start state";
   Frames(31);
   EXPECT_EQ(Scale(element), glm::vec3(1.0f));
-  element.transform().localScale = glm::vec3(5.0f);
+  element.transform().set_localScale(glm::vec3(5.0f));
   Frames(29);
   EXPECT_EQ(Scale(element), glm::vec3(0.0f)) << "the second repetition";
 }

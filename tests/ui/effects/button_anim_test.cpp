@@ -37,7 +37,7 @@ TEST_F(EffectsTest, ButtonAnimScriptFollowsThePointer) {
     o.AddComponent<engine::Image>();
     auto& press = o.AddComponent<ButtonAnimScript>();
     o.SetActive(true);
-    o.transform().localScale = glm::vec3(c.startScale);
+    o.transform().set_localScale(glm::vec3(c.startScale));
     int finger = 0;
     for (char e : c.events) {
       if (e == 'd') engine::UiSystem::Of(engine).PointerDown(o, {640, 360}, finger++);

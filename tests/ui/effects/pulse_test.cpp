@@ -40,7 +40,7 @@ const std::vector<PulseKind>& Kinds() {
 TEST_F(EffectsTest, PulsesScaleDownAndUpInRealTimeWhileTheGameIsPaused) {
   for (const PulseKind& kind : Kinds()) {
     engine::GameObject& o = Element(kind.name);
-    o.transform().localScale = glm::vec3(2.0f);
+    o.transform().set_localScale(glm::vec3(2.0f));
     kind.add(o);
     Pause();
     o.SetActive(true);
@@ -67,7 +67,7 @@ TEST_F(EffectsTest, DeactivationMidPulseResetsBubbleFastButBubbleFastMineKeepsIt
   const std::vector<Case> cases = {{Kinds()[0], false}, {Kinds()[1], true}};
   for (const Case& c : cases) {
     engine::GameObject& o = Element(c.kind.name);
-    o.transform().localScale = glm::vec3(2.0f);
+    o.transform().set_localScale(glm::vec3(2.0f));
     c.kind.add(o);
     o.SetActive(true);
     Frames(6);
@@ -171,7 +171,7 @@ TEST_F(UIBubbleEffectTest, StopEndsEveryRunningTweenOfTheAppAtItsEndValue) {
   ASSERT_EQ(tweener.Count(), 3);
 
   bubble->StopBubbleEffect();
-  EXPECT_EQ(mover.transform().localPosition, glm::vec3(10, 0, 0));
+  EXPECT_EQ(mover.transform().localPosition(), glm::vec3(10, 0, 0));
   EXPECT_FALSE(tween::IsTweening(move));
   EXPECT_EQ(image.color, engine::colors::black);
   EXPECT_EQ(Scale(pulsing), glm::vec3(BubbleFast::kDown)) << "its down step jumped to its end";
