@@ -105,6 +105,13 @@ struct EngineScene {
 
 // ---- the same in bare Bullet ----
 
+// Set up as the engine sets up its own Bullet world, so that the two do the same Bullet work
+// and the difference is what the engine adds: static boxes are plain collision objects left
+// asleep, whose bounds are not recomputed every step; bodies have the engine's friction and
+// sleeping thresholds.
+constexpr float kFriction = 0.775f;
+constexpr float kSleepSpeed = 0.05f;
+
 struct BareScene {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -112,16 +119,22 @@ struct BareScene {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
-  std::vector<std::unique_ptr<btRigidBody>> statics, bodies;
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
 
   BareScene() {
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
     for (const Placed& p : StaticLayout()) {
       shapes.push_back(std::make_unique<btBoxShape>(btVector3(p.sx, p.sy, p.sz) * 0.5f));
-      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes.back().get());
-      info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
-      statics.push_back(std::make_unique<btRigidBody>(info));
-      world.addRigidBody(statics.back().get());
+      auto object = std::make_unique<btCollisionObject>();
+      object->setCollisionShape(shapes.back().get());
+      object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+      object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      object->setFriction(kFriction);
+      world.addCollisionObject(object.get());
+      object->forceActivationState(ISLAND_SLEEPING);
+      statics.push_back(std::move(object));
     }
     for (const Placed& p : BodyLayout()) {
       if (p.sphere) {
@@ -132,14 +145,16 @@ struct BareScene {
       btVector3 inertia;
       shapes.back()->calculateLocalInertia(1, inertia);
       btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
+      info.m_friction = kFriction;
       bodies.push_back(std::make_unique<btRigidBody>(info));
+      bodies.back()->setSleepingThresholds(kSleepSpeed, kSleepSpeed);
       world.addRigidBody(bodies.back().get());
     }
     Drop();
   }
   ~BareScene() {
     for (auto& b : bodies) world.removeRigidBody(b.get());
-    for (auto& b : statics) world.removeRigidBody(b.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
   }
   void Drop() {
     auto layout = BodyLayout();
