@@ -35,10 +35,31 @@ const std::vector<int>& Codepoints() {
   return cps;
 }
 
+/// Whether the atlases carry `cp`; a text's other characters show as '?'.
+bool Carried(char32_t cp) {
+  static const std::vector<int> sorted = [] {
+    std::vector<int> v = Codepoints();
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  return std::binary_search(sorted.begin(), sorted.end(), static_cast<int>(cp));
+}
+
+/// One em size's atlas and the glyphs packed into it so far. The packer stays open, so that
+/// glyphs are added where the ones before them left room.
 struct Baked {
   GlyphAtlas atlas;
   std::vector<stbtt_packedchar> chars;
   std::unordered_map<char32_t, int> index;
+  stbtt_pack_context packer{};
+  bool open = false;
+
+  Baked() = default;
+  Baked(const Baked&) = delete;
+  Baked& operator=(const Baked&) = delete;
+  ~Baked() {
+    if (open) stbtt_PackEnd(&packer);
+  }
 };
 
 }  // namespace
@@ -83,43 +104,82 @@ struct Font::Impl {
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
   std::vector<std::unique_ptr<Baked>> baked = std::vector<std::unique_ptr<Baked>>(std::size(kBakedSizes));
+  // Atlases that ran out of room, kept while layouts made from them may still be drawn.
+  std::vector<std::unique_ptr<Baked>> outgrown;
+  std::vector<int> missing;  // scratch of Prepare
 
-  Baked& For(float pixelSize) {
+  /// The atlas of the baked size for `pixelSize`, holding every glyph of `cps`.
+  Baked& Prepare(float pixelSize, const std::vector<char32_t>& cps) {
     std::size_t i = 0;
     while (i + 1 < std::size(kBakedSizes) && kBakedSizes[i] < pixelSize - 0.01f) ++i;
-    if (!baked[i]) baked[i] = Bake(kBakedSizes[i]);
+    if (!baked[i]) baked[i] = Start(kBakedSizes[i], 0);
+    Baked& b = *baked[i];
+    missing.clear();
+    for (char32_t cp : cps) {
+      if (cp == U'\n' || b.index.count(cp)) continue;
+      missing.push_back(Carried(cp) ? static_cast<int>(cp) : '?');
+    }
+    if (missing.empty()) return b;
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    if (b.index.count(U'?')) std::erase(missing, '?');  // standing in for an uncarried one
+    if (missing.empty() || Pack(b, missing)) return b;
+    // Full: a larger atlas with every glyph of the old one and the new ones. The old one
+    // stays, for the layouts already made from it.
+    std::vector<int> all = missing;
+    for (const auto& [cp, index] : b.index) all.push_back(static_cast<int>(cp));
+    std::sort(all.begin(), all.end());
+    std::unique_ptr<Baked> grown;
+    for (int doubling = 1; doubling <= 4; ++doubling) {
+      grown = Start(kBakedSizes[i], doubling);
+      if (Pack(*grown, all)) break;
+    }
+    outgrown.push_back(std::move(baked[i]));
+    baked[i] = std::move(grown);
     return *baked[i];
   }
 
-  std::unique_ptr<Baked> Bake(float size) {
+  /// An empty atlas for an em size: room for every carried glyph, `doublings` times over.
+  std::unique_ptr<Baked> Start(float size, int doublings) {
     auto b = std::make_unique<Baked>();
-    const auto& cps = Codepoints();
     const int over = size <= 34 ? 2 : 1;
-    double area = static_cast<double>(cps.size()) * (size * 0.75 * over + 3) * (size * 1.3 + 3) * 1.25;
+    const double area = static_cast<double>(Codepoints().size()) * (size * 0.75 * over + 3) * (size * 1.3 + 3) * 1.25;
     int w = 256, h = 256;
     while (static_cast<double>(w) * h < area) (w <= h ? w : h) *= 2;
-    b->chars.resize(cps.size());
-    for (int attempt = 0; attempt < 4; ++attempt) {
-      b->atlas.alpha.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-      stbtt_pack_context pc;
-      if (!stbtt_PackBegin(&pc, b->atlas.alpha.data(), w, h, 0, 1, nullptr)) break;
-      stbtt_PackSetOversampling(&pc, static_cast<unsigned>(over), 1);
-      stbtt_pack_range range{};
-      range.font_size = STBTT_POINT_SIZE(size);
-      range.array_of_unicode_codepoints = const_cast<int*>(cps.data());
-      range.num_chars = static_cast<int>(cps.size());
-      range.chardata_for_range = b->chars.data();
-      int ok = stbtt_PackFontRanges(&pc, ttf.data(), 0, &range, 1);
-      stbtt_PackEnd(&pc);
-      if (ok) break;
-      (w <= h ? w : h) *= 2;
-    }
+    for (int d = 0; d < doublings; ++d) (w <= h ? w : h) *= 2;
     b->atlas.pixelSize = size;
+    b->atlas.id = NextAtlasId();
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    b->atlas.alpha.reset(static_cast<std::uint8_t*>(std::calloc(bytes, 1)));
+    if (!b->atlas.alpha) return b;  // no room at all: its texts show no glyphs
     b->atlas.width = w;
     b->atlas.height = h;
-    b->atlas.id = NextAtlasId();
-    for (std::size_t i = 0; i < cps.size(); ++i) b->index[static_cast<char32_t>(cps[i])] = static_cast<int>(i);
+    if (stbtt_PackBegin(&b->packer, b->atlas.alpha.get(), w, h, 0, 1, nullptr)) {
+      b->open = true;
+      stbtt_PackSetOversampling(&b->packer, static_cast<unsigned>(over), 1);
+    }
     return b;
+  }
+
+  /// Renders the glyphs of `cps` (carried, not yet in the atlas) into `b`; false when they
+  /// do not all fit.
+  bool Pack(Baked& b, const std::vector<int>& cps) {
+    if (!b.open) return false;
+    std::vector<stbtt_packedchar> chars(cps.size());
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(b.atlas.pixelSize);
+    range.array_of_unicode_codepoints = const_cast<int*>(cps.data());
+    range.num_chars = static_cast<int>(cps.size());
+    range.chardata_for_range = chars.data();
+    if (!stbtt_PackFontRanges(&b.packer, ttf.data(), 0, &range, 1)) return false;
+    for (std::size_t k = 0; k < cps.size(); ++k) {
+      b.index[static_cast<char32_t>(cps[k])] = static_cast<int>(b.chars.size());
+      b.chars.push_back(chars[k]);
+      // The row below a glyph too: linear filtering reaches half a texel past its edge.
+      b.atlas.usedRows = std::max(b.atlas.usedRows, std::min(b.atlas.height, chars[k].y1 + 2));
+    }
+    ++b.atlas.version;
+    return true;
   }
 };
 
@@ -144,6 +204,7 @@ bool Font::Load(const std::string& path) {
   stbtt_InitFont(&impl_->info, impl_->ttf.data(), stbtt_GetFontOffsetForIndex(impl_->ttf.data(), 0));
   stbtt_GetFontVMetrics(&impl_->info, &impl_->ascent, &impl_->descent, &impl_->lineGap);
   for (auto& b : impl_->baked) b.reset();
+  impl_->outgrown.clear();
   return true;
 }
 
@@ -152,7 +213,8 @@ bool Font::loaded() const { return !impl_->ttf.empty(); }
 TextLayout Font::Layout(std::string_view text, float pixelSize, float maxWidth) {
   TextLayout layout;
   if (!loaded() || pixelSize <= 0.0f) return layout;
-  Baked& baked = impl_->For(pixelSize);
+  const std::vector<char32_t> cps = DecodeUtf8(text);
+  Baked& baked = impl_->Prepare(pixelSize, cps);
   layout.atlas = &baked.atlas;
   const float emScale = stbtt_ScaleForMappingEmToPixels(&impl_->info, pixelSize);
   const float s = pixelSize / baked.atlas.pixelSize;
@@ -161,24 +223,25 @@ TextLayout Font::Layout(std::string_view text, float pixelSize, float maxWidth) 
   layout.lineHeight = static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * emScale;
   const float invW = 1.0f / static_cast<float>(baked.atlas.width), invH = 1.0f / static_cast<float>(baked.atlas.height);
 
-  auto glyphIndex = [&](char32_t cp) {
+  // The glyph of `cp` (or of '?'), or nothing when even that could not be baked.
+  static const stbtt_packedchar kNone{};
+  auto glyph = [&](char32_t cp) -> const stbtt_packedchar& {
     auto it = baked.index.find(cp);
     if (it == baked.index.end()) it = baked.index.find(U'?');
-    return it->second;
+    return it == baked.index.end() ? kNone : baked.chars[static_cast<std::size_t>(it->second)];
   };
-  auto advance = [&](char32_t cp) { return baked.chars[static_cast<std::size_t>(glyphIndex(cp))].xadvance * s; };
+  auto advance = [&](char32_t cp) { return glyph(cp).xadvance * s; };
   auto kern = [&](char32_t a, char32_t b) {
     if (!a) return 0.0f;
     return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) * emScale;
   };
 
-  std::vector<char32_t> cps = DecodeUtf8(text);
   TextLine line;
   float pen = 0.0f;
   char32_t prev = 0;
   auto place = [&](char32_t cp) {
     pen += kern(prev, cp);
-    const stbtt_packedchar& pc = baked.chars[static_cast<std::size_t>(glyphIndex(cp))];
+    const stbtt_packedchar& pc = glyph(cp);
     if (cp != U' ' && pc.x1 > pc.x0) {
       PlacedGlyph g;
       g.x0 = pen + pc.xoff * s;

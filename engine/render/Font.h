@@ -1,10 +1,12 @@
 #pragma once
 // TrueType text for the UI: a font file baked by stb_truetype into single-channel atlases at a
-// few em sizes (each baked the first time it is needed), and line layout with word wrap.
+// few em sizes (each made the first time it is needed, and each glyph rendered into it the
+// first time a text uses it), and line layout with word wrap.
 // Text is laid out at the pixel size it is drawn at and drawn from the nearest baked size at or
 // above it, so it stays crisp at any canvas scale.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,12 +14,18 @@
 
 namespace render {
 
-/// One baked size of a font: coverage of every glyph the UI can show.
+/// One baked size of a font: coverage of the glyphs laid out at this size so far. A glyph is
+/// rendered into the atlas the first time a text needs it; glyphs already there never move,
+/// and the atlas keeps its size, so that a layout stays valid while later ones add glyphs.
 struct GlyphAtlas {
   float pixelSize = 0.0f;  // em size in pixels that the glyphs were baked at
   int width = 0, height = 0;
-  std::vector<std::uint8_t> alpha;  // rows from the top
-  std::uint64_t id = 0;             // unique for the process, for texture caching
+  /// width x height coverage values, rows from the top. Taken from the system zeroed, so that
+  /// a large atlas costs memory only where glyphs were put.
+  std::unique_ptr<std::uint8_t[], void (*)(void*)> alpha{nullptr, std::free};
+  std::uint64_t id = 0;       // unique for the process, for texture caching
+  std::uint64_t version = 0;  // raised whenever glyphs are added
+  int usedRows = 0;           // rows from the top that hold glyphs; the rest are empty
 };
 
 /// A glyph's quad in pixels, relative to its line's start on the baseline (y up), and its

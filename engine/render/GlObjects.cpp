@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/Shaders.h"
 
 namespace render {
 
@@ -156,13 +157,6 @@ void RenderTarget::BindResolved() const {
   glViewport(0, 0, width_, height_);
 }
 
-void RenderTarget::BlitToWindow(int windowWidth, int windowHeight) const {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
 std::vector<std::uint8_t> RenderTarget::ReadRgb() const {
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
   if (!valid()) return {};
@@ -171,6 +165,38 @@ std::vector<std::uint8_t> RenderTarget::ReadRgb() const {
   glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   return rgb;
+}
+
+FramePresenter::~FramePresenter() {
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool FramePresenter::Init() {
+  if (!program_.Build("present", shaders::kPresentVertex, shaders::kPresentFragment)) return false;
+  frameUniform_ = program_.Uniform("uFrame");
+  scaleUniform_ = program_.Uniform("uScale");
+  glGenVertexArrays(1, &vao_);
+  return true;
+}
+
+void FramePresenter::Draw(const RenderTarget& frame, int windowWidth, int windowHeight) const {
+  windowWidth = std::max(windowWidth, 1);
+  windowHeight = std::max(windowHeight, 1);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowWidth, windowHeight);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(program_.id());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, frame.colorTexture());
+  glUniform1i(frameUniform_, 0);
+  glUniform2f(scaleUniform_, static_cast<float>(frame.width()) / static_cast<float>(windowWidth),
+              static_cast<float>(frame.height()) / static_cast<float>(windowHeight));
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
 }
 
 }  // namespace render

@@ -46,8 +46,8 @@ class RenderTarget {
   void Resolve() const;
   /// Binds the resolved colour for the UI pass.
   void BindResolved() const;
-  /// Copies the resolved picture onto the window's framebuffer of the given size.
-  void BlitToWindow(int windowWidth, int windowHeight) const;
+  /// The resolved picture's texture.
+  GLuint colorTexture() const { return colorTexture_; }
   /// The resolved picture, 3 bytes per pixel, rows from the bottom.
   std::vector<std::uint8_t> ReadRgb() const;
 
@@ -60,6 +60,26 @@ class RenderTarget {
   int width_ = 0, height_ = 0, samples_ = 0;
   GLuint resolveFbo_ = 0, colorTexture_ = 0, depth_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+};
+
+/// Puts a finished frame on the window's framebuffer with a program of its own. (A framebuffer
+/// blit would do, but software GLs build their blit shaders anew in every process, where the
+/// shader cache keeps this program's.)
+class FramePresenter {
+ public:
+  FramePresenter() = default;
+  ~FramePresenter();
+  FramePresenter(const FramePresenter&) = delete;
+  FramePresenter& operator=(const FramePresenter&) = delete;
+
+  bool Init();
+  /// Draws `frame` over the whole window framebuffer of the given size, and leaves it bound.
+  void Draw(const RenderTarget& frame, int windowWidth, int windowHeight) const;
+
+ private:
+  GlProgram program_;
+  GLint frameUniform_ = -1, scaleUniform_ = -1;
+  GLuint vao_ = 0;
 };
 
 /// The largest picture side the GL can draw into.

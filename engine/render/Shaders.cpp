@@ -232,6 +232,23 @@ const char* const kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+const char* const kPresentVertex = R"(#version 330 core
+void main() {
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragment = R"(#version 330 core
+uniform sampler2D uFrame;
+uniform vec2 uScale;
+out vec4 fragColor;
+void main() {
+  ivec2 last = textureSize(uFrame, 0) - 1;
+  fragColor = texelFetch(uFrame, min(ivec2(gl_FragCoord.xy * uScale), last), 0);
+}
+)";
+
 const char* const kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;

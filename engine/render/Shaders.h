@@ -20,6 +20,10 @@ extern const char* const kEffectFragment;
 /// Depth only, for the shadow map.
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
+/// The finished frame onto the window: one triangle over the window, each pixel fetched from
+/// the frame's texel under it (the frame is scaled by uScale when the sizes differ).
+extern const char* const kPresentVertex;
+extern const char* const kPresentFragment;
 /// The UI: signed-distance rounded rectangles, fills, textures, glyphs and soft shadows.
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;

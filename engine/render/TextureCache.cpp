@@ -20,7 +20,7 @@ bool IsFile(const std::string& path) {
 
 TextureCache::~TextureCache() {
   for (auto& [key, e] : files_) glDeleteTextures(1, &e.texture);
-  for (auto& [id, tex] : atlases_) glDeleteTextures(1, &tex);
+  for (auto& [id, up] : atlases_) glDeleteTextures(1, &up.texture);
   for (auto& [id, e] : pixels_) glDeleteTextures(1, &e.texture);
 }
 
@@ -86,18 +86,27 @@ TextureSource::Info TextureCache::SpriteTexture(const std::string& sprite) {
 }
 
 TextureId TextureCache::AtlasTexture(const GlyphAtlas& atlas) {
-  if (auto it = atlases_.find(atlas.id); it != atlases_.end()) return it->second;
-  GLuint tex = 0;
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.alpha.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  atlases_[atlas.id] = tex;
-  return tex;
+  auto [it, added] = atlases_.try_emplace(atlas.id);
+  UploadedAtlas& up = it->second;
+  if (added) {
+    glGenTextures(1, &up.texture);
+    glBindTexture(GL_TEXTURE_2D, up.texture);
+    // Made empty: only the rows that hold glyphs are ever sampled, and they are sent below.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  // Glyphs were added since it was sent (also within this frame: every text asks again before
+  // its quads are drawn, so the texture holds them all by the time the frame is drawn).
+  if (up.version != atlas.version && atlas.usedRows > 0) {
+    glBindTexture(GL_TEXTURE_2D, up.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.width, atlas.usedRows, GL_RED, GL_UNSIGNED_BYTE, atlas.alpha.get());
+  }
+  up.version = atlas.version;
+  return up.texture;
 }
 
 TextureSource::Info TextureCache::PixelTexture(const engine::Texture2D& pixels) {

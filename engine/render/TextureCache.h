@@ -48,7 +48,11 @@ class TextureCache : public TextureSource {
   std::map<Key, std::int64_t> missing_;  // when the file was last found missing
   std::set<Key> warned_;
   std::map<std::string, std::string> spritePaths_;  // name -> file, "" when none
-  std::map<std::uint64_t, GLuint> atlases_;
+  struct UploadedAtlas {
+    GLuint texture = 0;
+    std::uint64_t version = 0;  // of the glyphs it holds
+  };
+  std::map<std::uint64_t, UploadedAtlas> atlases_;
   std::map<std::uint64_t, Entry> pixels_;  // by Texture2D::id
   std::int64_t frame_ = 0;
 };

@@ -56,6 +56,7 @@ struct Window::Impl {
   std::unique_ptr<UiFonts> fonts;
   std::unique_ptr<TextureCache> textures;
   std::unique_ptr<WorldRenderer> world;
+  std::unique_ptr<FramePresenter> presenter;
   std::unique_ptr<UiRenderer> ui;
   std::unique_ptr<UiPainter> painter;
   UiDrawList drawList;
@@ -90,6 +91,7 @@ struct Window::Impl {
     painter.reset();
     ui.reset();
     world.reset();
+    presenter.reset();
     textures.reset();
     frame.Release();
     fonts.reset();
@@ -161,7 +163,7 @@ struct Window::Impl {
     const QualitySettings q = QualityForLevel(quality);
     if (!frame.Ensure(size.x, size.y, q.msaaSamples)) return;
     DrawFrame(e, frame, q);
-    frame.BlitToWindow(size.x, size.y);
+    presenter->Draw(frame, size.x, size.y);
     drawn = true;
     textures->EndFrame();
   }
@@ -270,7 +272,8 @@ bool Window::Open(const WindowOptions& options) {
   m.painter = std::make_unique<UiPainter>(*m.fonts, *m.textures);
   m.world = std::make_unique<WorldRenderer>();
   m.ui = std::make_unique<UiRenderer>();
-  if (!m.world->Init() || !m.ui->Init()) {
+  m.presenter = std::make_unique<FramePresenter>();
+  if (!m.world->Init() || !m.ui->Init() || !m.presenter->Init()) {
     m.Close();
     return false;
   }

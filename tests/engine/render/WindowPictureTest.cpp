@@ -1,10 +1,13 @@
 // What the window draws, read back from its screen captures.
 
 #include <set>
+#include <vector>
 
-#include "engine/render/ViewMath.h"
+#include <epoxy/gl.h>
+
 #include "engine/platform/Device.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/ViewMath.h"
 #include "tests/engine/render/WindowFixture.h"
 
 namespace render::testing {
@@ -88,6 +91,41 @@ TEST_F(WindowPictureTest, CaptureIsTheWholeWindowWithManyColours) {
   EXPECT_GT(colours.size(), 300u);
   // The panel is where the UI model put it, above the world.
   EXPECT_TRUE(Near(p.AtCanvas({scene.panelRect.x + 10, scene.panelRect.y + 100}), glm::vec3(kPanel)));
+}
+
+// The window shows exactly the frame that a capture saves: every pixel of the window's own
+// framebuffer, read before the frame is presented, equals the captured one.
+TEST_F(WindowPictureTest, TheWindowShowsTheCapturedFrameToThePixel) {
+  TinyScene scene;
+  Load([&](engine::Scene& s) { scene.Build(s); });
+  Frames(2);
+  const std::string path = (dir_ / "shown.png").string();
+  ASSERT_TRUE(window_.RequestCapture(path, 1));
+  window_.PumpEvents(engine());
+  engine().Frame(1.0 / 60.0);  // drawn and on the window's back buffer, not yet presented
+  const glm::ivec2 size = window_.drawableSize();
+  std::vector<std::uint8_t> shown(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y) * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, shown.data());
+  window_.Present();
+  auto image = LoadImageFile(path);
+  ASSERT_TRUE(image);
+  const Picture saved{*image};
+  ASSERT_EQ(saved.width(), size.x);
+  ASSERT_EQ(saved.height(), size.y);
+  int differing = 0;
+  for (int y = 0; y < size.y; ++y) {
+    for (int x = 0; x < size.x; ++x) {
+      const std::size_t i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(x)) * 3;
+      const glm::ivec3 window(shown[i], shown[i + 1], shown[i + 2]);
+      if (window != glm::ivec3(glm::round(saved.At(x, y) * 255.0f))) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(Near(saved.AtCanvas({scene.panelRect.x + 10, scene.panelRect.y + 100}), glm::vec3(kPanel)));
 }
 
 class TextAlignmentTest : public WindowFixture, public ::testing::WithParamInterface<Align> {};
