@@ -414,6 +414,7 @@ void WorldState::Rebuild(Body& b) {
   b.inWorld = true;
   b.compound = std::move(compound);  // the old one is no longer referenced
   b.written = pose;
+  b.moved = true;  // its pose and depth are read again, and its notices armed, before a step
   b.writtenVelocity = rb->velocity;
   b.writtenAngular = rb->angularVelocity;
   SyncTriggers(b);
@@ -431,17 +432,25 @@ void WorldState::SyncTriggers(Body& b) {
 
 void WorldState::SyncBody(Body& b) {
   Rigidbody& rb = *b.rigidbody;
-  const Pose pose = ObjectPoseOf(rb.transform());
-  if (b.kinematic) {
-    // Bullet derives the velocity that contacts see from this move.
-    if (!(pose == b.written)) b.bt->setWorldTransform(b.FrameOf(pose));
-    b.written = pose;
-  } else {
-    if (!(pose == b.written)) {  // game code moved it: a teleport
+  // Unmoved, the object is where the last write-back or read left it: its pose is `written`
+  // (unless that is no number and compares unequal to itself, and so to everything).
+  if (b.moved || !(b.written == b.written)) {
+    b.moved = false;
+    Transform& t = rb.transform();
+    for (Transform* x = &t; x; x = x->parent()) x->ArmChangeNotice();
+    b.depth = Depth(t);
+    const Pose pose = ObjectPoseOf(t);
+    if (b.kinematic) {
+      // Bullet derives the velocity that contacts see from this move.
+      if (!(pose == b.written)) b.bt->setWorldTransform(b.FrameOf(pose));
+      b.written = pose;
+    } else if (!(pose == b.written)) {  // game code moved it: a teleport
       b.bt->setCenterOfMassTransform(b.FrameOf(pose));
       b.bt->activate(true);
       b.written = pose;
     }
+  }
+  if (!b.kinematic) {
     if (rb.velocity != b.writtenVelocity) {
       b.bt->setLinearVelocity(ToBt(rb.velocity));
       b.bt->activate(true);
@@ -461,6 +470,7 @@ void WorldState::SyncBody(Body& b) {
 void WorldState::TakeChanges() {
   if (changed.empty()) return;
   const TypeInfo& shaped = ShapeCollider::StaticType();
+  const TypeInfo& body = Rigidbody::StaticType();
   std::vector<Transform*>& stack = walk;
   for (const Ref<Transform>& r : changed) {
     Transform* top = r.Get();
@@ -470,6 +480,11 @@ void WorldState::TakeChanges() {
       Transform* t = stack.back();
       stack.pop_back();
       for (const auto& c : t->gameObject().components()) {
+        if (c->Type().IsA(body)) {
+          auto it = bodyOf.find(static_cast<const Rigidbody*>(c.get()));
+          if (it != bodyOf.end()) it->second->moved = true;
+          continue;
+        }
         if (!c->Type().IsA(shaped)) continue;
         auto it = entryOf.find(static_cast<const ShapeCollider*>(c.get()));
         if (it != entryOf.end()) Queue(*it->second);
@@ -628,7 +643,7 @@ void WorldState::WriteBack() {
   order.clear();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     Body* b = bodies[i].get();
-    if (b->dynamic()) order.push_back({Depth(b->rigidbody->transform()), i, b});
+    if (b->dynamic()) order.push_back({b->depth, i, b});  // SyncBody read it before the step
   }
   // Parents before children, so that a child's world pose is set under its parent's new one;
   // bodies of one depth in creation order.

@@ -130,14 +130,34 @@ void WorldState::GatherTouches() {
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* body0 = m->getBody0();
+    const btCollisionObject* body1 = m->getBody1();
     const std::size_t first = found.size();
-    for (int j = 0; j < m->getNumContacts(); ++j) {
+    // A point's colliders follow from its objects and child indices alone: they are looked
+    // up again only when the indices differ from the point before.
+    bool looked = false;
+    int index0 = 0, index1 = 0;
+    ColliderEntry* a = nullptr;
+    ColliderEntry* b = nullptr;
+    PairKey key;
+    for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      ColliderEntry* a = EntryFor(m->getBody0(), pt.m_index0);
-      ColliderEntry* b = EntryFor(m->getBody1(), pt.m_index1);
-      if (!a || !b || a == b) continue;
-      if (a->serial > b->serial) std::swap(a, b);
-      const PairKey key{a->serial, b->serial, a->trigger || b->trigger};
+      if (!looked || pt.m_index0 != index0 || pt.m_index1 != index1) {
+        looked = true;
+        index0 = pt.m_index0;
+        index1 = pt.m_index1;
+        a = EntryFor(body0, index0);
+        b = EntryFor(body1, index1);
+        if (a && b && a != b) {
+          if (a->serial > b->serial) std::swap(a, b);
+          key = {a->serial, b->serial, a->trigger || b->trigger};
+        } else {
+          a = b = nullptr;
+        }
+      }
+      if (!a) continue;
       const float d = pt.getDistance();
       if (found.size() > first && found.back().key == key) {
         Touch& t = found.back();
@@ -159,9 +179,19 @@ void WorldState::GatherTouches() {
       t.tied = d != d;
     }
   }
-  byKey.clear();
-  for (std::size_t i = 0; i < found.size(); ++i) byKey.push_back({found[i].key, static_cast<std::uint32_t>(i)});
-  std::sort(byKey.begin(), byKey.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  // Manifolds mostly come in the order they came in the step before. When the last order puts
+  // the keys strictly ascending, it is the one order a sort can give: take it as it is.
+  bool ordered = byKey.size() == found.size();
+  for (std::size_t k = 0; ordered && k < byKey.size(); ++k) {
+    const PairKey& key = found[byKey[k].second].key;
+    ordered = k == 0 || byKey[k - 1].first < key;
+    byKey[k].first = key;
+  }
+  if (!ordered) {
+    byKey.clear();
+    for (std::size_t i = 0; i < found.size(); ++i) byKey.push_back({found[i].key, static_cast<std::uint32_t>(i)});
+    std::sort(byKey.begin(), byKey.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  }
   touches.clear();
   for (const auto& [key, index] : byKey) {
     const Touch& u = found[index];
@@ -224,6 +254,13 @@ const std::vector<ContactEvent>& WorldState::CollectContacts(float dt) {
   clock += dt;
   std::erase_if(broken, [&](const BrokenTouch& b) { return clock - b.since >= kRetouchGrace - 1e-6; });
   GatherTouches();
+  // The same pairs touch as at the last step (a pile at rest, mostly): nothing starts or ends.
+  if (pairs.size() == touches.size() && std::equal(pairs.begin(), pairs.end(), touches.begin(),
+                                                   [](const Pair& p, const Touch& t) { return p.key == t.key; })) {
+    events.clear();
+    enters.clear();
+    return events;
+  }
 
   // Both lists are sorted by key: walk them side by side. A pair only in the old list broke
   // (a trigger exits, a solid touch waits in `broken`), one only in the touches is new.

@@ -110,6 +110,11 @@ struct Body {
   glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
   // What the last write-back left, to tell game-code changes from the world's own.
   Pose written;
+  /// The object or one of its parents may have been moved or re-parented since its pose and
+  /// depth were last read: the change notices of the object's transform and of every parent
+  /// are armed whenever this is cleared, and one going off sets it again (TakeChanges).
+  bool moved = true;
+  int depth = 0;  // parents above the object, as last read
   glm::vec3 writtenVelocity{0.0f};
   glm::vec3 writtenAngular{0.0f};
   // The Bullet frame and centre of mass that last write-back read (once there was one).

@@ -294,6 +294,22 @@ TEST_F(Contacts, RestingBodyKeepsItsContactsWhileAsleepAndWhileFrozen) {
   EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
 }
 
+TEST_F(Contacts, ABodyMovedFromOneTriggerIntoAnotherExitsTheOneAndEntersTheOther) {
+  // As many touches after the move as before it, but not the same pair.
+  Listen(Zone("Near", {0, 0, 0}, {4, 4, 4}));
+  Listen(Zone("Far", {20, 0, 0}, {4, 4, 4}));
+  GameObject& ball = Ball("Ball", {0, 0, 0});
+  ball.GetComponent<Rigidbody>()->useGravity = false;
+  Steps(5);
+  EXPECT_THAT(Take(), ElementsAre("Near.OnTriggerEnter(Ball:Untagged)"));
+  ball.transform().set_localPosition({20, 0, 0});
+  Steps(2);
+  EXPECT_THAT(Take(), ElementsAre("Near.OnTriggerExit(Ball:Untagged)", "Far.OnTriggerEnter(Ball:Untagged)"));
+  ball.transform().set_localPosition({0, 0, 0});
+  Steps(2);
+  EXPECT_THAT(Take(), ElementsAre("Far.OnTriggerExit(Ball:Untagged)", "Near.OnTriggerEnter(Ball:Untagged)"));
+}
+
 TEST_F(Contacts, ReactivatedColliderEntersAgain) {
   Listen(Zone("Zone", {0, 0, 0}, {10, 10, 10}));
   GameObject& ball = Ball("Ball", {0, 0, 0});
