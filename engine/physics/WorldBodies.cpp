@@ -52,7 +52,7 @@ bool WriteBackKeeps(const Body& b) {
     return false;
   }
   const Rigidbody& rb = *b.rigidbody;
-  const Transform& t = rb.transform();
+  const Transform& t = *b.transform;
   const glm::vec3 v = ToGlm(r.getLinearVelocity()), w = ToGlm(r.getAngularVelocity());
   return SameBits(t.localPosition(), b.written.position) && SameBits(t.localRotation(), b.written.rotation) &&
          SameBits(v, rb.velocity) && SameBits(v, b.writtenVelocity) && SameBits(w, rb.angularVelocity) &&
@@ -145,6 +145,7 @@ void WorldState::Join(ShapeCollider& c) {
 
 void WorldState::Leave(ColliderEntry& e) {
   Detach(e);
+  ++structure;
   entryOf.erase(e.collider);
   e.collider = nullptr;  // the entry itself goes at the next flush
   ++left;
@@ -174,6 +175,7 @@ Body* WorldState::BodyFor(Rigidbody& rb) {
   }
   auto b = std::make_unique<Body>();
   b->rigidbody = &rb;
+  b->transform = &rb.transform();
   b->ref.Reset(&rb);
   b->serial = nextSerial++;
   bodyOf[&rb] = b.get();
@@ -220,6 +222,7 @@ void WorldState::Refilter(ColliderEntry& e) {
 }
 
 void WorldState::Detach(ColliderEntry& e) {
+  ++structure;
   if (e.object) {
     RemoveObject(e);
     e.object.reset();
@@ -242,6 +245,7 @@ void WorldState::Detach(ColliderEntry& e) {
 
 void WorldState::Build(ColliderEntry& e, Body* owner) {
   ShapeCollider& c = *e.collider;
+  ++structure;
   e.resolved = true;
   e.body = owner;
   if (owner && e.key.shape.kind == ColliderShape::Kind::Mesh) {
@@ -436,7 +440,7 @@ void WorldState::SyncBody(Body& b) {
   // (unless that is no number and compares unequal to itself, and so to everything).
   if (b.moved || !(b.written == b.written)) {
     b.moved = false;
-    Transform& t = rb.transform();
+    Transform& t = *b.transform;
     for (Transform* x = &t; x; x = x->parent()) x->ArmChangeNotice();
     b.depth = Depth(t);
     const Pose pose = ObjectPoseOf(t);
@@ -562,10 +566,13 @@ void WorldState::Flush() {
   }
   if (left > 0) {
     left = 0;
+    ++structure;
     std::erase_if(work, [](const ColliderEntry* e) { return !e->collider; });
     std::erase_if(entries, [](const auto& e) { return !e->collider; });
   }
+  const std::size_t had = bodies.size();
   bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->rigidbody; }), bodies.end());
+  if (bodies.size() != had) ++structure;
   retiredShapes.clear();
   retiredMeshes.clear();
   retiredMeshData.clear();
@@ -662,7 +669,7 @@ void WorldState::WriteBack() {
     b->writtenFrame = b->bt->getWorldTransform();
     b->writtenCom = b->com;
     Rigidbody& rb = *b->rigidbody;
-    Transform& t = rb.transform();
+    Transform& t = *b->transform;
     const Pose p = b->ObjectPose();
     t.set_position(p.position);
     t.set_rotation(p.rotation);
@@ -673,7 +680,7 @@ void WorldState::WriteBack() {
   }
   writingBack = false;
   for (const DepthOrder& o : order) {
-    if (o.body) o.body->written = ObjectPoseOf(o.body->rigidbody->transform());
+    if (o.body) o.body->written = ObjectPoseOf(*o.body->transform);
   }
 }
 

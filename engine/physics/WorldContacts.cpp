@@ -128,36 +128,43 @@ void WorldState::GatherTouches() {
   // touches, taken in key order, fold whatever is left.
   found.clear();
   const int manifolds = dispatcher.getNumManifolds();
+  // A point's colliders follow from its objects and child indices alone, for as long as
+  // nothing changes what EntryFor answers: they are looked up again only when the indices
+  // differ from the point before, or the objects or indices from the same manifold's last
+  // point at the step before.
+  const bool remembered = lookupsStructure == structure;
+  lookupsStructure = structure;
+  if (lookups.size() < static_cast<std::size_t>(manifolds)) lookups.resize(static_cast<std::size_t>(manifolds));
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
     const btCollisionObject* body0 = m->getBody0();
     const btCollisionObject* body1 = m->getBody1();
+    ManifoldLookup& look = lookups[static_cast<std::size_t>(i)];
+    bool looked = remembered && look.body0 == body0 && look.body1 == body1;
+    look.body0 = body0;
+    look.body1 = body1;
     const std::size_t first = found.size();
-    // A point's colliders follow from its objects and child indices alone: they are looked
-    // up again only when the indices differ from the point before.
-    bool looked = false;
-    int index0 = 0, index1 = 0;
-    ColliderEntry* a = nullptr;
-    ColliderEntry* b = nullptr;
-    PairKey key;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      if (!looked || pt.m_index0 != index0 || pt.m_index1 != index1) {
+      if (!looked || pt.m_index0 != look.index0 || pt.m_index1 != look.index1) {
         looked = true;
-        index0 = pt.m_index0;
-        index1 = pt.m_index1;
-        a = EntryFor(body0, index0);
-        b = EntryFor(body1, index1);
+        look.index0 = pt.m_index0;
+        look.index1 = pt.m_index1;
+        ColliderEntry* a = EntryFor(body0, look.index0);
+        ColliderEntry* b = EntryFor(body1, look.index1);
         if (a && b && a != b) {
           if (a->serial > b->serial) std::swap(a, b);
-          key = {a->serial, b->serial, a->trigger || b->trigger};
+          look.key = {a->serial, b->serial, a->trigger || b->trigger};
         } else {
           a = b = nullptr;
         }
+        look.a = a;
+        look.b = b;
       }
-      if (!a) continue;
+      if (!look.a) continue;
+      const PairKey& key = look.key;
       const float d = pt.getDistance();
       if (found.size() > first && found.back().key == key) {
         Touch& t = found.back();
@@ -172,8 +179,8 @@ void WorldState::GatherTouches() {
       }
       Touch& t = found.emplace_back();  // filled in place: no copy of a whole touch
       t.key = key;
-      t.a = a;
-      t.b = b;
+      t.a = look.a;
+      t.b = look.b;
       t.distance = d;
       t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
       t.tied = d != d;

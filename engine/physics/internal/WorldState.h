@@ -94,6 +94,7 @@ struct ColliderEntry {
 
 struct Body {
   Rigidbody* rigidbody = nullptr;
+  Transform* transform = nullptr;  // the Rigidbody's, for as long as it lives
   Ref<Rigidbody> ref;
   std::uint64_t serial = 0;
   RigidbodySettings settings;
@@ -212,6 +213,9 @@ struct WorldState {
   std::unordered_map<const ShapeCollider*, ColliderEntry*> entryOf;
   std::vector<std::unique_ptr<Body>> bodies;  // creation order
   std::unordered_map<const Rigidbody*, Body*> bodyOf;
+  /// Changes whenever what EntryFor answers may change: a collider builds, loses its Bullet
+  /// parts or leaves, or a record goes.
+  std::uint64_t structure = 0;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
   std::vector<std::shared_ptr<const TriangleMesh>> retiredMeshData;
@@ -241,7 +245,18 @@ struct WorldState {
   std::vector<BrokenTouch> broken;
   double clock = 0;  // seconds stepped so far
   // Lists the contact pass fills afresh each step, kept to keep their memory.
-  std::vector<Touch> found;                              // in manifold order
+  std::vector<Touch> found;  // in manifold order
+  /// What the last contact pass looked up for the last point of each manifold (by index).
+  struct ManifoldLookup {
+    const btCollisionObject* body0 = nullptr;
+    const btCollisionObject* body1 = nullptr;
+    int index0 = 0, index1 = 0;
+    ColliderEntry* a = nullptr;  // nullptr: the point names no pair
+    ColliderEntry* b = nullptr;
+    PairKey key;
+  };
+  std::vector<ManifoldLookup> lookups;
+  std::uint64_t lookupsStructure = 0;                    // `structure` when `lookups` was filled
   std::vector<std::pair<PairKey, std::uint32_t>> byKey;  // found, sorted
   std::vector<Touch> touches;                            // one per pair, sorted
   std::vector<Pair> nextPairs;

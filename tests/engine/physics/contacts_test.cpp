@@ -68,6 +68,26 @@ TEST_F(Contacts, ChildCollidersReportToTheirObjectAndThenTheRigidbodyObject) {
   EXPECT_NEAR(truck.transform().position().y, 0.0f, 0.02f);  // the chassis rests on the ground
 }
 
+TEST_F(Contacts, ABodyThatLosesAColliderKeepsTheTouchesOfTheOthers) {
+  // The cart's body is rebuilt without its first collider: the other one, next in the same
+  // compound, goes on touching the ground it touched all along.
+  Listen(Ground());
+  GameObject& cart = Make("Cart", {0, 0.5f, 0});
+  GameObject& left = Make("Left", {-1, 0, 0}, &cart);
+  GameObject& right = Make("Right", {1, 0, 0}, &cart);
+  left.AddComponent<engine::BoxCollider>();
+  right.AddComponent<engine::BoxCollider>();
+  cart.AddComponent<Rigidbody>();
+  Steps(100);  // at rest, asleep
+  EXPECT_THAT(Take(), ElementsAre("Ground.OnCollisionEnter(Left:Untagged)", "Ground.OnCollisionEnter(Right:Untagged)"));
+  left.GetComponent<engine::BoxCollider>()->set_enabled(false);
+  Steps(30);
+  EXPECT_THAT(Take(), IsEmpty());
+  left.GetComponent<engine::BoxCollider>()->set_enabled(true);
+  Steps(30);
+  EXPECT_THAT(Take(), ElementsAre("Ground.OnCollisionEnter(Left:Untagged)"));
+}
+
 struct PairCase {
   const char* name;
   std::function<void(PhysicsTest&)> build;  // builds "A" and "B" and listens on both
