@@ -642,6 +642,7 @@ void WorldState::RecordPreStep() {
     b->preVelocity = ToGlm(b->bt->getLinearVelocity());
     b->preAngular = ToGlm(b->bt->getAngularVelocity());
     b->preCenter = ToGlm(b->bt->getWorldTransform().getOrigin());
+    b->preActive = b->bt->isActive();
   }
 }
 

@@ -122,10 +122,24 @@ ContactEvent WorldState::ExitEvent(const PairKey& key, const PairState& st) cons
   return ev;
 }
 
+namespace {
+
+/// Whether Bullet's narrowphase left the object's pairs alone this step: a pair is looked at
+/// only when one of its objects was awake as the step began. A body is as RecordPreStep found
+/// it; nothing in a step wakes a static object or puts a standalone one to sleep, so theirs is
+/// the state now.
+bool SleptThroughTheStep(const btCollisionObject* o) {
+  if (o->getUserIndex() == kTagBody) return !static_cast<const Body*>(o->getUserPointer())->preActive;
+  return o->getUserIndex() == kTagCollider && !o->isActive();
+}
+
+}  // namespace
+
 void WorldState::GatherTouches() {
   // One touch per pair, at its closest point: points fold into the touch before them when
   // they belong to the same pair (the points of a manifold nearly always do), then the
   // touches, taken in key order, fold whatever is left.
+  found.swap(lastFound);
   found.clear();
   const int manifolds = dispatcher.getNumManifolds();
   // A point's colliders follow from its objects and child indices alone, for as long as
@@ -135,17 +149,27 @@ void WorldState::GatherTouches() {
   const bool remembered = lookupsStructure == structure;
   lookupsStructure = structure;
   if (lookups.size() < static_cast<std::size_t>(manifolds)) lookups.resize(static_cast<std::size_t>(manifolds));
+  for (std::size_t i = static_cast<std::size_t>(manifolds); i < lookups.size(); ++i) lookups[i] = ManifoldLookup{};
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    const int points = m->getNumContacts();
-    if (points == 0) continue;
     const btCollisionObject* body0 = m->getBody0();
     const btCollisionObject* body1 = m->getBody1();
     ManifoldLookup& look = lookups[static_cast<std::size_t>(i)];
     bool looked = remembered && look.body0 == body0 && look.body1 == body1;
+    const std::size_t first = found.size();
+    // The same manifold as at the last pass, of two objects that slept through the step: no
+    // point of it moved, appeared or went, and its touches are the ones it gave then. (A
+    // manifold is made afresh only for a pair the narrowphase looks at.)
+    if (looked && look.manifold == m && SleptThroughTheStep(body0) && SleptThroughTheStep(body1)) {
+      const auto from = lastFound.begin() + static_cast<std::ptrdiff_t>(look.first);
+      found.insert(found.end(), from, from + static_cast<std::ptrdiff_t>(look.count));
+      look.first = static_cast<std::uint32_t>(first);
+      continue;
+    }
+    look.manifold = m;
     look.body0 = body0;
     look.body1 = body1;
-    const std::size_t first = found.size();
+    const int points = m->getNumContacts();
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (!looked || pt.m_index0 != look.index0 || pt.m_index1 != look.index1) {
@@ -185,6 +209,8 @@ void WorldState::GatherTouches() {
       t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
       t.tied = d != d;
     }
+    look.first = static_cast<std::uint32_t>(first);
+    look.count = static_cast<std::uint32_t>(found.size() - first);
   }
   // Manifolds mostly come in the order they came in the step before. When the last order puts
   // the keys strictly ascending, it is the one order a sort can give: take it as it is.

@@ -128,6 +128,7 @@ struct Body {
   glm::vec3 impulse{0.0f}, torqueImpulse{0.0f}, angularVelocityChange{0.0f};
   // The state before the last step, for contact reports.
   glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCenter{0.0f};
+  bool preActive = true;  // Bullet had it awake: the step's narrowphase looked at its pairs
 
   bool simulated() const { return inWorld && bt; }
   bool dynamic() const { return simulated() && !kinematic; }
@@ -245,9 +246,13 @@ struct WorldState {
   std::vector<BrokenTouch> broken;
   double clock = 0;  // seconds stepped so far
   // Lists the contact pass fills afresh each step, kept to keep their memory.
-  std::vector<Touch> found;  // in manifold order
-  /// What the last contact pass looked up for the last point of each manifold (by index).
+  std::vector<Touch> found;      // in manifold order
+  std::vector<Touch> lastFound;  // `found` of the step before
+  /// What the last contact pass saw of each manifold (by index): the colliders its last point
+  /// named, and the touches it gave.
   struct ManifoldLookup {
+    const btPersistentManifold* manifold = nullptr;
+    std::uint32_t first = 0, count = 0;  // in `found`
     const btCollisionObject* body0 = nullptr;
     const btCollisionObject* body1 = nullptr;
     int index0 = 0, index1 = 0;

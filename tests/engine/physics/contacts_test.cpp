@@ -330,6 +330,29 @@ TEST_F(Contacts, ABodyMovedFromOneTriggerIntoAnotherExitsTheOneAndEntersTheOther
   EXPECT_THAT(Take(), ElementsAre("Far.OnTriggerExit(Ball:Untagged)", "Near.OnTriggerEnter(Ball:Untagged)"));
 }
 
+TEST_F(Contacts, ATouchOfABodyAsleepEndsWhenItsPartnerIsMovedAwayOrLeaves) {
+  // The box sleeps throughout: what ends its touches is the other side.
+  Ground();
+  GameObject& spot = Zone("Spot", {0, 0.5f, 0}, {4, 1, 4});
+  GameObject& mark = Zone("Mark", {0, 0.5f, 0}, {3, 1, 3});
+  GameObject& box = Make("Box", {0, 0.55f, 0});
+  box.AddComponent<engine::BoxCollider>();
+  box.AddComponent<Rigidbody>();
+  Listen(box);
+  Steps(300);  // long enough to fall asleep
+  EXPECT_THAT(Take(), ElementsAre("Box.OnTriggerEnter(Spot:Untagged)", "Box.OnTriggerEnter(Mark:Untagged)",
+                                  "Box.OnCollisionEnter(Ground:Ground)"));
+  spot.transform().set_localPosition({0, 0.5f, 50});
+  Steps(2);
+  EXPECT_THAT(Take(), ElementsAre("Box.OnTriggerExit(Spot:Untagged)"));
+  mark.GetComponent<engine::BoxCollider>()->set_enabled(false);
+  Steps(2);
+  EXPECT_THAT(Take(), ElementsAre("Box.OnTriggerExit(Mark:Untagged)"));
+  Steps(20);
+  EXPECT_THAT(Take(), IsEmpty());
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(Contacts, ReactivatedColliderEntersAgain) {
   Listen(Zone("Zone", {0, 0, 0}, {10, 10, 10}));
   GameObject& ball = Ball("Ball", {0, 0, 0});
