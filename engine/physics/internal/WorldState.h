@@ -11,7 +11,8 @@
 // of every parent; a notice that goes off puts the transform in `changed`, and the refresh
 // before the next step puts each collider on or below it in `work`. Colliders that joined,
 // lost their Bullet parts or went without OnDisable are in `work` too. Bodies are few: their
-// components are read every step.
+// components are read every step, their poses only after a notice from their object or a
+// parent (Body::moved).
 
 #include <cstdint>
 #include <memory>
