@@ -2,6 +2,7 @@
 // colliders, transforms and Rigidbody fields read in before a step and written back after.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -418,7 +419,8 @@ void WorldState::Rebuild(Body& b) {
   b.inWorld = true;
   b.compound = std::move(compound);  // the old one is no longer referenced
   b.written = pose;
-  b.moved = true;  // its pose and depth are read again, and its notices armed, before a step
+  b.moved = true;
+  b.settled = false;  // its pose and depth are read again, and its notices armed, before a step
   b.writtenVelocity = rb->velocity;
   b.writtenAngular = rb->angularVelocity;
   SyncTriggers(b);
@@ -438,7 +440,8 @@ void WorldState::SyncBody(Body& b) {
   Rigidbody& rb = *b.rigidbody;
   // Unmoved, the object is where the last write-back or read left it: its pose is `written`
   // (unless that is no number and compares unequal to itself, and so to everything).
-  if (b.moved || !(b.written == b.written)) {
+  const bool read = b.moved || !(b.written == b.written);
+  if (read) {
     b.moved = false;
     Transform& t = *b.transform;
     for (Transform* x = &t; x; x = x->parent()) x->ArmChangeNotice();
@@ -466,6 +469,7 @@ void WorldState::SyncBody(Body& b) {
       b.writtenAngular = rb.angularVelocity;
     }
   }
+  b.untouched = !read && SameBits(rb.velocity, b.writtenVelocity) && SameBits(rb.angularVelocity, b.writtenAngular);
   SyncTriggers(b);
 }
 
@@ -643,6 +647,7 @@ void WorldState::RecordPreStep() {
     b->preAngular = ToGlm(b->bt->getAngularVelocity());
     b->preCenter = ToGlm(b->bt->getWorldTransform().getOrigin());
     b->preActive = b->bt->isActive();
+    b->preAsleep = b->bt->getActivationState() == ISLAND_SLEEPING;
   }
 }
 
@@ -662,6 +667,15 @@ void WorldState::WriteBack() {
   writingBack = true;
   for (DepthOrder& o : order) {
     Body*& b = o.body;
+    // Asleep before and after the step, Bullet neither moved the body nor changed its zero
+    // velocities (a sleeping island is not solved or integrated; its velocities are zeroed
+    // again); untouched and settled, nothing else wrote it since it was left as written.
+    if (o.depth == 0 && b->settled && b->untouched && b->preAsleep && b->bt->getActivationState() == ISLAND_SLEEPING) {
+      assert(WriteBackKeeps(*b));
+      b = nullptr;
+      continue;
+    }
+    b->settled = o.depth == 0;
     if (o.depth == 0 && WriteBackKeeps(*b)) {
       b = nullptr;  // nothing to write, nor to take as written
       continue;

@@ -129,7 +129,13 @@ struct Body {
   glm::vec3 impulse{0.0f}, torqueImpulse{0.0f}, angularVelocityChange{0.0f};
   // The state before the last step, for contact reports.
   glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCenter{0.0f};
-  bool preActive = true;  // Bullet had it awake: the step's narrowphase looked at its pairs
+  bool preActive = true;   // Bullet had it awake: the step's narrowphase looked at its pairs
+  bool preAsleep = false;  // Bullet had it asleep (ISLAND_SLEEPING)
+  /// SyncBody found nothing changed since the last write-back: no notice, the velocities
+  /// bit for bit as written.
+  bool untouched = false;
+  /// The last write-back left a body without a parent exactly as it wrote or kept it.
+  bool settled = false;
 
   bool simulated() const { return inWorld && bt; }
   bool dynamic() const { return simulated() && !kinematic; }
