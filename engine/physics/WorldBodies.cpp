@@ -2,6 +2,7 @@
 // colliders, transforms and Rigidbody fields read in before a step and written back after.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -52,7 +53,7 @@ bool WriteBackKeeps(const Body& b) {
     return false;
   }
   const Rigidbody& rb = *b.rigidbody;
-  const Transform& t = rb.transform();
+  const Transform& t = *b.transform;
   const glm::vec3 v = ToGlm(r.getLinearVelocity()), w = ToGlm(r.getAngularVelocity());
   return SameBits(t.localPosition(), b.written.position) && SameBits(t.localRotation(), b.written.rotation) &&
          SameBits(v, rb.velocity) && SameBits(v, b.writtenVelocity) && SameBits(w, rb.angularVelocity) &&
@@ -145,6 +146,7 @@ void WorldState::Join(ShapeCollider& c) {
 
 void WorldState::Leave(ColliderEntry& e) {
   Detach(e);
+  ++structure;
   entryOf.erase(e.collider);
   e.collider = nullptr;  // the entry itself goes at the next flush
   ++left;
@@ -174,6 +176,7 @@ Body* WorldState::BodyFor(Rigidbody& rb) {
   }
   auto b = std::make_unique<Body>();
   b->rigidbody = &rb;
+  b->transform = &rb.transform();
   b->ref.Reset(&rb);
   b->serial = nextSerial++;
   bodyOf[&rb] = b.get();
@@ -220,6 +223,7 @@ void WorldState::Refilter(ColliderEntry& e) {
 }
 
 void WorldState::Detach(ColliderEntry& e) {
+  ++structure;
   if (e.object) {
     RemoveObject(e);
     e.object.reset();
@@ -242,6 +246,7 @@ void WorldState::Detach(ColliderEntry& e) {
 
 void WorldState::Build(ColliderEntry& e, Body* owner) {
   ShapeCollider& c = *e.collider;
+  ++structure;
   e.resolved = true;
   e.body = owner;
   if (owner && e.key.shape.kind == ColliderShape::Kind::Mesh) {
@@ -414,6 +419,8 @@ void WorldState::Rebuild(Body& b) {
   b.inWorld = true;
   b.compound = std::move(compound);  // the old one is no longer referenced
   b.written = pose;
+  b.moved = true;
+  b.settled = false;  // its pose and depth are read again, and its notices armed, before a step
   b.writtenVelocity = rb->velocity;
   b.writtenAngular = rb->angularVelocity;
   SyncTriggers(b);
@@ -431,17 +438,26 @@ void WorldState::SyncTriggers(Body& b) {
 
 void WorldState::SyncBody(Body& b) {
   Rigidbody& rb = *b.rigidbody;
-  const Pose pose = ObjectPoseOf(rb.transform());
-  if (b.kinematic) {
-    // Bullet derives the velocity that contacts see from this move.
-    if (!(pose == b.written)) b.bt->setWorldTransform(b.FrameOf(pose));
-    b.written = pose;
-  } else {
-    if (!(pose == b.written)) {  // game code moved it: a teleport
+  // Unmoved, the object is where the last write-back or read left it: its pose is `written`
+  // (unless that is no number and compares unequal to itself, and so to everything).
+  const bool read = b.moved || !(b.written == b.written);
+  if (read) {
+    b.moved = false;
+    Transform& t = *b.transform;
+    for (Transform* x = &t; x; x = x->parent()) x->ArmChangeNotice();
+    b.depth = Depth(t);
+    const Pose pose = ObjectPoseOf(t);
+    if (b.kinematic) {
+      // Bullet derives the velocity that contacts see from this move.
+      if (!(pose == b.written)) b.bt->setWorldTransform(b.FrameOf(pose));
+      b.written = pose;
+    } else if (!(pose == b.written)) {  // game code moved it: a teleport
       b.bt->setCenterOfMassTransform(b.FrameOf(pose));
       b.bt->activate(true);
       b.written = pose;
     }
+  }
+  if (!b.kinematic) {
     if (rb.velocity != b.writtenVelocity) {
       b.bt->setLinearVelocity(ToBt(rb.velocity));
       b.bt->activate(true);
@@ -453,6 +469,7 @@ void WorldState::SyncBody(Body& b) {
       b.writtenAngular = rb.angularVelocity;
     }
   }
+  b.untouched = !read && SameBits(rb.velocity, b.writtenVelocity) && SameBits(rb.angularVelocity, b.writtenAngular);
   SyncTriggers(b);
 }
 
@@ -461,6 +478,7 @@ void WorldState::SyncBody(Body& b) {
 void WorldState::TakeChanges() {
   if (changed.empty()) return;
   const TypeInfo& shaped = ShapeCollider::StaticType();
+  const TypeInfo& body = Rigidbody::StaticType();
   std::vector<Transform*>& stack = walk;
   for (const Ref<Transform>& r : changed) {
     Transform* top = r.Get();
@@ -470,6 +488,11 @@ void WorldState::TakeChanges() {
       Transform* t = stack.back();
       stack.pop_back();
       for (const auto& c : t->gameObject().components()) {
+        if (c->Type().IsA(body)) {
+          auto it = bodyOf.find(static_cast<const Rigidbody*>(c.get()));
+          if (it != bodyOf.end()) it->second->moved = true;
+          continue;
+        }
         if (!c->Type().IsA(shaped)) continue;
         auto it = entryOf.find(static_cast<const ShapeCollider*>(c.get()));
         if (it != entryOf.end()) Queue(*it->second);
@@ -547,10 +570,13 @@ void WorldState::Flush() {
   }
   if (left > 0) {
     left = 0;
+    ++structure;
     std::erase_if(work, [](const ColliderEntry* e) { return !e->collider; });
     std::erase_if(entries, [](const auto& e) { return !e->collider; });
   }
+  const std::size_t had = bodies.size();
   bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->rigidbody; }), bodies.end());
+  if (bodies.size() != had) ++structure;
   retiredShapes.clear();
   retiredMeshes.clear();
   retiredMeshData.clear();
@@ -620,6 +646,8 @@ void WorldState::RecordPreStep() {
     b->preVelocity = ToGlm(b->bt->getLinearVelocity());
     b->preAngular = ToGlm(b->bt->getAngularVelocity());
     b->preCenter = ToGlm(b->bt->getWorldTransform().getOrigin());
+    b->preActive = b->bt->isActive();
+    b->preAsleep = b->bt->getActivationState() == ISLAND_SLEEPING;
   }
 }
 
@@ -628,7 +656,7 @@ void WorldState::WriteBack() {
   order.clear();
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     Body* b = bodies[i].get();
-    if (b->dynamic()) order.push_back({Depth(b->rigidbody->transform()), i, b});
+    if (b->dynamic()) order.push_back({b->depth, i, b});  // SyncBody read it before the step
   }
   // Parents before children, so that a child's world pose is set under its parent's new one;
   // bodies of one depth in creation order.
@@ -639,6 +667,15 @@ void WorldState::WriteBack() {
   writingBack = true;
   for (DepthOrder& o : order) {
     Body*& b = o.body;
+    // Asleep before and after the step, Bullet neither moved the body nor changed its zero
+    // velocities (a sleeping island is not solved or integrated; its velocities are zeroed
+    // again); untouched and settled, nothing else wrote it since it was left as written.
+    if (o.depth == 0 && b->settled && b->untouched && b->preAsleep && b->bt->getActivationState() == ISLAND_SLEEPING) {
+      assert(WriteBackKeeps(*b));
+      b = nullptr;
+      continue;
+    }
+    b->settled = o.depth == 0;
     if (o.depth == 0 && WriteBackKeeps(*b)) {
       b = nullptr;  // nothing to write, nor to take as written
       continue;
@@ -647,7 +684,7 @@ void WorldState::WriteBack() {
     b->writtenFrame = b->bt->getWorldTransform();
     b->writtenCom = b->com;
     Rigidbody& rb = *b->rigidbody;
-    Transform& t = rb.transform();
+    Transform& t = *b->transform;
     const Pose p = b->ObjectPose();
     t.set_position(p.position);
     t.set_rotation(p.rotation);
@@ -658,7 +695,7 @@ void WorldState::WriteBack() {
   }
   writingBack = false;
   for (const DepthOrder& o : order) {
-    if (o.body) o.body->written = ObjectPoseOf(o.body->rigidbody->transform());
+    if (o.body) o.body->written = ObjectPoseOf(*o.body->transform);
   }
 }
 

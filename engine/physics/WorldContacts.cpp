@@ -122,22 +122,73 @@ ContactEvent WorldState::ExitEvent(const PairKey& key, const PairState& st) cons
   return ev;
 }
 
+namespace {
+
+/// Whether Bullet's narrowphase left the object's pairs alone this step: a pair is looked at
+/// only when one of its objects was awake as the step began. A body is as RecordPreStep found
+/// it; nothing in a step wakes a static object or puts a standalone one to sleep, so theirs is
+/// the state now.
+bool SleptThroughTheStep(const btCollisionObject* o) {
+  if (o->getUserIndex() == kTagBody) return !static_cast<const Body*>(o->getUserPointer())->preActive;
+  return o->getUserIndex() == kTagCollider && !o->isActive();
+}
+
+}  // namespace
+
 void WorldState::GatherTouches() {
   // One touch per pair, at its closest point: points fold into the touch before them when
   // they belong to the same pair (the points of a manifold nearly always do), then the
   // touches, taken in key order, fold whatever is left.
+  found.swap(lastFound);
   found.clear();
   const int manifolds = dispatcher.getNumManifolds();
+  // A point's colliders follow from its objects and child indices alone, for as long as
+  // nothing changes what EntryFor answers: they are looked up again only when the indices
+  // differ from the point before, or the objects or indices from the same manifold's last
+  // point at the step before.
+  const bool remembered = lookupsStructure == structure;
+  lookupsStructure = structure;
+  if (lookups.size() < static_cast<std::size_t>(manifolds)) lookups.resize(static_cast<std::size_t>(manifolds));
+  for (std::size_t i = static_cast<std::size_t>(manifolds); i < lookups.size(); ++i) lookups[i] = ManifoldLookup{};
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* body0 = m->getBody0();
+    const btCollisionObject* body1 = m->getBody1();
+    ManifoldLookup& look = lookups[static_cast<std::size_t>(i)];
+    bool looked = remembered && look.body0 == body0 && look.body1 == body1;
     const std::size_t first = found.size();
-    for (int j = 0; j < m->getNumContacts(); ++j) {
+    // The same manifold as at the last pass, of two objects that slept through the step: no
+    // point of it moved, appeared or went, and its touches are the ones it gave then. (A
+    // manifold is made afresh only for a pair the narrowphase looks at.)
+    if (looked && look.manifold == m && SleptThroughTheStep(body0) && SleptThroughTheStep(body1)) {
+      const auto from = lastFound.begin() + static_cast<std::ptrdiff_t>(look.first);
+      found.insert(found.end(), from, from + static_cast<std::ptrdiff_t>(look.count));
+      look.first = static_cast<std::uint32_t>(first);
+      continue;
+    }
+    look.manifold = m;
+    look.body0 = body0;
+    look.body1 = body1;
+    const int points = m->getNumContacts();
+    for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      ColliderEntry* a = EntryFor(m->getBody0(), pt.m_index0);
-      ColliderEntry* b = EntryFor(m->getBody1(), pt.m_index1);
-      if (!a || !b || a == b) continue;
-      if (a->serial > b->serial) std::swap(a, b);
-      const PairKey key{a->serial, b->serial, a->trigger || b->trigger};
+      if (!looked || pt.m_index0 != look.index0 || pt.m_index1 != look.index1) {
+        looked = true;
+        look.index0 = pt.m_index0;
+        look.index1 = pt.m_index1;
+        ColliderEntry* a = EntryFor(body0, look.index0);
+        ColliderEntry* b = EntryFor(body1, look.index1);
+        if (a && b && a != b) {
+          if (a->serial > b->serial) std::swap(a, b);
+          look.key = {a->serial, b->serial, a->trigger || b->trigger};
+        } else {
+          a = b = nullptr;
+        }
+        look.a = a;
+        look.b = b;
+      }
+      if (!look.a) continue;
+      const PairKey& key = look.key;
       const float d = pt.getDistance();
       if (found.size() > first && found.back().key == key) {
         Touch& t = found.back();
@@ -152,16 +203,28 @@ void WorldState::GatherTouches() {
       }
       Touch& t = found.emplace_back();  // filled in place: no copy of a whole touch
       t.key = key;
-      t.a = a;
-      t.b = b;
+      t.a = look.a;
+      t.b = look.b;
       t.distance = d;
       t.point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
       t.tied = d != d;
     }
+    look.first = static_cast<std::uint32_t>(first);
+    look.count = static_cast<std::uint32_t>(found.size() - first);
   }
-  byKey.clear();
-  for (std::size_t i = 0; i < found.size(); ++i) byKey.push_back({found[i].key, static_cast<std::uint32_t>(i)});
-  std::sort(byKey.begin(), byKey.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  // Manifolds mostly come in the order they came in the step before. When the last order puts
+  // the keys strictly ascending, it is the one order a sort can give: take it as it is.
+  bool ordered = byKey.size() == found.size();
+  for (std::size_t k = 0; ordered && k < byKey.size(); ++k) {
+    const PairKey& key = found[byKey[k].second].key;
+    ordered = k == 0 || byKey[k - 1].first < key;
+    byKey[k].first = key;
+  }
+  if (!ordered) {
+    byKey.clear();
+    for (std::size_t i = 0; i < found.size(); ++i) byKey.push_back({found[i].key, static_cast<std::uint32_t>(i)});
+    std::sort(byKey.begin(), byKey.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  }
   touches.clear();
   for (const auto& [key, index] : byKey) {
     const Touch& u = found[index];
@@ -224,6 +287,13 @@ const std::vector<ContactEvent>& WorldState::CollectContacts(float dt) {
   clock += dt;
   std::erase_if(broken, [&](const BrokenTouch& b) { return clock - b.since >= kRetouchGrace - 1e-6; });
   GatherTouches();
+  // The same pairs touch as at the last step (a pile at rest, mostly): nothing starts or ends.
+  if (pairs.size() == touches.size() && std::equal(pairs.begin(), pairs.end(), touches.begin(),
+                                                   [](const Pair& p, const Touch& t) { return p.key == t.key; })) {
+    events.clear();
+    enters.clear();
+    return events;
+  }
 
   // Both lists are sorted by key: walk them side by side. A pair only in the old list broke
   // (a trigger exits, a solid touch waits in `broken`), one only in the touches is new.

@@ -11,7 +11,8 @@
 // of every parent; a notice that goes off puts the transform in `changed`, and the refresh
 // before the next step puts each collider on or below it in `work`. Colliders that joined,
 // lost their Bullet parts or went without OnDisable are in `work` too. Bodies are few: their
-// components are read every step.
+// components are read every step, their poses only after a notice from their object or a
+// parent (Body::moved).
 
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,7 @@ struct ColliderEntry {
 
 struct Body {
   Rigidbody* rigidbody = nullptr;
+  Transform* transform = nullptr;  // the Rigidbody's, for as long as it lives
   Ref<Rigidbody> ref;
   std::uint64_t serial = 0;
   RigidbodySettings settings;
@@ -110,6 +112,11 @@ struct Body {
   glm::vec3 com{0.0f};  // centre of mass in the object's unscaled frame
   // What the last write-back left, to tell game-code changes from the world's own.
   Pose written;
+  /// The object or one of its parents may have been moved or re-parented since its pose and
+  /// depth were last read: the change notices of the object's transform and of every parent
+  /// are armed whenever this is cleared, and one going off sets it again (TakeChanges).
+  bool moved = true;
+  int depth = 0;  // parents above the object, as last read
   glm::vec3 writtenVelocity{0.0f};
   glm::vec3 writtenAngular{0.0f};
   // The Bullet frame and centre of mass that last write-back read (once there was one).
@@ -122,6 +129,13 @@ struct Body {
   glm::vec3 impulse{0.0f}, torqueImpulse{0.0f}, angularVelocityChange{0.0f};
   // The state before the last step, for contact reports.
   glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCenter{0.0f};
+  bool preActive = true;   // Bullet had it awake: the step's narrowphase looked at its pairs
+  bool preAsleep = false;  // Bullet had it asleep (ISLAND_SLEEPING)
+  /// SyncBody found nothing changed since the last write-back: no notice, the velocities
+  /// bit for bit as written.
+  bool untouched = false;
+  /// The last write-back left a body without a parent exactly as it wrote or kept it.
+  bool settled = false;
 
   bool simulated() const { return inWorld && bt; }
   bool dynamic() const { return simulated() && !kinematic; }
@@ -207,6 +221,9 @@ struct WorldState {
   std::unordered_map<const ShapeCollider*, ColliderEntry*> entryOf;
   std::vector<std::unique_ptr<Body>> bodies;  // creation order
   std::unordered_map<const Rigidbody*, Body*> bodyOf;
+  /// Changes whenever what EntryFor answers may change: a collider builds, loses its Bullet
+  /// parts or leaves, or a record goes.
+  std::uint64_t structure = 0;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
   std::vector<std::unique_ptr<btTriangleIndexVertexArray>> retiredMeshes;
   std::vector<std::shared_ptr<const TriangleMesh>> retiredMeshData;
@@ -236,7 +253,22 @@ struct WorldState {
   std::vector<BrokenTouch> broken;
   double clock = 0;  // seconds stepped so far
   // Lists the contact pass fills afresh each step, kept to keep their memory.
-  std::vector<Touch> found;                              // in manifold order
+  std::vector<Touch> found;      // in manifold order
+  std::vector<Touch> lastFound;  // `found` of the step before
+  /// What the last contact pass saw of each manifold (by index): the colliders its last point
+  /// named, and the touches it gave.
+  struct ManifoldLookup {
+    const btPersistentManifold* manifold = nullptr;
+    std::uint32_t first = 0, count = 0;  // in `found`
+    const btCollisionObject* body0 = nullptr;
+    const btCollisionObject* body1 = nullptr;
+    int index0 = 0, index1 = 0;
+    ColliderEntry* a = nullptr;  // nullptr: the point names no pair
+    ColliderEntry* b = nullptr;
+    PairKey key;
+  };
+  std::vector<ManifoldLookup> lookups;
+  std::uint64_t lookupsStructure = 0;                    // `structure` when `lookups` was filled
   std::vector<std::pair<PairKey, std::uint32_t>> byKey;  // found, sorted
   std::vector<Touch> touches;                            // one per pair, sorted
   std::vector<Pair> nextPairs;

@@ -253,6 +253,44 @@ TEST_F(Bodies, MovingADynamicBodysTransformTeleportsIt) {
   EXPECT_NEAR(ball.transform().position().y, 200.0f - DropAfter(3), 1e-4f);
 }
 
+TEST_F(Bodies, ABodyWithoutCollidersIsCarriedByItsParentAndByItsNewParent) {
+  // Nothing on the body or its parents is a collider (the force made it a body): the world
+  // still hears each move.
+  GameObject& holder = Make("Holder", {0, 0, 0});
+  GameObject& other = Make("Other", {0, 0, 30});
+  GameObject& probe = Make("Probe", {1, 2, 0}, &holder);
+  auto& body = probe.AddComponent<Rigidbody>();
+  body.useGravity = false;
+  engine::AddForce(body, glm::vec3(0.0f));
+  Steps(3);
+  holder.transform().set_localPosition({10, 0, 0});
+  Steps(2);
+  EXPECT_NEAR(probe.transform().position().x, 11.0f, 1e-5f);
+  probe.transform().SetParent(&other.transform(), false);  // local (1, 2, 0) kept
+  Steps(2);
+  EXPECT_NEAR(probe.transform().position().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(probe.transform().position().z, 30.0f, 1e-5f);
+  other.transform().set_localPosition({0, 0, -30});
+  Steps(2);
+  EXPECT_NEAR(probe.transform().position().z, -30.0f, 1e-5f);
+  EXPECT_NEAR(probe.transform().position().y, 2.0f, 1e-5f);
+}
+
+TEST_F(Bodies, ABodyPutUnderAFallingBodyIsWrittenBackAfterItsNewParent) {
+  // Rider falls beside Twin, from the same height at the same time; put under Carrier (which
+  // falls too, and came later) it must still fall as Twin does, not by Carrier's fall on top
+  // of its own.
+  GameObject& rider = Ball("Rider", {0, 100, 0});
+  GameObject& twin = Ball("Twin", {5, 100, 0});
+  GameObject& carrier = Ball("Carrier", {-5, 100, 0});
+  Steps(5);
+  rider.transform().SetParent(&carrier.transform());  // the world pose stays
+  Steps(20);
+  EXPECT_NEAR(rider.transform().position().y, twin.transform().position().y, 1e-3f);
+  EXPECT_NEAR(rider.transform().position().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(carrier.transform().position().y, twin.transform().position().y, 1e-3f);
+}
+
 TEST_F(Bodies, AddingOrRemovingTheRigidbodyMakesItsCollidersDynamicOrStatic) {
   GameObject& crate = Make("Crate", {0, 50, 0});
   crate.AddComponent<engine::BoxCollider>();

@@ -68,6 +68,26 @@ TEST_F(Contacts, ChildCollidersReportToTheirObjectAndThenTheRigidbodyObject) {
   EXPECT_NEAR(truck.transform().position().y, 0.0f, 0.02f);  // the chassis rests on the ground
 }
 
+TEST_F(Contacts, ABodyThatLosesAColliderKeepsTheTouchesOfTheOthers) {
+  // The cart's body is rebuilt without its first collider: the other one, next in the same
+  // compound, goes on touching the ground it touched all along.
+  Listen(Ground());
+  GameObject& cart = Make("Cart", {0, 0.5f, 0});
+  GameObject& left = Make("Left", {-1, 0, 0}, &cart);
+  GameObject& right = Make("Right", {1, 0, 0}, &cart);
+  left.AddComponent<engine::BoxCollider>();
+  right.AddComponent<engine::BoxCollider>();
+  cart.AddComponent<Rigidbody>();
+  Steps(100);  // at rest, asleep
+  EXPECT_THAT(Take(), ElementsAre("Ground.OnCollisionEnter(Left:Untagged)", "Ground.OnCollisionEnter(Right:Untagged)"));
+  left.GetComponent<engine::BoxCollider>()->set_enabled(false);
+  Steps(30);
+  EXPECT_THAT(Take(), IsEmpty());
+  left.GetComponent<engine::BoxCollider>()->set_enabled(true);
+  Steps(30);
+  EXPECT_THAT(Take(), ElementsAre("Ground.OnCollisionEnter(Left:Untagged)"));
+}
+
 struct PairCase {
   const char* name;
   std::function<void(PhysicsTest&)> build;  // builds "A" and "B" and listens on both
@@ -291,6 +311,45 @@ TEST_F(Contacts, RestingBodyKeepsItsContactsWhileAsleepAndWhileFrozen) {
   // The trigger contact holds throughout; the ground contact pauses while frozen (a kinematic
   // body does not collide with static colliders) and starts again once the box is dynamic.
   EXPECT_THAT(Take(), ElementsAre("Ground.OnCollisionEnter(Box:Untagged)", "Box.OnCollisionEnter(Ground:Ground)"));
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(Contacts, ABodyMovedFromOneTriggerIntoAnotherExitsTheOneAndEntersTheOther) {
+  // As many touches after the move as before it, but not the same pair.
+  Listen(Zone("Near", {0, 0, 0}, {4, 4, 4}));
+  Listen(Zone("Far", {20, 0, 0}, {4, 4, 4}));
+  GameObject& ball = Ball("Ball", {0, 0, 0});
+  ball.GetComponent<Rigidbody>()->useGravity = false;
+  Steps(5);
+  EXPECT_THAT(Take(), ElementsAre("Near.OnTriggerEnter(Ball:Untagged)"));
+  ball.transform().set_localPosition({20, 0, 0});
+  Steps(2);
+  EXPECT_THAT(Take(), ElementsAre("Near.OnTriggerExit(Ball:Untagged)", "Far.OnTriggerEnter(Ball:Untagged)"));
+  ball.transform().set_localPosition({0, 0, 0});
+  Steps(2);
+  EXPECT_THAT(Take(), ElementsAre("Far.OnTriggerExit(Ball:Untagged)", "Near.OnTriggerEnter(Ball:Untagged)"));
+}
+
+TEST_F(Contacts, ATouchOfABodyAsleepEndsWhenItsPartnerIsMovedAwayOrLeaves) {
+  // The box sleeps throughout: what ends its touches is the other side.
+  Ground();
+  GameObject& spot = Zone("Spot", {0, 0.5f, 0}, {4, 1, 4});
+  GameObject& mark = Zone("Mark", {0, 0.5f, 0}, {3, 1, 3});
+  GameObject& box = Make("Box", {0, 0.55f, 0});
+  box.AddComponent<engine::BoxCollider>();
+  box.AddComponent<Rigidbody>();
+  Listen(box);
+  Steps(300);  // long enough to fall asleep
+  EXPECT_THAT(Take(), ElementsAre("Box.OnTriggerEnter(Spot:Untagged)", "Box.OnTriggerEnter(Mark:Untagged)",
+                                  "Box.OnCollisionEnter(Ground:Ground)"));
+  spot.transform().set_localPosition({0, 0.5f, 50});
+  Steps(2);
+  EXPECT_THAT(Take(), ElementsAre("Box.OnTriggerExit(Spot:Untagged)"));
+  mark.GetComponent<engine::BoxCollider>()->set_enabled(false);
+  Steps(2);
+  EXPECT_THAT(Take(), ElementsAre("Box.OnTriggerExit(Mark:Untagged)"));
+  Steps(20);
+  EXPECT_THAT(Take(), IsEmpty());
   EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
 }
 
