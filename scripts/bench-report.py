@@ -221,9 +221,20 @@ def figures(r):
     rows.append(("loading a scene of 1,000 objects (bench_engine_bench)",
                  f"{fmt(load_us)} µs" if load_us else NOT_MEASURED, "≤ 250 µs"))
 
+    # Allocations a frame averaged over whole runs (one-off work included: a checkpoint
+    # passed, a contact made); the steady-state zero is what the allocation test asserts.
+    drive = r.find("bench_vehicle_bench", r"BM_MissionFrameWithPhysics/[^/]*:0(/.*)?")
+    menus = [r.find("bench_mission_bench", rf"BM_MenuFrame/[^/]*:{i}") for i in range(3)]
+    result = r.find("bench_mission_bench", r"BM_ResultScreenFrame")
+    alloc_text = NOT_MEASURED
+    if drive and "allocs_per_frame" in drive and all(m and "allocs_per_frame" in m for m in menus) and result:
+        menu_list = ", ".join(fmt(m["allocs_per_frame"], 2) for m in menus)
+        alloc_text = (f"driving {fmt(drive['allocs_per_frame'], 2)} a frame over the whole drive (one-off work); "
+                      f"main menu, garage, level selection {menu_list}; result screen "
+                      f"{fmt(result.get('allocs_per_frame', 0), 2)}; steady frames 0 (tests/game/frame_allocations_test.cpp)")
     rows.append((
         "heap allocations per frame, mission driving and menus",
-        NOT_MEASURED,
+        alloc_text,
         "0 in steady state (the allocation counter in the tests)",
     ))
 
