@@ -39,11 +39,16 @@ def load(results_dir):
         context = context or data.get("context", {})
         loads += data.get("context", {}).get("load_avg", [])[:1]
         binary = file[: -len(".json")]
-        runs[binary] = {
-            b["name"]: b
-            for b in data.get("benchmarks", [])
-            if b.get("run_type", "iteration") == "iteration" and not b.get("error_occurred")
-        }
+        # A benchmark repeated gives its median under its run's name; one run, itself.
+        plain, medians = {}, {}
+        for b in data.get("benchmarks", []):
+            if b.get("error_occurred"):
+                continue
+            if b.get("run_type", "iteration") == "iteration":
+                plain[b["name"]] = b
+            elif b.get("aggregate_name") == "median":
+                medians[b["run_name"]] = b
+        runs[binary] = {**plain, **medians}
     if context is not None and loads:
         context["load_range"] = (min(loads), max(loads))
     return runs, context
@@ -366,7 +371,8 @@ def main():
     os.makedirs(plots_dir, exist_ok=True)
 
     out = ["# Performance", ""]
-    out.append("Written by `scripts/bench.sh` from one run of every benchmark (release build). "
+    out.append("Written by `scripts/bench.sh` from the median of a few repetitions of every benchmark (the "
+               "window's frames: one run of 300; release build). "
                "Figures drift from run to run; compare runs side by side on one machine.")
     if context:
         cpus = context.get("num_cpus")

@@ -20,7 +20,8 @@
 # The window benchmark and the window's runs need a display: without one they run inside a
 # virtual X server when xvfb-run is installed (one server for all the window's runs, started
 # before the clock), and are skipped (with a note in the page) otherwise.
-# JOBS sets the build's parallel jobs (default: every core); RUNS the number of timed runs of
+# JOBS sets the build's parallel jobs (default: every core); REPS the repetitions of each
+# benchmark, of which the page takes the median (default 3); RUNS the number of timed runs of
 # each whole-process figure (default 9).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -61,7 +62,13 @@ for bin in "${binaries[@]}"; do
     fi
   fi
   args=(--benchmark_format=json --benchmark_out="$results/$name.json" --benchmark_out_format=json)
-  if [ "$smoke" -eq 1 ]; then args+=(--benchmark_min_time=0 --benchmark_repetitions=1); fi
+  if [ "$smoke" -eq 1 ]; then
+    args+=(--benchmark_min_time=0 --benchmark_repetitions=1)
+  elif [[ "$name" != bench_window_* ]]; then
+    # The median of a few runs rides out a moment of other work on the machine; the window's
+    # 300 frames already give their own median.
+    args+=(--benchmark_repetitions="${REPS:-3}" --benchmark_report_aggregates_only=true)
+  fi
   echo "== $name"
   if ! "${run[@]}" "${args[@]}" >"$results/$name.log" 2>&1; then
     failed+=("$name (exit status)")
