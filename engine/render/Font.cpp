@@ -1,6 +1,7 @@
 #include "engine/render/Font.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,20 @@ struct Baked {
   GlyphAtlas atlas;
   std::vector<stbtt_packedchar> chars;
   std::unordered_map<char32_t, int> index;
+  std::array<int, 128> ascii = MissingAscii();  // the index of each ASCII glyph in `chars`, or -1
+
+  static std::array<int, 128> MissingAscii() {
+    std::array<int, 128> a{};
+    a.fill(-1);
+    return a;
+  }
+  /// Where the glyph of `cp` is in `chars`, or -1 when it is not in the atlas (yet). ASCII, the
+  /// bulk of every text, is found without hashing.
+  int Find(char32_t cp) const {
+    if (cp < 128) return ascii[cp];
+    auto it = index.find(cp);
+    return it == index.end() ? -1 : it->second;
+  }
   stbtt_pack_context packer{};
   bool open = false;
 
@@ -116,13 +131,13 @@ struct Font::Impl {
     Baked& b = *baked[i];
     missing.clear();
     for (char32_t cp : cps) {
-      if (cp == U'\n' || b.index.count(cp)) continue;
+      if (cp == U'\n' || b.Find(cp) >= 0) continue;
       missing.push_back(Carried(cp) ? static_cast<int>(cp) : '?');
     }
     if (missing.empty()) return b;
     std::sort(missing.begin(), missing.end());
     missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
-    if (b.index.count(U'?')) std::erase(missing, '?');  // standing in for an uncarried one
+    if (b.Find(U'?') >= 0) std::erase(missing, '?');  // standing in for an uncarried one
     if (missing.empty() || Pack(b, missing)) return b;
     // Full: a larger atlas with every glyph of the old one and the new ones. The old one
     // stays, for the layouts already made from it.
@@ -173,7 +188,9 @@ struct Font::Impl {
     range.chardata_for_range = chars.data();
     if (!stbtt_PackFontRanges(&b.packer, ttf.data(), 0, &range, 1)) return false;
     for (std::size_t k = 0; k < cps.size(); ++k) {
-      b.index[static_cast<char32_t>(cps[k])] = static_cast<int>(b.chars.size());
+      const auto cp = static_cast<char32_t>(cps[k]);
+      b.index[cp] = static_cast<int>(b.chars.size());
+      if (cp < 128) b.ascii[cp] = static_cast<int>(b.chars.size());
       b.chars.push_back(chars[k]);
       // The row below a glyph too: linear filtering reaches half a texel past its edge.
       b.atlas.usedRows = std::max(b.atlas.usedRows, std::min(b.atlas.height, chars[k].y1 + 2));
@@ -226,9 +243,9 @@ TextLayout Font::Layout(std::string_view text, float pixelSize, float maxWidth) 
   // The glyph of `cp` (or of '?'), or nothing when even that could not be baked.
   static const stbtt_packedchar kNone{};
   auto glyph = [&](char32_t cp) -> const stbtt_packedchar& {
-    auto it = baked.index.find(cp);
-    if (it == baked.index.end()) it = baked.index.find(U'?');
-    return it == baked.index.end() ? kNone : baked.chars[static_cast<std::size_t>(it->second)];
+    int i = baked.Find(cp);
+    if (i < 0) i = baked.Find(U'?');
+    return i < 0 ? kNone : baked.chars[static_cast<std::size_t>(i)];
   };
   auto advance = [&](char32_t cp) { return glyph(cp).xadvance * s; };
   auto kern = [&](char32_t a, char32_t b) {
