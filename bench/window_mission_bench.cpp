@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/AppHost.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Window.h"
 #include "game/mission/OrderManager.h"
 #include "game/mission/gamePlayScript.h"
@@ -42,7 +44,12 @@ void BM_WindowMissionFrame(benchmark::State& state) {
   host.prefs().SetInt("Quality", static_cast<int>(state.range(0)));
   host.Start(std::string("GamePlay"));
   window.Attach(host.engine());
-  window.SetQuality(static_cast<int>(state.range(0)));
+  // The window follows the device's level, which the settings set from "Quality" in the
+  // menu; the mission is started here without the menu, so the level is set as they would.
+  const int quality = static_cast<int>(state.range(0));
+  engine::Device* device = engine::Platform::Of(host.engine()).device;
+  if (device) device->SetQualityLevel(quality);
+  window.SetQuality(quality);
   auto frame = [&] {
     window.PumpEvents(host.engine());
     host.Frame();
@@ -58,6 +65,10 @@ void BM_WindowMissionFrame(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     frame();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  if (window.quality() != quality) {
+    state.SkipWithError("the window did not draw at the level asked for");
+    return;
   }
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))]; };

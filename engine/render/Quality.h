@@ -3,6 +3,7 @@
 // 2 "High" (engine::Device::kQualityNames). Each step costs visibly more and looks better.
 
 #include <limits>
+#include <string_view>
 
 namespace render {
 
@@ -52,6 +53,17 @@ inline QualitySettings QualityForLevel(int level) {
     q.anisotropy = 4.0f;
   }
   return q;
+}
+
+/// The anisotropy to sample with on the GL named `renderer` (its GL_RENDERER string) when
+/// `asked` is wanted. The software rasterisers (Mesa's llvmpipe and softpipe, SWR) take the
+/// extension but run every anisotropic tap per pixel on the CPU, about a hundred times the
+/// cost of the whole frame, so they sample without it.
+inline float AnisotropyFor(std::string_view renderer, float asked) {
+  for (std::string_view software : {"llvmpipe", "softpipe", "SWR"}) {
+    if (renderer.find(software) != std::string_view::npos) return 1.0f;
+  }
+  return asked < 1.0f ? 1.0f : asked;
 }
 
 }  // namespace render

@@ -118,6 +118,16 @@ bool WorldRenderer::Init() {
       !effect_.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment)) {
     return false;
   }
+  anisotropyCap_ = 1.0f;
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    GLfloat most = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    anisotropyCap_ = AnisotropyFor(renderer ? renderer : "", most);
+  }
+  trilinear_ = false;
+  anisotropy_ = 0.0f;
   UploadTextures();
   glGenVertexArrays(1, &effectVao_);
   glGenBuffers(1, &effectVbo_);
@@ -273,20 +283,17 @@ void WorldRenderer::DrawMesh(const DrawItem& item, bool decalPass) {
 }
 
 void WorldRenderer::SetTextureFiltering(bool trilinear, float anisotropy) {
-  static const bool anisotropic = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-                                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
-  if (!anisotropic) anisotropy = 1.0f;
+  anisotropy = std::clamp(anisotropy, 1.0f, anisotropyCap_);
   if (trilinear == trilinear_ && anisotropy == anisotropy_) return;
   trilinear_ = trilinear;
   anisotropy_ = anisotropy;
-  GLfloat most = 1.0f;
-  if (anisotropic) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+  const bool anisotropic = anisotropyCap_ > 1.0f;
   // On the materials' unit: unit 0 holds the shadow map while the meshes are drawn.
   glActiveTexture(GL_TEXTURE1);
   for (GLuint t : textures_) {
     glBindTexture(GL_TEXTURE_2D, t);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-    if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::clamp(anisotropy, 1.0f, most));
+    if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
   }
   glActiveTexture(GL_TEXTURE0);
 }

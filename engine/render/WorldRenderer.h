@@ -79,6 +79,9 @@ class WorldRenderer {
   // The filtering last set on the textures (none yet: the first frame sets it).
   bool trilinear_ = false;
   float anisotropy_ = 0.0f;
+  // The most anisotropy this GL samples with well (1 on a software rasteriser or without the
+  // extension), found at Init.
+  float anisotropyCap_ = 1.0f;
   GLuint shadowFbo_ = 0, shadowTexture_ = 0;
   int shadowSize_ = 0;
   Stats stats_;
