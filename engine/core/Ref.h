@@ -8,10 +8,13 @@
 #include <cassert>
 #include <memory>
 
+#include "engine/core/ObjectMemory.h"
+
 namespace engine {
 
-/// Base of everything a Ref can point at. The anchor dies with the object.
-class Trackable {
+/// Base of everything a Ref can point at. The anchor dies with the object. Objects and
+/// components are made in the scenes' object memory.
+class Trackable : public object_memory::Pooled {
  public:
   Trackable() = default;
   Trackable(const Trackable&) = delete;

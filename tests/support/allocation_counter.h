@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/ObjectMemory.h"
+
 namespace testsupport {
 
 inline thread_local bool g_countAllocations = false;
@@ -32,14 +34,18 @@ inline void* CountedAllocate(std::size_t n, std::align_val_t alignment) {
 
 /// Counts the allocations of the calling thread from its construction to its destruction.
 struct AllocationCount {
-  AllocationCount() {
+  AllocationCount() : pooledAtStart_(engine::object_memory::BlocksHandedOut()) {
     g_allocations = 0;
     g_countAllocations = true;
   }
   ~AllocationCount() { g_countAllocations = false; }
   AllocationCount(const AllocationCount&) = delete;
   AllocationCount& operator=(const AllocationCount&) = delete;
-  std::size_t count() const { return g_allocations; }
+  /// The heap's allocations and the blocks of the objects' memory (engine/core/ObjectMemory.h).
+  std::size_t count() const { return g_allocations + (engine::object_memory::BlocksHandedOut() - pooledAtStart_); }
+
+ private:
+  std::size_t pooledAtStart_;
 };
 
 }  // namespace testsupport
