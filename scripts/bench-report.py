@@ -69,6 +69,8 @@ class WholeRun:
         self.walls = [float(line[0]) for line in lines]
         self.cpus = [float(line[1]) + float(line[2]) for line in lines]
         self.peaks_mb = [int(line[3]) / 1024.0 for line in lines]
+        # Seconds to the scenario's result line, where the run stamped it ("-" or missing: not).
+        self.readies = [float(line[4]) for line in lines if len(line) > 4 and line[4] != "-"]
         self.output = output
 
     @staticmethod
@@ -84,6 +86,11 @@ class WholeRun:
     @property
     def wall(self):
         return self.median(self.walls)
+
+    @property
+    def ready(self):
+        """The median time to the result line, or None."""
+        return self.median(self.readies) if self.readies else None
 
     @property
     def cpu(self):
@@ -110,7 +117,7 @@ def load_whole(results_dir):
             continue
         name = file[: -len(".txt")]
         with open(os.path.join(folder, file), encoding="utf-8") as f:
-            lines = [line.split() for line in f if len(line.split()) == 4]
+            lines = [line.split() for line in f if len(line.split()) in (4, 5)]
         if not lines:
             continue
         output = ""
@@ -266,10 +273,17 @@ def figures(r):
         return text(run) if run else NOT_MEASURED
 
     cold_h, cold_w = r.whole.get("cold-start-headless"), r.whole.get("cold-start-window")
+
+    def interactive(run):
+        # To the interactive menu where the run stamped it, else to the exit.
+        if run.ready is None:
+            return fmt(run.wall, 2) + " s to the exit"
+        return f"{fmt(run.ready, 2)} s (the exit {fmt(run.wall, 2)} s)"
+
     rows.append((
         "cold start to an interactive \"Main\", headless / window on Xvfb",
         NOT_MEASURED if not (cold_h or cold_w) else
-        f"{either(cold_h, lambda x: fmt(x.wall, 2) + ' s')} / {either(cold_w, lambda x: fmt(x.wall, 2) + ' s')}",
+        f"{either(cold_h, interactive)} / {either(cold_w, interactive)}",
         "≤ 0.04 s / ≤ 0.25 s (without the 3 s splash)",
     ))
     window = r.whole.get("window-mission")
@@ -288,19 +302,25 @@ def whole_section(r):
     out.append("Each run is a fresh process of `build/release/bin/towtruck`, timed from its start to its "
                "exit, after one untimed run that warms the file cache. The cold starts boot straight "
                "into the main menu (the scenario command `start Main`: no splash) and quit after its first "
-               "frame, once the play button takes a click. Peak memory is the process's largest "
+               "frame, once the play button takes a click; their \"interactive\" time is taken when the "
+               "scenario's result line comes out, before the game shuts down. Peak memory is the process's largest "
                "resident set (`/usr/bin/time`'s maximum resident set size; 1 MB = 1,024 KiB). The "
                "figures are medians; CPU is user and system time, all threads.")
-    out += ["", "| run | runs | wall | CPU | peak memory |", "|---|---|---|---|---|"]
+    out += ["", "| run | runs | interactive | wall | CPU | peak memory |", "|---|---|---|---|---|---|"]
     for name, what in WHOLE_RUNS:
         run = r.whole.get(name)
         if run is None:
-            out.append(f"| {what} | 0 | {NOT_MEASURED} | | |")
+            out.append(f"| {what} | 0 | | {NOT_MEASURED} | | |")
             continue
         wall = f"{fmt(run.wall)} s"
         if run.count > 1:
             wall += f" ({fmt(min(run.walls))} to {fmt(max(run.walls))})"
-        out.append(f"| {what} | {run.count} | {wall} | {fmt(run.cpu)} s | {fmt(run.peak_mb)} MB |")
+        ready = ""
+        if run.ready is not None:
+            ready = f"{fmt(run.ready)} s"
+            if len(run.readies) > 1:
+                ready += f" ({fmt(min(run.readies))} to {fmt(max(run.readies))})"
+        out.append(f"| {what} | {run.count} | {ready} | {wall} | {fmt(run.cpu)} s | {fmt(run.peak_mb)} MB |")
     return out
 
 

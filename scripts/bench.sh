@@ -82,9 +82,9 @@ for bin in "${binaries[@]}"; do
 done
 
 # ---- whole runs of the game ----
-# Each timed run appends "wall user system peak-KiB" (wall from the shell's clock around
-# /usr/bin/time, the rest from it) to $whole/NAME.txt and keeps its output in $whole/NAME.out
-# (the last run's); a run that fails ends its set and fails the script.
+# Each timed run appends "wall user system peak-KiB ready" (wall from the shell's clock around
+# /usr/bin/time, the rest from it; ready, see timed) to $whole/NAME.txt and keeps its output in
+# $whole/NAME.out (the last run's); a run that fails ends its set and fails the script.
 whole="$PWD/$results/whole"
 mkdir -p "$whole"
 game="$PWD/build/release/bin/towtruck"
@@ -117,19 +117,41 @@ $mission_play
 quit
 SCENARIO
 
-timed() {  # timed NAME COMMAND...
-  local name="$1" out start end
+# Copies its input to the file $1 and writes the time the scenario's result line came to $2.
+stamp_result() {
+  local line
+  : >"$1"
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$1"
+    if [[ "$line" == *" passed, "*" failed" ]]; then printf '%s\n' "$EPOCHREALTIME" >"$2"; fi
+  done
+}
+# Each run's line: wall seconds to the exit, user and system seconds, peak KiB, and with
+# READY=1 the seconds to the scenario's result line (the game is interactive and has quit
+# its scenario then; what follows is its shutdown).
+timed() {  # [READY=1] timed NAME COMMAND...
+  local name="$1" out start end ready="-"
   shift
   out="$whole/$name.out"
+  rm -f "$whole/$name.ready"
   start=$EPOCHREALTIME
-  if ! /usr/bin/time -f "%U %S %M" -o "$whole/$name.time" "$@" >"$out" 2>&1; then
+  if [ "${READY:-0}" = 1 ]; then
+    if ! /usr/bin/time -f "%U %S %M" -o "$whole/$name.time" "$@" 2>&1 | stamp_result "$out" "$whole/$name.ready"; then
+      echo "bench: $name failed: $*" >&2
+      tail -n 20 "$out" >&2
+      return 1
+    fi
+  elif ! /usr/bin/time -f "%U %S %M" -o "$whole/$name.time" "$@" >"$out" 2>&1; then
     echo "bench: $name failed: $*" >&2
     tail -n 20 "$out" >&2
     return 1
   fi
   end=$EPOCHREALTIME
-  printf '%s %s\n' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')" \
-    "$(tail -n 1 "$whole/$name.time")" >>"$whole/$name.txt"
+  if [ -f "$whole/$name.ready" ]; then
+    ready="$(awk -v a="$start" -v b="$(cat "$whole/$name.ready")" 'BEGIN { printf "%.4f", b - a }')"
+  fi
+  printf '%s %s %s\n' "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }')" \
+    "$(tail -n 1 "$whole/$name.time")" "$ready" >>"$whole/$name.txt"
 }
 # A first, untimed run fills the file cache (and the GL's shader cache) as a player's machine
 # would have it.
@@ -143,20 +165,20 @@ repeat() {  # repeat NAME COUNT COMMAND...
 echo "== whole runs"
 (
   cd "$whole"
-  repeat cold-start-headless "$runs" "$game" --headless --scenario main-menu.scenario &&
+  READY=1 repeat cold-start-headless "$runs" "$game" --headless --scenario main-menu.scenario &&
     repeat bot-mission-1 "$(((runs + 1) / 2))" "$game" --headless --autoplay 1
 ) || failed+=("whole runs, headless")
 
 window_runs() {
   cd "$whole"
-  repeat cold-start-window "$runs" "$game" --scenario main-menu.scenario &&
+  READY=1 repeat cold-start-window "$runs" "$game" --scenario main-menu.scenario &&
     timed window-mission "$game" --scenario window-mission.scenario
 }
 # The window's runs as a script of their own, for the virtual X server to run.
 {
   echo "set -euo pipefail"
   declare -p whole game runs
-  declare -f timed repeat window_runs
+  declare -f stamp_result timed repeat window_runs
   echo window_runs
 } >"$whole/window-runs.sh"
 if [ -n "${DISPLAY:-}" ]; then

@@ -164,10 +164,13 @@ int Runner::Run() {
       std::printf("%s:%d: expected %s, got %s\n", file_.string().c_str(), line.number, f.expected.c_str(),
                   f.got.c_str());
       std::printf("%s: 0 passed, 1 failed\n", file_.filename().string().c_str());
+      std::fflush(stdout);
       return 1;
     }
   }
   std::printf("%s: %d passed, 0 failed\n", file_.filename().string().c_str(), checks_);
+  // The result is out before the game shuts down (what watches the output learns it then).
+  std::fflush(stdout);
   return 0;
 }
 
