@@ -1,6 +1,7 @@
 #include "engine/core/ObjectMemory.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -16,8 +17,10 @@ namespace engine::object_memory {
 namespace {
 
 constexpr std::size_t kClasses = kLargestPooled / kGranule;
-// Each new chunk holds this many bytes of one size's blocks (at least one block).
-constexpr std::size_t kChunkBytes = 16 * 1024;
+// Blocks not yet handed out are cut from the thread's current chunk, of this many bytes (its
+// first granule links the chunks together), in the order they are asked for, whatever their
+// size: an object, its transform and its components made one after the other lie together.
+constexpr std::size_t kChunkBytes = 64 * 1024;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -35,6 +38,8 @@ std::size_t BlockSize(std::size_t cls) { return (cls + 1) * kGranule; }
 struct Shared {
   std::mutex mutex;
   Lists orphans{};
+  // Blocks in each of `orphans`, read without the lock: nothing to take there when 0.
+  std::array<std::atomic<std::size_t>, kClasses> orphanCounts{};
   FreeBlock* chunks = nullptr;
   std::size_t bytes = 0;
 };
@@ -47,6 +52,8 @@ Shared& TheShared() {
 // Trivially destructible, so that it can be used to the thread's very end.
 struct ThreadLists {
   Lists heads;
+  unsigned char* cut;  // the current chunk's next free byte, and its end
+  unsigned char* cutEnd;
   std::size_t handedOut;
   bool started;
   bool ended;
@@ -60,43 +67,51 @@ struct ThreadEnd {
     std::lock_guard lock(shared.mutex);
     for (std::size_t c = 0; c < kClasses; ++c) {
       FreeBlock*& head = t_lists.heads[c];
+      std::size_t moved = 0;
       while (head) {
         FreeBlock* next = head->next;
         head->next = shared.orphans[c];
         shared.orphans[c] = head;
         head = next;
+        ++moved;
       }
+      shared.orphanCounts[c].fetch_add(moved, std::memory_order_relaxed);
     }
     t_lists.ended = true;
   }
 };
 
 #ifndef TT_OBJECT_MEMORY_FROM_HEAP
-// Fills the thread's list of class `cls` from what ended threads left, or else from a new
-// chunk, cut so that the blocks come off the list in address order.
-void Refill(std::size_t cls) {
+// A block of class `cls` when the thread's list has none: one an ended thread left, or else
+// the next one cut from the thread's chunk.
+void* Carve(std::size_t cls) {
   Shared& shared = TheShared();
-  std::lock_guard lock(shared.mutex);
-  if (FreeBlock* left = shared.orphans[cls]) {
-    t_lists.heads[cls] = left;
-    shared.orphans[cls] = nullptr;
-    return;
+  if (shared.orphanCounts[cls].load(std::memory_order_relaxed) > 0) {
+    std::lock_guard lock(shared.mutex);
+    if (FreeBlock* left = shared.orphans[cls]) {
+      std::size_t taken = 0;
+      for (FreeBlock* b = left; b; b = b->next) ++taken;
+      shared.orphans[cls] = nullptr;
+      shared.orphanCounts[cls].fetch_sub(taken, std::memory_order_relaxed);
+      t_lists.heads[cls] = left->next;
+      return left;
+    }
   }
   const std::size_t size = BlockSize(cls);
-  // The chunk's first block links the chunks together.
-  const std::size_t blocks = kChunkBytes / size > 1 ? kChunkBytes / size : 2;
-  auto* chunk = static_cast<unsigned char*>(::operator new(blocks * size, std::align_val_t{kGranule}));
-  auto* link = reinterpret_cast<FreeBlock*>(chunk);
-  link->next = shared.chunks;
-  shared.chunks = link;
-  shared.bytes += blocks * size;
-  FreeBlock* head = t_lists.heads[cls];
-  for (std::size_t i = blocks - 1; i >= 1; --i) {
-    auto* b = reinterpret_cast<FreeBlock*>(chunk + i * size);
-    b->next = head;
-    head = b;
+  if (t_lists.cut == nullptr || static_cast<std::size_t>(t_lists.cutEnd - t_lists.cut) < size) {
+    auto* chunk = static_cast<unsigned char*>(::operator new(kChunkBytes, std::align_val_t{kGranule}));
+    std::lock_guard lock(shared.mutex);
+    auto* link = reinterpret_cast<FreeBlock*>(chunk);
+    link->next = shared.chunks;
+    shared.chunks = link;
+    shared.bytes += kChunkBytes;
+    // What was left of the last chunk is dropped (less than one block of this size).
+    t_lists.cut = chunk + kGranule;
+    t_lists.cutEnd = chunk + kChunkBytes;
   }
-  t_lists.heads[cls] = head;
+  void* block = t_lists.cut;
+  t_lists.cut += size;
+  return block;
 }
 #endif
 
@@ -126,16 +141,14 @@ void* Allocate(std::size_t size) {
       std::lock_guard lock(shared.mutex);
       if (FreeBlock* b = shared.orphans[cls]) {
         shared.orphans[cls] = b->next;
+        shared.orphanCounts[cls].fetch_sub(1, std::memory_order_relaxed);
         return b;
       }
     }
     return ::operator new(BlockSize(cls), std::align_val_t{kGranule});  // never freed to the heap: joins a list
   }
   FreeBlock* b = t_lists.heads[cls];
-  if (!b) {
-    Refill(cls);
-    b = t_lists.heads[cls];
-  }
+  if (!b) return Carve(cls);
   t_lists.heads[cls] = b->next;
   return b;
 }
@@ -153,6 +166,7 @@ void Free(void* block, std::size_t size) noexcept {
     std::lock_guard lock(shared.mutex);
     b->next = shared.orphans[cls];
     shared.orphans[cls] = b;
+    shared.orphanCounts[cls].fetch_add(1, std::memory_order_relaxed);
     return;
   }
   b->next = t_lists.heads[cls];

@@ -3,9 +3,10 @@
 // objects at once (a game object, its transform, a few components each); taken one by one
 // from the heap they cost a general allocation each and land wherever the heap has room, so
 // a scene built after others lies scattered and every frame that walks it misses the cache.
-// Here each size of up to kLargestPooled bytes (in steps of 16) has blocks of its own, cut in
-// address order from chunks: a scene's objects lie close together in the order they were
-// made, and making or freeing one is a push or pop on the thread's own list.
+// Here each size of up to kLargestPooled bytes (in steps of 16) has a free list of its own,
+// and blocks never handed out before are cut from the thread's chunk in the order they are
+// asked for: an object, its transform and its components lie together, as they were made,
+// and making or freeing one is a push or pop on the thread's own list.
 //
 // Each thread keeps its own free lists, so threads (the campaign check plays levels on
 // several) never wait on each other; a block freed on another thread joins that thread's

@@ -52,16 +52,24 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ObjectMemorySizes,
                          ::testing::Values(1, 8, 16, 17, 152, 200, memory::kLargestPooled, memory::kLargestPooled + 1,
                                            4096));
 
-TEST(ObjectMemory, ObjectsMadeInTurnLieInAddressOrder) {
+// Blocks never handed out before are cut in the order asked for, whatever their sizes (a
+// chunk may end once on the way).
+TEST(ObjectMemory, BlocksMadeInTurnLieTogetherInTheirOrder) {
   if (kFromHeap) GTEST_SKIP() << "blocks come from the heap under AddressSanitizer";
-  // A size no other part of this process makes objects of, so the list starts empty.
-  constexpr std::size_t kOdd = memory::kLargestPooled - 8;
-  std::vector<void*> blocks;
-  for (int i = 0; i < 20; ++i) blocks.push_back(memory::Allocate(kOdd));
-  for (std::size_t i = 1; i < blocks.size(); ++i) {
-    EXPECT_EQ(Address(blocks[i]) - Address(blocks[i - 1]), memory::kLargestPooled) << "block " << i;
+  // Sizes no other part of this test makes, so their lists start empty.
+  constexpr std::size_t kObject = memory::kLargestPooled - 40, kPart = memory::kLargestPooled - 56;
+  std::vector<std::pair<void*, std::size_t>> blocks;
+  for (int i = 0; i < 20; ++i) {
+    blocks.emplace_back(memory::Allocate(kObject), kObject);
+    blocks.emplace_back(memory::Allocate(kPart), kPart);
   }
-  for (void* b : blocks) memory::Free(b, kOdd);
+  int breaks = 0;
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    const std::size_t step = (blocks[i - 1].second + 15) / 16 * 16;
+    if (Address(blocks[i].first) != Address(blocks[i - 1].first) + step) ++breaks;
+  }
+  EXPECT_LE(breaks, 1);
+  for (auto [b, size] : blocks) memory::Free(b, size);
 }
 
 TEST(ObjectMemory, AFreedBlockIsTheNextOneHandedOut) {
