@@ -66,8 +66,11 @@ for bin in "${binaries[@]}"; do
     args+=(--benchmark_min_time=0 --benchmark_repetitions=1)
   elif [[ "$name" != bench_window_* ]]; then
     # The median of a few runs rides out a moment of other work on the machine; the window's
-    # 300 frames already give their own median.
-    args+=(--benchmark_repetitions="${REPS:-3}" --benchmark_report_aggregates_only=true)
+    # 300 frames already give their own median. The runs of a binary's benchmarks are shuffled
+    # together, so that a slow moment falls on all of them alike and the ratios between them
+    # (a tween update against the hand-written loop) stay side by side.
+    args+=(--benchmark_repetitions="${REPS:-3}" --benchmark_report_aggregates_only=true
+      --benchmark_enable_random_interleaving=true)
   fi
   echo "== $name"
   if ! "${run[@]}" "${args[@]}" >"$results/$name.log" 2>&1; then

@@ -201,6 +201,8 @@ struct Walk {
 };
 }  // namespace
 
+constexpr std::size_t kPrefetchAhead = 32;
+
 template <class Call>
 void Engine::RunList(CallList k, Call&& call) {
   const Walk walk(walking_);
@@ -229,6 +231,11 @@ void Engine::RunList(CallList k, Call&& call) {
           l.items.begin());
     }
     if (i >= l.items.size()) break;
+    // A long list outgrows the caches: the behaviour a few places on is fetched while this
+    // one runs.
+    if (i + kPrefetchAhead < l.items.size()) {
+      if (const Behaviour* ahead = l.items[i + kPrefetchAhead]) __builtin_prefetch(ahead);
+    }
     Behaviour* b = l.items[i++];
     if (!b) continue;
     if (b->order_ >= limit) break;
