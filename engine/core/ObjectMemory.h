@@ -48,7 +48,8 @@ struct Pooled {
     return ::operator new(size, alignment);
   }
   static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
-    ::operator delete(block, size, alignment);
+    (void)size;
+    ::operator delete(block, alignment);
   }
 };
 
