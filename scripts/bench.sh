@@ -129,6 +129,16 @@ stamp_result() {
     if [[ "$line" == *" passed, "*" failed" ]]; then printf '%s\n' "$EPOCHREALTIME" >"$2"; fi
   done
 }
+# Runs a command with its output in the file $1, stamped by stamp_result into $2 with READY=1.
+capture() {  # capture OUT STAMP COMMAND...
+  local out="$1" stamp="$2"
+  shift 2
+  if [ "${READY:-0}" = 1 ]; then
+    "$@" 2>&1 | stamp_result "$out" "$stamp"
+  else
+    "$@" >"$out" 2>&1
+  fi
+}
 # Each run's line: wall seconds to the exit, user and system seconds, peak KiB, and with
 # READY=1 the seconds to the scenario's result line (the game is interactive and has quit
 # its scenario then; what follows is its shutdown).
@@ -138,13 +148,7 @@ timed() {  # [READY=1] timed NAME COMMAND...
   out="$whole/$name.out"
   rm -f "$whole/$name.ready"
   start=$EPOCHREALTIME
-  if [ "${READY:-0}" = 1 ]; then
-    if ! /usr/bin/time -f "%U %S %M" -o "$whole/$name.time" "$@" 2>&1 | stamp_result "$out" "$whole/$name.ready"; then
-      echo "bench: $name failed: $*" >&2
-      tail -n 20 "$out" >&2
-      return 1
-    fi
-  elif ! /usr/bin/time -f "%U %S %M" -o "$whole/$name.time" "$@" >"$out" 2>&1; then
+  if ! capture "$out" "$whole/$name.ready" /usr/bin/time -f "%U %S %M" -o "$whole/$name.time" "$@"; then
     echo "bench: $name failed: $*" >&2
     tail -n 20 "$out" >&2
     return 1
@@ -181,7 +185,7 @@ window_runs() {
 {
   echo "set -euo pipefail"
   declare -p whole game runs
-  declare -f stamp_result timed repeat window_runs
+  declare -f stamp_result capture timed repeat window_runs
   echo window_runs
 } >"$whole/window-runs.sh"
 if [ -n "${DISPLAY:-}" ]; then

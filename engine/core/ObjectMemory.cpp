@@ -4,14 +4,6 @@
 #include <atomic>
 #include <mutex>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TT_OBJECT_MEMORY_FROM_HEAP 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TT_OBJECT_MEMORY_FROM_HEAP 1
-#endif
-#endif
-
 namespace engine::object_memory {
 
 namespace {

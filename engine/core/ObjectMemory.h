@@ -20,7 +20,22 @@
 #include <cstddef>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TT_OBJECT_MEMORY_FROM_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TT_OBJECT_MEMORY_FROM_HEAP 1
+#endif
+#endif
+
 namespace engine::object_memory {
+
+/// Every block comes from the heap (AddressSanitizer builds).
+#ifdef TT_OBJECT_MEMORY_FROM_HEAP
+inline constexpr bool kFromHeap = true;
+#else
+inline constexpr bool kFromHeap = false;
+#endif
 
 inline constexpr std::size_t kGranule = 16;
 inline constexpr std::size_t kLargestPooled = 512;

@@ -118,7 +118,6 @@ bool WorldRenderer::Init() {
       !effect_.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment)) {
     return false;
   }
-  anisotropyCap_ = 1.0f;
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
     GLfloat most = 1.0f;
@@ -126,8 +125,6 @@ bool WorldRenderer::Init() {
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     anisotropyCap_ = AnisotropyFor(renderer ? renderer : "", most);
   }
-  trilinear_ = false;
-  anisotropy_ = 0.0f;
   UploadTextures();
   glGenVertexArrays(1, &effectVao_);
   glGenBuffers(1, &effectVbo_);

@@ -15,17 +15,7 @@ namespace memory = engine::object_memory;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFromHeap = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kFromHeap = true;
-#else
-constexpr bool kFromHeap = false;
-#endif
-#else
-constexpr bool kFromHeap = false;
-#endif
+using memory::kFromHeap;
 
 auto Address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
